@@ -1,0 +1,197 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/memory_prefs_backend.h"
+#include "engine/prefs_store.h"
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : _random(config.seed),
+      _screenWidth(config.screenWidth),
+      _screenHeight(config.screenHeight),
+      _previous(g_current) {
+    if (!config.prefs) config.prefs = MakeMemoryPrefsBackend(std::make_shared<MemoryPrefsDisk>());
+    _prefs = std::make_unique<PrefsStore>(std::move(config.prefs));
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Objects go without their destroy callbacks, as when a process ends; what matters is
+    // that nothing dangles while they are freed.
+    for (auto& object : _objects) object->_life.Kill();
+    for (Component* c : _components)
+        if (c != nullptr) c->_life.Kill();
+    _components.clear();
+    _objects.clear();
+    if (g_current == this) g_current = _previous;
+}
+
+Engine& Engine::Current() { return *g_current; }
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::SetScreenSize(int width, int height) {
+    _screenWidth = std::max(1, width);
+    _screenHeight = std::max(1, height);
+}
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent, bool active) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& object = *owned;
+    object._activeSelf = active;
+    _objects.push_back(std::move(owned));
+    if (parent != nullptr) {
+        object._parent = parent;
+        parent->_children.push_back(&object);
+    }
+    return object;
+}
+
+SceneObject* Engine::FindObject(std::string_view name) const {
+    for (const auto& o : _objects)
+        if (o->Name() == name && o->Life().Alive() && !o->_destroyQueued) return o.get();
+    return nullptr;
+}
+
+void Engine::Destroy(SceneObject& object) {
+    if (object._destroyQueued) return;
+    object._destroyQueued = true;
+    _destroyObjects.push_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (std::find(_destroyComponents.begin(), _destroyComponents.end(), &component) ==
+        _destroyComponents.end())
+        _destroyComponents.push_back(&component);
+}
+
+void Engine::Register(Component& component) { _components.push_back(&component); }
+
+void Engine::ComponentDeactivated(Component& component) {
+    _calls.CancelAll(component);
+    _routines.StopAll(component);
+}
+
+void Engine::Frame(float realSeconds) {
+    // 1. time
+    _clock.Advance(realSeconds);
+    // 2. input
+    _input.BeginFrame();
+    // 3. first frame
+    RunStarts();
+    // 4. update
+    RunUpdates();
+    // 5. timed calls
+    _calls.RunDue(_clock.TimePrecise(), _clock.FrameCount());
+    // 6. routines
+    _routines.ResumeDue(_clock.FrameCount(), _clock.TimePrecise(), _clock.RealtimePrecise());
+    // 7. tweens
+    // 8. end of frame
+    _routines.ResumeEndOfFrame();
+    // 9. destroy
+    DestroyPending();
+    // 10. render
+    if (_renderHook) _renderHook(*this);
+}
+
+void Engine::RunStarts() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c == nullptr || c->_started || !c->Life().Alive() || !c->IsActiveAndEnabled())
+            continue;
+        c->_started = true;
+        c->OnStart();
+    }
+}
+
+void Engine::RunUpdates() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c == nullptr || !c->_started || !c->Life().Alive() || !c->IsActiveAndEnabled())
+            continue;
+        c->OnUpdate();
+    }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (!c.Life().Alive()) return;
+    if (c._enableNotified) {
+        c._enableNotified = false;
+        c.OnDisable();
+    }
+    ComponentDeactivated(c);
+    if (c._created) c.OnDestroy();
+    c._life.Kill();
+}
+
+void Engine::DestroyObjectNow(SceneObject& object) {
+    if (!object.Life().Alive()) return;
+    if (object.ActiveInHierarchy()) {
+        // Switched off first, so the disable callbacks run in the usual order.
+        object._activeSelf = false;
+        object.PropagateActivation(false);
+    }
+    for (std::size_t i = 0; i < object._children.size(); ++i) DestroyObjectNow(*object._children[i]);
+    for (auto& c : object._components) DestroyComponentNow(*c);
+    object._life.Kill();
+}
+
+void Engine::DestroyPending() {
+    if (_destroyObjects.empty() && _destroyComponents.empty()) return;
+    // Destroy callbacks may queue more; keep going until nothing is left.
+    while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
+        auto objects = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        auto components = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (Component* c : components) DestroyComponentNow(*c);
+        for (SceneObject* o : objects) DestroyObjectNow(*o);
+    }
+
+    // Free what died: components first (their objects still exist), then the objects.
+    for (Component*& c : _components)
+        if (c != nullptr && !c->Life().Alive()) c = nullptr;
+    std::erase(_components, nullptr);
+    for (auto& o : _objects) {
+        auto& comps = o->_components;
+        std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return !c->Life().Alive(); });
+    }
+    for (auto& o : _objects)
+        if (!o->Life().Alive()) o->DetachFromParent();
+    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->Life().Alive(); });
+}
+
+void Engine::NotifyPause(bool paused) {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (c != nullptr && c->Life().Alive() && c->_created && c->Object().ActiveInHierarchy())
+            c->OnAppPause(paused);
+    }
+    if (paused) _prefs->Flush();
+}
+
+void Engine::NotifyFocus(bool focused) {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (c != nullptr && c->Life().Alive() && c->_created && c->Object().ActiveInHierarchy())
+            c->OnAppFocus(focused);
+    }
+    if (!focused) _prefs->Flush();
+}
+
+void Engine::NotifyQuit() {
+    Log::Info("Application quit");
+    _prefs->Flush();
+}
+
+}  // namespace engine

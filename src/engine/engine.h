@@ -1,0 +1,137 @@
+// The engine: owns the scene, the clock, input, timed calls, routines, tweens, the preference
+// store, resources and randomness, and runs one frame at a time in a fixed order.
+//
+// Frame order (Engine::Frame), the one place it is defined:
+//   1. time        the clock advances by the frame's real seconds (game time scaled)
+//   2. input       queued pointer events become this frame's state; the UI finds whether the
+//                  pointer is over an element and delivers button clicks
+//   3. first frame OnStart of every component enabled on an active object and not yet started
+//   4. update      OnUpdate of every started, enabled component on an active object, in the
+//                  order the components were created
+//   5. timed calls due Invoke/InvokeRepeating calls, earliest first
+//   6. routines    routines whose wait (game or real seconds, next frame, condition) is over
+//   7. tweens      every running tween advances; completions fire here
+//   8. end of frame routines waiting for the end of the frame
+//   9. destroy     objects and components passed to Destroy during the frame go: OnDisable,
+//                  OnDestroy, then their handles read as empty
+//  10. render      the render hook (the desktop backend) draws the scene
+//
+// Switching objects on or off applies at once, wherever it happens; destruction waits for
+// step 9; a component created during a frame gets OnStart at step 3 of the next frame.
+// App notices (pause, focus, quit) are delivered between frames; after a pause, a focus loss
+// or a quit the engine flushes the preference store itself, so what the game saved there is
+// on disk before the app can be killed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/routine_runner.h"
+#include "engine/scene_object.h"
+#include "engine/timed_calls.h"
+
+namespace engine {
+
+class PrefsBackend;
+class PrefsStore;
+
+struct EngineConfig {
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::uint64_t seed = 0;
+    // Where preferences live; an in-memory store when empty.
+    std::unique_ptr<PrefsBackend> prefs;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine constructed last and still alive. Game code that has no component at hand
+    // (static facades, singletons) reaches the engine through it.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Creates an object under `parent` (the scene root when null), switched on or off.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr, bool active = true);
+    // Queues the object (with its descendants) or the component for the destroy step.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+
+    // The first live component of type T on an object that is active in the hierarchy.
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : _components)
+            if (c != nullptr && c->Life().Alive() && c->Object().ActiveInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // The first live root-level or nested object with this name, active or not.
+    SceneObject* FindObject(std::string_view name) const;
+
+    // Runs one frame lasting `realSeconds` (see the frame order above).
+    void Frame(float realSeconds);
+
+    // App notices from the platform, delivered between frames.
+    void NotifyPause(bool paused);
+    void NotifyFocus(bool focused);
+    void NotifyQuit();
+
+    void SetRenderHook(std::function<void(Engine&)> hook) { _renderHook = std::move(hook); }
+
+    Clock& Time() { return _clock; }
+    const Clock& Time() const { return _clock; }
+    Input& GetInput() { return _input; }
+    Random& GetRandom() { return _random; }
+    PrefsStore& Prefs() { return *_prefs; }
+    Resources& GetResources() { return _resources; }
+    TimedCalls& Calls() { return _calls; }
+    RoutineRunner& Routines() { return _routines; }
+
+    int ScreenWidth() const { return _screenWidth; }
+    int ScreenHeight() const { return _screenHeight; }
+    void SetScreenSize(int width, int height);
+
+    // Objects alive now (for tests and diagnostics).
+    std::size_t ObjectCount() const { return _objects.size(); }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void Register(Component& component);
+    void ComponentDeactivated(Component& component);
+    void DestroyPending();
+    void DestroyObjectNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void RunStarts();
+    void RunUpdates();
+
+    Clock _clock;
+    Input _input;
+    Random _random;
+    Resources _resources;
+    TimedCalls _calls;
+    RoutineRunner _routines;
+    std::unique_ptr<PrefsStore> _prefs;
+    int _screenWidth;
+    int _screenHeight;
+
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<Component*> _components;  // creation order; null once destroyed
+    std::vector<SceneObject*> _destroyObjects;
+    std::vector<Component*> _destroyComponents;
+    std::function<void(Engine&)> _renderHook;
+    Engine* _previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// The primary pointer (left mouse button or first finger). The backend or the driver queues raw
+// events between frames; the input step of the next frame applies them, so a press is seen by
+// every component in exactly one frame. Positions are screen pixels, origin top-left, y down.
+#pragma once
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Input {
+public:
+    // Backend side: events for the next frame.
+    void QueuePointerDown(Vector2 screen);
+    void QueuePointerUp(Vector2 screen);
+    void QueuePointerMove(Vector2 screen);
+
+    // Game side, valid during a frame.
+    bool PointerDown() const { return _down; }  // pressed in this frame
+    bool PointerUp() const { return _up; }      // released in this frame
+    bool PointerHeld() const { return _held; }
+    Vector2 PointerPosition() const { return _position; }
+    // Whether the pointer is over an interactive UI element this frame (set by the UI step).
+    bool PointerOverUI() const { return _overUI; }
+    void SetPointerOverUI(bool over) { _overUI = over; }
+
+    // The input step: makes the queued events this frame's state.
+    void BeginFrame();
+
+private:
+    Vector2 _position;
+    Vector2 _queuedPosition;
+    bool _queuedDown = false;
+    bool _queuedUp = false;
+    bool _down = false;
+    bool _up = false;
+    bool _held = false;
+    bool _overUI = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/resources.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+std::vector<std::shared_ptr<const T>> Under(
+    const std::map<std::string, std::shared_ptr<const T>, std::less<>>& assets,
+    std::string_view folder) {
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    std::vector<std::shared_ptr<const T>> out;
+    // The map is sorted, so everything under the folder is one run starting at the prefix.
+    for (auto it = assets.lower_bound(prefix);
+         it != assets.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        out.push_back(it->second);
+    return out;
+}
+
+template <class T>
+std::shared_ptr<const T> Find(const std::map<std::string, std::shared_ptr<const T>, std::less<>>& m,
+                              std::string_view path) {
+    auto it = m.find(path);
+    return it == m.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void Resources::Add(std::string path, std::shared_ptr<const Sprite> sprite) {
+    _sprites[std::move(path)] = std::move(sprite);
+}
+
+void Resources::Add(std::string path, std::shared_ptr<const AudioClip> clip) {
+    _clips[std::move(path)] = std::move(clip);
+}
+
+std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view path) const {
+    return Find(_sprites, path);
+}
+
+std::shared_ptr<const AudioClip> Resources::LoadClip(std::string_view path) const {
+    return Find(_clips, path);
+}
+
+std::vector<std::shared_ptr<const Sprite>> Resources::LoadAllSprites(std::string_view folder) const {
+    return Under(_sprites, folder);
+}
+
+std::vector<std::shared_ptr<const AudioClip>> Resources::LoadAllClips(
+    std::string_view folder) const {
+    return Under(_clips, folder);
+}
+
+void Resources::Clear() {
+    _sprites.clear();
+    _clips.clear();
+}
+
+}  // namespace engine

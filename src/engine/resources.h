@@ -1,0 +1,53 @@
+// Assets loaded by path, like a game engine's resource folders. The scene set-up or the desktop
+// backend registers assets under slash-separated paths ("character/item/cat_0"); the game loads
+// one by path or all of a folder, always in sorted path order so that every platform builds the
+// same lists.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+// A picture. The backend decides what `source` names (a file, a glyph of a font, a generated
+// image); the engine only carries it.
+struct Sprite {
+    std::string name;
+    std::string source;
+    Vector2 pixelSize{100, 100};
+    float pixelsPerUnit = 100;
+    Vector2 WorldSize() const { return pixelSize / pixelsPerUnit; }
+};
+
+// A sound; its length decides how long an audio source counts as playing it.
+struct AudioClip {
+    std::string name;
+    std::string source;
+    float length = 0;
+};
+
+class Resources {
+public:
+    void Add(std::string path, std::shared_ptr<const Sprite> sprite);
+    void Add(std::string path, std::shared_ptr<const AudioClip> clip);
+
+    // The asset at exactly `path`, or nullptr.
+    std::shared_ptr<const Sprite> LoadSprite(std::string_view path) const;
+    std::shared_ptr<const AudioClip> LoadClip(std::string_view path) const;
+    // Every asset directly or indirectly under `folder`, in sorted path order.
+    std::vector<std::shared_ptr<const Sprite>> LoadAllSprites(std::string_view folder) const;
+    std::vector<std::shared_ptr<const AudioClip>> LoadAllClips(std::string_view folder) const;
+
+    void Clear();
+
+private:
+    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> _sprites;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/routine_runner.h"
+
+#include <algorithm>
+
+#include "engine/component.h"
+
+namespace engine {
+
+RoutineRunner::~RoutineRunner() {
+    for (auto& slot : _slots)
+        if (slot->handle && !slot->running) slot->handle.destroy();
+}
+
+RoutineId RoutineRunner::Start(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return 0;
+    auto slot = std::make_unique<Slot>();
+    slot->id = _nextId++;
+    slot->handle = handle;
+    slot->owner = &owner;
+    slot->ownerLife = owner.Life();
+    Slot* raw = slot.get();
+    _slots.push_back(std::move(slot));
+    Drive(raw);
+    const RoutineId id = raw->id;
+    const bool ended = raw->done || raw->stopped;
+    Sweep();
+    return ended ? 0 : id;
+}
+
+// Resumes `slot` and keeps going while routines end into the routine awaiting them or start an
+// inner routine, so a chain of nested routines advances in one step without the coroutines
+// transferring control to each other.
+void RoutineRunner::Drive(Slot* slot) {
+    Slot* s = slot;
+    while (s != nullptr) {
+        s->running = true;
+        ++_resumeDepth;
+        s->handle.resume();
+        --_resumeDepth;
+        s->running = false;
+
+        if (s->stopped) {
+            s->handle.destroy();
+            s->handle = {};
+            return;
+        }
+        if (s->handle.done()) {
+            s->done = true;
+            s->handle.destroy();
+            s->handle = {};
+            Slot* parent = s->parent;
+            if (parent == nullptr || parent->stopped || !parent->awaiting) return;
+            parent->awaiting = false;
+            s = parent;
+            continue;
+        }
+        Routine::Wait& wait = s->handle.promise().wait;
+        if (wait.kind != WaitKind::Routine) return;
+
+        auto inner = std::make_unique<Slot>();
+        inner->id = _nextId++;
+        inner->handle = std::exchange(wait.inner, {});
+        inner->owner = s->owner;
+        inner->ownerLife = s->ownerLife;
+        inner->parent = s;
+        s->awaiting = true;
+        Slot* next = inner.get();
+        _slots.push_back(std::move(inner));
+        s = next;
+    }
+}
+
+void RoutineRunner::StopSlot(Slot& slot) {
+    if (slot.stopped || slot.done) return;
+    slot.stopped = true;
+    // A running routine is destroyed by Drive once it suspends; the others go now.
+    if (!slot.running && slot.handle) {
+        slot.handle.destroy();
+        slot.handle = {};
+    }
+    for (auto& other : _slots)
+        if (other->parent == &slot) StopSlot(*other);
+}
+
+void RoutineRunner::Stop(RoutineId id) {
+    for (auto& slot : _slots)
+        if (slot->id == id) StopSlot(*slot);
+    Sweep();
+}
+
+void RoutineRunner::StopAll(const Component& owner) {
+    for (auto& slot : _slots)
+        if (slot->owner == &owner) StopSlot(*slot);
+    Sweep();
+}
+
+void RoutineRunner::ResumeDue(std::uint64_t frame, double gameTime, double realTime) {
+    const std::size_t count = _slots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Slot& s = *_slots[i];
+        if (s.stopped || s.done || s.awaiting || s.running) continue;
+        if (!s.ownerLife.Alive()) {
+            StopSlot(s);
+            continue;
+        }
+        const Routine::Wait& w = s.handle.promise().wait;
+        if (frame <= w.frame) continue;
+        bool due = false;
+        switch (w.kind) {
+            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::GameSeconds: due = gameTime >= w.until; break;
+            case WaitKind::RealSeconds: due = realTime >= w.until; break;
+            case WaitKind::Until: due = !w.predicate || w.predicate(); break;
+            case WaitKind::None:
+            case WaitKind::EndOfFrame:
+            case WaitKind::Routine: break;
+        }
+        if (due && !s.stopped) Drive(&s);
+    }
+    Sweep();
+}
+
+void RoutineRunner::ResumeEndOfFrame() {
+    ++_endPass;
+    const std::size_t count = _slots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Slot& s = *_slots[i];
+        if (s.stopped || s.done || s.awaiting || s.running) continue;
+        if (!s.ownerLife.Alive()) {
+            StopSlot(s);
+            continue;
+        }
+        const Routine::Wait& w = s.handle.promise().wait;
+        if (w.kind == WaitKind::EndOfFrame && w.endPass < _endPass) Drive(&s);
+    }
+    Sweep();
+}
+
+void RoutineRunner::Sweep() {
+    if (_resumeDepth > 0) return;
+    std::erase_if(_slots, [](const std::unique_ptr<Slot>& s) { return s->stopped || s->done; });
+}
+
+std::size_t RoutineRunner::Count() const {
+    return static_cast<std::size_t>(std::count_if(_slots.begin(), _slots.end(), [](const auto& s) {
+        return !s->stopped && !s->done;
+    }));
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Keeps the engine's running routines and resumes them at their frame steps. Owned by the
+// Engine; components reach it through StartCoroutine and friends.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Component;
+
+class RoutineRunner {
+public:
+    RoutineRunner() = default;
+    ~RoutineRunner();
+    RoutineRunner(const RoutineRunner&) = delete;
+    RoutineRunner& operator=(const RoutineRunner&) = delete;
+
+    // Takes the routine, runs it up to its first wait and returns its id (0 if it ended there).
+    RoutineId Start(Component& owner, Routine routine);
+    void Stop(RoutineId id);
+    // Stops every routine of `owner` (also the ones it is awaiting).
+    void StopAll(const Component& owner);
+
+    // The routines step: resumes every routine whose wait (other than end-of-frame) is over.
+    void ResumeDue(std::uint64_t frame, double gameTime, double realTime);
+    // The end-of-frame step: resumes the routines that wait for it.
+    void ResumeEndOfFrame();
+    std::uint64_t EndPass() const { return _endPass; }
+
+    std::size_t Count() const;
+
+private:
+    struct Slot {
+        RoutineId id = 0;
+        Routine::Handle handle;
+        const Component* owner = nullptr;
+        LifeRef ownerLife;
+        Slot* parent = nullptr;   // the routine awaiting this one
+        bool awaiting = false;    // this routine waits for an inner one
+        bool running = false;
+        bool stopped = false;
+        bool done = false;
+    };
+
+    void Drive(Slot* slot);
+    void StopSlot(Slot& slot);
+    void Sweep();
+
+    std::vector<std::unique_ptr<Slot>> _slots;
+    RoutineId _nextId = 1;
+    std::uint64_t _endPass = 0;
+    int _resumeDepth = 0;
+};
+
+}  // namespace engine
