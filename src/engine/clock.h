@@ -7,7 +7,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     // Seconds of scaled game time since start (the sum of every frame's DeltaTime).
     float Time() const { return static_cast<float>(_time); }
     double TimePrecise() const { return _time; }
@@ -31,7 +31,7 @@ public:
         _time += _delta;
     }
 
-private:
+  private:
     double _time = 0;
     double _realtime = 0;
     float _delta = 0;

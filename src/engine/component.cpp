@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _object->GetTransform();
+}
 
-Engine& Component::GetEngine() const { return _object->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return _object->GetEngine();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return _enabled && _created && _object != nullptr && _object->ActiveInHierarchy();
@@ -28,23 +32,34 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::ScheduleCall(const MethodKey& key, float delay, float rate) {
     Engine& e = GetEngine();
-    if (!_object->ActiveInHierarchy()) return;  // as with routines: a switched-off object runs nothing
+    if (!_object->ActiveInHierarchy())
+        return;  // as with routines: a switched-off object runs nothing
     e.Calls().Schedule(*this, key, e.Time().TimePrecise() + delay, rate, e.Time().FrameCount());
 }
 
-void Component::CancelCalls(const MethodKey& key) { GetEngine().Calls().Cancel(*this, key); }
+void Component::CancelCalls(const MethodKey& key) {
+    GetEngine().Calls().Cancel(*this, key);
+}
 
-void Component::CancelInvoke() { GetEngine().Calls().CancelAll(*this); }
+void Component::CancelInvoke() {
+    GetEngine().Calls().CancelAll(*this);
+}
 
-bool Component::HasCall(const MethodKey& key) const { return GetEngine().Calls().Has(*this, key); }
+bool Component::HasCall(const MethodKey& key) const {
+    return GetEngine().Calls().Has(*this, key);
+}
 
 RoutineId Component::StartCoroutine(Routine routine) {
     if (!_object->ActiveInHierarchy() || !_life.Alive()) return 0;
     return GetEngine().Routines().Start(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineId id) { GetEngine().Routines().Stop(id); }
+void Component::StopCoroutine(RoutineId id) {
+    GetEngine().Routines().Stop(id);
+}
 
-void Component::StopAllCoroutines() { GetEngine().Routines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    GetEngine().Routines().StopAll(*this);
+}
 
 }  // namespace engine

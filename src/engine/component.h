@@ -67,7 +67,7 @@ MethodKey MethodOf(void (T::*method)()) {
 }
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -113,7 +113,7 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
-protected:
+  protected:
     virtual void OnCreate() {}
     virtual void OnStart() {}
     virtual void OnUpdate() {}
@@ -123,7 +123,7 @@ protected:
     virtual void OnAppPause(bool /*paused*/) {}
     virtual void OnAppFocus(bool /*focused*/) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
 

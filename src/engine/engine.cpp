@@ -34,9 +34,13 @@ Engine::~Engine() {
     if (g_current == this) g_current = _previous;
 }
 
-Engine& Engine::Current() { return *g_current; }
+Engine& Engine::Current() {
+    return *g_current;
+}
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 void Engine::SetScreenSize(int width, int height) {
     _screenWidth = std::max(1, width);
@@ -73,7 +77,9 @@ void Engine::Destroy(Component& component) {
         _destroyComponents.push_back(&component);
 }
 
-void Engine::Register(Component& component) { _components.push_back(&component); }
+void Engine::Register(Component& component) {
+    _components.push_back(&component);
+}
 
 void Engine::ComponentDeactivated(Component& component) {
     _calls.CancelAll(component);
@@ -106,8 +112,7 @@ void Engine::RunStarts() {
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
-        if (c == nullptr || c->_started || !c->Life().Alive() || !c->IsActiveAndEnabled())
-            continue;
+        if (c == nullptr || c->_started || !c->Life().Alive() || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
         c->OnStart();
     }
@@ -141,7 +146,8 @@ void Engine::DestroyObjectNow(SceneObject& object) {
         object._activeSelf = false;
         object.PropagateActivation(false);
     }
-    for (std::size_t i = 0; i < object._children.size(); ++i) DestroyObjectNow(*object._children[i]);
+    for (std::size_t i = 0; i < object._children.size(); ++i)
+        DestroyObjectNow(*object._children[i]);
     for (auto& c : object._components) DestroyComponentNow(*c);
     object._life.Kill();
 }
@@ -164,11 +170,13 @@ void Engine::DestroyPending() {
     std::erase(_components, nullptr);
     for (auto& o : _objects) {
         auto& comps = o->_components;
-        std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return !c->Life().Alive(); });
+        std::erase_if(comps,
+                      [](const std::unique_ptr<Component>& c) { return !c->Life().Alive(); });
     }
     for (auto& o : _objects)
         if (!o->Life().Alive()) o->DetachFromParent();
-    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->Life().Alive(); });
+    std::erase_if(_objects,
+                  [](const std::unique_ptr<SceneObject>& o) { return !o->Life().Alive(); });
 }
 
 void Engine::NotifyPause(bool paused) {

@@ -30,6 +30,7 @@
 
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/prefs_store.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/routine_runner.h"
@@ -37,9 +38,6 @@
 #include "engine/timed_calls.h"
 
 namespace engine {
-
-class PrefsBackend;
-class PrefsStore;
 
 struct EngineConfig {
     int screenWidth = 1080;
@@ -50,7 +48,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -104,7 +102,7 @@ public:
     // Objects alive now (for tests and diagnostics).
     std::size_t ObjectCount() const { return _objects.size(); }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
 

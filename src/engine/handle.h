@@ -5,18 +5,18 @@
 // Single-threaded by design: the reference count is a plain integer.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
 namespace engine {
 
 class LifeToken {
-public:
+  public:
     bool Alive() const { return _alive; }
 
-private:
+  private:
     friend class LifeRef;
     std::uint32_t _refs = 0;
     bool _alive = true;
@@ -24,7 +24,7 @@ private:
 
 // Shared ownership of a LifeToken; the owner object calls Kill() when it dies.
 class LifeRef {
-public:
+  public:
     LifeRef() = default;
     static LifeRef Make() { return LifeRef(new LifeToken()); }
     LifeRef(const LifeRef& o) : _token(o._token) { Retain(); }
@@ -44,7 +44,7 @@ public:
         _token = nullptr;
     }
 
-private:
+  private:
     explicit LifeRef(LifeToken* t) : _token(t) { Retain(); }
     void Retain() {
         if (_token != nullptr) ++_token->_refs;
@@ -60,7 +60,7 @@ private:
 // was destroyed. Compare with nullptr or test with `if (handle)`.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}  // NOLINT: lets `handle = nullptr` read naturally
     // Any T that exposes Life() (objects and components do).
@@ -69,8 +69,8 @@ public:
     }
     Handle(T& target) : Handle(&target) {}  // NOLINT
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& o) : Handle(o.Get()) {}  // NOLINT: upcast
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& o)
+        : Handle(o.Get()) {}  // NOLINT: upcast
 
     [[nodiscard]] T* Get() const { return _life.Alive() ? _ptr : nullptr; }
     T* operator->() const { return Get(); }
@@ -87,7 +87,7 @@ public:
         _life.Reset();
     }
 
-private:
+  private:
     T* _ptr = nullptr;
     LifeRef _life;
 };

@@ -12,7 +12,9 @@ void Input::QueuePointerUp(Vector2 screen) {
     _queuedUp = true;
 }
 
-void Input::QueuePointerMove(Vector2 screen) { _queuedPosition = screen; }
+void Input::QueuePointerMove(Vector2 screen) {
+    _queuedPosition = screen;
+}
 
 void Input::BeginFrame() {
     _position = _queuedPosition;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     // Backend side: events for the next frame.
     void QueuePointerDown(Vector2 screen);
     void QueuePointerUp(Vector2 screen);
@@ -26,7 +26,7 @@ public:
     // The input step: makes the queued events this frame's state.
     void BeginFrame();
 
-private:
+  private:
     Vector2 _position;
     Vector2 _queuedPosition;
     bool _queuedDown = false;

@@ -23,10 +23,14 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -56,11 +60,17 @@ bool Log::Contains(LogLevel level, std::string_view fragment) {
     return false;
 }
 
-std::size_t Log::Count() { return State().lines.size(); }
+std::size_t Log::Count() {
+    return State().lines.size();
+}
 
-void Log::Clear() { State().lines.clear(); }
+void Log::Clear() {
+    State().lines.clear();
+}
 
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
 
 void Log::StderrSink(const LogLine& line) {
     std::cerr << '[' << LogLevelName(line.level) << "] " << line.text << '\n';

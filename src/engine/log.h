@@ -22,7 +22,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogLine&)>;
 
     static void Write(LogLevel level, std::string_view text);

@@ -34,6 +34,8 @@ float Random::Value() {
     return static_cast<float>(NextU32() >> 8u) / static_cast<float>((1u << 24u) - 1u);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0) { Seed(seed); }
 
     void Seed(std::uint64_t seed);
@@ -23,7 +23,7 @@ public:
 
     std::uint32_t NextU32();
 
-private:
+  private:
     std::uint64_t _state = 0;
     std::uint64_t _inc = 1;
 };

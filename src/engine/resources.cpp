@@ -42,7 +42,8 @@ std::shared_ptr<const AudioClip> Resources::LoadClip(std::string_view path) cons
     return Find(_clips, path);
 }
 
-std::vector<std::shared_ptr<const Sprite>> Resources::LoadAllSprites(std::string_view folder) const {
+std::vector<std::shared_ptr<const Sprite>> Resources::LoadAllSprites(
+    std::string_view folder) const {
     return Under(_sprites, folder);
 }
 

@@ -32,7 +32,7 @@ struct AudioClip {
 };
 
 class Resources {
-public:
+  public:
     void Add(std::string path, std::shared_ptr<const Sprite> sprite);
     void Add(std::string path, std::shared_ptr<const AudioClip> clip);
 
@@ -45,7 +45,7 @@ public:
 
     void Clear();
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> _sprites;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
 };

@@ -5,10 +5,18 @@
 namespace engine {
 namespace detail {
 
-std::uint64_t CurrentFrame() { return Engine::Current().Time().FrameCount(); }
-std::uint64_t CurrentEndPass() { return Engine::Current().Routines().EndPass(); }
-double CurrentGameTime() { return Engine::Current().Time().TimePrecise(); }
-double CurrentRealTime() { return Engine::Current().Time().RealtimePrecise(); }
+std::uint64_t CurrentFrame() {
+    return Engine::Current().Time().FrameCount();
+}
+std::uint64_t CurrentEndPass() {
+    return Engine::Current().Routines().EndPass();
+}
+double CurrentGameTime() {
+    return Engine::Current().Time().TimePrecise();
+}
+double CurrentRealTime() {
+    return Engine::Current().Time().RealtimePrecise();
+}
 
 }  // namespace detail
 
@@ -35,7 +43,9 @@ WaitAwaitable WaitForSecondsRealtime(float seconds) {
     return {std::move(w)};
 }
 
-WaitAwaitable NextFrame() { return {Begin(WaitKind::NextFrame)}; }
+WaitAwaitable NextFrame() {
+    return {Begin(WaitKind::NextFrame)};
+}
 
 WaitAwaitable WaitForEndOfFrame() {
     Routine::Wait w = Begin(WaitKind::EndOfFrame);

@@ -36,17 +36,17 @@ using RoutineId = std::uint64_t;
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, EndOfFrame, Routine };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = coro::coroutine_handle<promise_type>;
 
     struct Wait {
         WaitKind kind = WaitKind::None;
-        double until = 0;              // GameSeconds / RealSeconds: the time to reach
-        std::uint64_t frame = 0;       // frame in which the wait began
-        std::uint64_t endPass = 0;     // EndOfFrame: end-of-frame pass in which it began
+        double until = 0;           // GameSeconds / RealSeconds: the time to reach
+        std::uint64_t frame = 0;    // frame in which the wait began
+        std::uint64_t endPass = 0;  // EndOfFrame: end-of-frame pass in which it began
         std::function<bool()> predicate;
-        Handle inner;                  // Routine: the awaited routine, handed to the runner
+        Handle inner;  // Routine: the awaited routine, handed to the runner
     };
 
     struct promise_type {
@@ -89,7 +89,7 @@ public:
     };
     Awaiter operator co_await() && { return Awaiter{Release()}; }
 
-private:
+  private:
     explicit Routine(Handle h) : _handle(h) {}
     void Destroy() {
         if (_handle) _handle.destroy();

@@ -108,13 +108,22 @@ void RoutineRunner::ResumeDue(std::uint64_t frame, double gameTime, double realT
         if (frame <= w.frame) continue;
         bool due = false;
         switch (w.kind) {
-            case WaitKind::NextFrame: due = true; break;
-            case WaitKind::GameSeconds: due = gameTime >= w.until; break;
-            case WaitKind::RealSeconds: due = realTime >= w.until; break;
-            case WaitKind::Until: due = !w.predicate || w.predicate(); break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
+            case WaitKind::GameSeconds:
+                due = gameTime >= w.until;
+                break;
+            case WaitKind::RealSeconds:
+                due = realTime >= w.until;
+                break;
+            case WaitKind::Until:
+                due = !w.predicate || w.predicate();
+                break;
             case WaitKind::None:
             case WaitKind::EndOfFrame:
-            case WaitKind::Routine: break;
+            case WaitKind::Routine:
+                break;
         }
         if (due && !s.stopped) Drive(&s);
     }
@@ -143,9 +152,8 @@ void RoutineRunner::Sweep() {
 }
 
 std::size_t RoutineRunner::Count() const {
-    return static_cast<std::size_t>(std::count_if(_slots.begin(), _slots.end(), [](const auto& s) {
-        return !s->stopped && !s->done;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        _slots.begin(), _slots.end(), [](const auto& s) { return !s->stopped && !s->done; }));
 }
 
 }  // namespace engine

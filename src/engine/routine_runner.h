@@ -13,7 +13,7 @@ namespace engine {
 class Component;
 
 class RoutineRunner {
-public:
+  public:
     RoutineRunner() = default;
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
@@ -33,14 +33,14 @@ public:
 
     std::size_t Count() const;
 
-private:
+  private:
     struct Slot {
         RoutineId id = 0;
         Routine::Handle handle;
         const Component* owner = nullptr;
         LifeRef ownerLife;
-        Slot* parent = nullptr;   // the routine awaiting this one
-        bool awaiting = false;    // this routine waits for an inner one
+        Slot* parent = nullptr;  // the routine awaiting this one
+        bool awaiting = false;   // this routine waits for an inner one
         bool running = false;
         bool stopped = false;
         bool done = false;

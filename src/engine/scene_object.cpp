@@ -58,7 +58,9 @@ void Transform::SetPosition(Vector3 world) {
 SceneObject::SceneObject(Engine& engine, std::string name)
     : _engine(engine), _name(std::move(name)) {}
 
-SceneObject::~SceneObject() { _life.Kill(); }
+SceneObject::~SceneObject() {
+    _life.Kill();
+}
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* o = this; o != nullptr; o = o->_parent)

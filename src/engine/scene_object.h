@@ -22,7 +22,7 @@ class SceneObject;
 // Position, z-rotation and scale relative to the parent. Rotation is kept as Euler degrees in a
 // 3-vector (only z turns a 2D object). World values compose through the parents.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : _owner(owner) {}
 
     SceneObject& Object() const { return _owner; }
@@ -47,7 +47,7 @@ public:
 
     Transform* Parent() const;
 
-private:
+  private:
     SceneObject& _owner;
     Vector3 _localPosition;
     Vector3 _localEuler;
@@ -55,7 +55,7 @@ private:
 };
 
 class SceneObject {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -113,7 +113,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
 

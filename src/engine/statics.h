@@ -7,7 +7,7 @@
 namespace engine {
 
 class Statics {
-public:
+  public:
     using ResetFn = void (*)();
 
     // Adds a reset function; registering the same function twice keeps one entry.

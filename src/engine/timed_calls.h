@@ -12,7 +12,7 @@
 namespace engine {
 
 class TimedCalls {
-public:
+  public:
     // rate < 0: a single call; otherwise repeat every `rate` seconds after the first.
     void Schedule(Component& owner, const MethodKey& key, double due, float rate,
                   std::uint64_t frame);
@@ -27,7 +27,7 @@ public:
 
     std::size_t Count() const;
 
-private:
+  private:
     struct Call {
         Component* owner = nullptr;
         LifeRef life;

@@ -1,0 +1,218 @@
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/frame_runner.h"
+
+namespace engine {
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// Records every lifecycle callback, tagged with its name.
+class Recorder : public Component {
+  public:
+    Recorder(Trace& trace, std::string tag) : _trace(trace), _tag(std::move(tag)) {}
+    void Tick() { _trace.push_back(_tag + ".call"); }
+
+  protected:
+    void OnCreate() override { _trace.push_back(_tag + ".create"); }
+    void OnStart() override { _trace.push_back(_tag + ".start"); }
+    void OnUpdate() override { _trace.push_back(_tag + ".update"); }
+    void OnEnable() override { _trace.push_back(_tag + ".enable"); }
+    void OnDisable() override { _trace.push_back(_tag + ".disable"); }
+    void OnDestroy() override { _trace.push_back(_tag + ".destroy"); }
+
+    Trace& _trace;
+    std::string _tag;
+};
+
+// Sets up one of each kind of deferred work in its first frame and records when each runs.
+class OrderProbe : public Recorder {
+  public:
+    using Recorder::Recorder;
+
+  protected:
+    void OnStart() override {
+        Recorder::OnStart();
+        Invoke(&Recorder::Tick, 0.0f);
+        StartCoroutine(NextFrameThenLog());
+        StartCoroutine(EndOfFrameLog());
+    }
+    void OnUpdate() override {
+        if (GetEngine().Time().FrameCount() == 2) _trace.push_back("update");
+    }
+
+  private:
+    Routine NextFrameThenLog() {
+        co_await NextFrame();
+        _trace.push_back("routine");
+    }
+    Routine EndOfFrameLog() {
+        co_await NextFrame();
+        co_await WaitForEndOfFrame();
+        _trace.push_back("end-of-frame");
+    }
+};
+
+TEST(EngineTest, RunsEachStepOfAFrameInTheFixedOrder) {
+    Engine engine;
+    Trace trace;
+    SceneObject& obj = engine.CreateObject("probe");
+    obj.AddComponent<OrderProbe>(trace, "probe");
+    SceneObject& doomed = engine.CreateObject("doomed");
+    doomed.AddComponent<Recorder>(trace, "doomed");
+    engine.SetRenderHook([&](Engine& e) {
+        if (e.Time().FrameCount() == 2) trace.push_back("render");
+    });
+
+    engine.Frame(1 / 60.f);
+    trace.clear();
+    engine.Destroy(doomed);
+    engine.Frame(1 / 60.f);
+
+    const Trace expected = {"update",       "doomed.update",  "probe.call",     "routine",
+                            "end-of-frame", "doomed.disable", "doomed.destroy", "render"};
+    EXPECT_EQ(trace, expected);
+}
+
+TEST(EngineTest, LifecycleFollowsActivation) {
+    struct Case {
+        const char* name;
+        bool startActive;
+        Trace afterAdd;
+        Trace afterActivateAndFrame;
+    };
+    const Case cases[] = {
+        {"active object", true, {"c.create", "c.enable"}, {"c.start", "c.update"}},
+        {"inactive object", false, {}, {"c.create", "c.enable", "c.start", "c.update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Trace trace;
+        SceneObject& obj = engine.CreateObject("o", nullptr, c.startActive);
+        obj.AddComponent<Recorder>(trace, "c");
+        EXPECT_EQ(trace, c.afterAdd);
+        trace.clear();
+        obj.SetActive(true);
+        engine.Frame(1 / 60.f);
+        EXPECT_EQ(trace, c.afterActivateAndFrame);
+    }
+}
+
+TEST(EngineTest, SwitchingAParentOffDisablesActiveDescendantsOnly) {
+    Engine engine;
+    Trace trace;
+    SceneObject& root = engine.CreateObject("root");
+    SceneObject& on = engine.CreateObject("on", &root);
+    SceneObject& off = engine.CreateObject("off", &root, false);
+    on.AddComponent<Recorder>(trace, "on");
+    off.AddComponent<Recorder>(trace, "off");
+    trace.clear();
+
+    root.SetActive(false);
+    EXPECT_EQ(trace, (Trace{"on.disable"}));
+    EXPECT_FALSE(on.ActiveInHierarchy());
+    EXPECT_TRUE(on.ActiveSelf());
+
+    trace.clear();
+    root.SetActive(true);
+    EXPECT_EQ(trace, (Trace{"on.enable"}));
+}
+
+TEST(EngineTest, DisabledComponentGetsNoUpdateAndStartsOnceWhenEnabled) {
+    Engine engine;
+    Trace trace;
+    auto& rec = engine.CreateObject("o").AddComponent<Recorder>(trace, "c");
+    rec.SetEnabled(false);
+    trace.clear();
+    engine.Frame(1 / 60.f);
+    EXPECT_TRUE(trace.empty());
+
+    rec.SetEnabled(true);
+    engine.Frame(1 / 60.f);
+    rec.SetEnabled(false);
+    rec.SetEnabled(true);
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(trace,
+              (Trace{"c.enable", "c.start", "c.update", "c.disable", "c.enable", "c.update"}));
+}
+
+TEST(EngineTest, DestroyedObjectReadsAsAbsentThroughEveryHandle) {
+    Engine engine;
+    Trace trace;
+    SceneObject& parent = engine.CreateObject("parent");
+    SceneObject& child = engine.CreateObject("child", &parent);
+    auto& rec = child.AddComponent<Recorder>(trace, "c");
+    Handle<SceneObject> parentHandle = &parent;
+    Handle<SceneObject> childHandle = &child;
+    Handle<Recorder> recHandle = &rec;
+    Handle<Component> baseHandle = recHandle;
+    Handle<Recorder> copy = recHandle;
+
+    engine.Destroy(parent);
+    // Destruction waits for the destroy step: still present during this frame.
+    EXPECT_TRUE(parentHandle);
+    engine.Frame(1 / 60.f);
+
+    EXPECT_FALSE(parentHandle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_FALSE(recHandle);
+    EXPECT_FALSE(baseHandle);
+    EXPECT_TRUE(copy == nullptr);
+    EXPECT_EQ(recHandle.Get(), nullptr);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+    EXPECT_EQ(engine.FindObject("child"), nullptr);
+}
+
+TEST(EngineTest, DestroyingOneComponentKeepsTheObject) {
+    Engine engine;
+    Trace trace;
+    SceneObject& obj = engine.CreateObject("o");
+    Handle<Recorder> a = &obj.AddComponent<Recorder>(trace, "a");
+    Handle<Recorder> b = &obj.AddComponent<Recorder>(trace, "b");
+    engine.Destroy(*a);
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(a);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(obj.GetComponent<Recorder>(), b.Get());
+}
+
+TEST(EngineTest, TransformComposesParentPositionRotationAndScale) {
+    Engine engine;
+    SceneObject& parent = engine.CreateObject("p");
+    SceneObject& child = engine.CreateObject("c", &parent);
+    parent.GetTransform().SetLocalPosition({1, 2, 0});
+    parent.GetTransform().SetLocalScale({2, 2, 1});
+    parent.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    child.GetTransform().SetLocalPosition({1, 0, 0});
+
+    const Vector3 world = child.GetTransform().Position();
+    EXPECT_NEAR(world.x, 1, 1e-5);
+    EXPECT_NEAR(world.y, 4, 1e-5);
+
+    child.GetTransform().SetPosition({5, 5, 0});
+    const Vector3 back = child.GetTransform().Position();
+    EXPECT_NEAR(back.x, 5, 1e-5);
+    EXPECT_NEAR(back.y, 5, 1e-5);
+
+    // Re-parenting keeps the world position.
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.GetTransform().LocalPosition().x, 5, 1e-5);
+}
+
+TEST(FrameRunnerTest, SecondsRunsOnRealTimeWhenTheGameIsFrozen) {
+    Engine engine;
+    FrameRunner runner(engine);
+    EXPECT_EQ(runner.Seconds(1.0f), 60);
+    engine.Time().SetTimeScale(0);
+    EXPECT_EQ(runner.Seconds(0.5f), 30);
+    EXPECT_NEAR(engine.Time().Time(), 1.0f, 1e-4);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/frame_runner.h"
+
+namespace engine {
+
+void FrameRunner::Frames(std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) _engine.Frame(_dt);
+}
+
+std::int64_t FrameRunner::Seconds(float seconds) {
+    const Clock& clock = _engine.Time();
+    const double gameEnd = clock.TimePrecise() + seconds;
+    const double realEnd = clock.RealtimePrecise() + seconds;
+    // A little slack so that float frame steps summing to just under the target still count.
+    constexpr double kSlack = 1e-6;
+    std::int64_t frames = 0;
+    while (true) {
+        const bool frozen = clock.TimeScale() == 0;
+        if (frozen ? clock.RealtimePrecise() + kSlack >= realEnd
+                   : clock.TimePrecise() + kSlack >= gameEnd)
+            break;
+        _engine.Frame(_dt);
+        ++frames;
+    }
+    return frames;
+}
+
+bool FrameRunner::Until(const std::function<bool()>& done, std::int64_t maxFrames) {
+    for (std::int64_t i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        _engine.Frame(_dt);
+    }
+    return done();
+}
+
+}  // namespace engine
