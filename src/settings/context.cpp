@@ -1,0 +1,58 @@
+#include "settings/context.h"
+
+#include <charconv>
+
+#include "engine/log.h"
+#include "engine/statics.h"
+
+namespace lumora {
+namespace {
+
+const engine::Statics::Registrar kRegistrar{&Context::ResetStatics};
+
+int ParseIntOr(std::string_view text, int fallback) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+}  // namespace
+
+void Context::SetLevelConfig(const std::vector<std::pair<std::string, std::string>>& members) {
+    listLevelConfig.clear();
+    listConfig.clear();
+    for (const auto& [name, text] : members) {
+        listLevelConfig.push_back(ParseIntOr(name, 1));
+        listConfig.push_back(text);
+        engine::Log::Info(engine::Str(listLevelConfig.back(), ":", text));
+    }
+}
+
+std::string Context::GetLevelConfig(int level) {
+    engine::Log::Info(engine::Str("Get Level Config: ", level));
+    for (std::size_t i = listLevelConfig.size(); i-- > 0;)
+        if (listLevelConfig[i] <= level && i < listConfig.size()) return listConfig[i];
+    return "";
+}
+
+int Context::GetLevelCapping() {
+    for (std::size_t i = listLevelAd.size(); i-- > 0;)
+        if (listLevelAd[i] <= curentLevel && i < levelCapping.size()) return levelCapping[i];
+    return 3;
+}
+
+void Context::ResetStatics() {
+    screenW = screenH = 0;
+    isInit = false;
+    timeStartGame = timeStartAds = 0;
+    curentLevel = countLevelGift = countShowInter = 0;
+    callBackVideo = nullptr;
+    listLevelConfig.clear();
+    listConfig.clear();
+    listLevelAd.clear();
+    levelCapping.clear();
+    listLevel.clear();
+    listTime.clear();
+}
+
+}  // namespace lumora
