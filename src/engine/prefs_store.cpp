@@ -1,0 +1,112 @@
+#include "engine/prefs_store.h"
+
+#include <exception>
+
+#include "engine/log.h"
+
+namespace engine {
+
+PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : _backend(std::move(backend)) {
+    if (!_backend) {
+        Log::Error("prefs: no backend; preferences will not be saved this run");
+        return;
+    }
+    try {
+        _values = _backend->Load();
+    } catch (const std::exception& e) {
+        Log::Error(Str("prefs: loading failed (", e.what(), "); starting empty"));
+        _values.clear();
+    } catch (...) {
+        Log::Error("prefs: loading failed; starting empty");
+        _values.clear();
+    }
+}
+
+template <class T>
+const T* PrefsStore::Find(std::string_view key) const {
+    auto it = _values.find(key);
+    return it == _values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+int PrefsStore::GetInt(std::string_view key, int def) const {
+    const int* v = Find<int>(key);
+    return v ? *v : def;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float def) const {
+    const float* v = Find<float>(key);
+    return v ? *v : def;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
+    const std::string* v = Find<std::string>(key);
+    return v ? *v : std::string(def);
+}
+
+void PrefsStore::Put(std::string_view key, PrefsValue value) {
+    auto it = _values.find(key);
+    if (it == _values.end())
+        _values.emplace(std::string(key), value);
+    else
+        it->second = value;
+    _pending.insert_or_assign(std::string(key), std::optional<PrefsValue>(std::move(value)));
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+    Put(key, PrefsValue(std::in_place_type<int>, value));
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Put(key, PrefsValue(std::in_place_type<float>, value));
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, PrefsValue(std::in_place_type<std::string>, value));
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    return _values.find(key) != _values.end();
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+    auto it = _values.find(key);
+    // Everything saved was loaded at open, so a key missing here has nothing saved to delete
+    // (or its deletion is pending already).
+    if (it == _values.end()) return;
+    _pending.insert_or_assign(it->first, std::nullopt);
+    _values.erase(it);
+}
+
+void PrefsStore::DeleteAll() {
+    for (const auto& [key, value] : _values) _pending.insert_or_assign(key, std::nullopt);
+    _values.clear();
+}
+
+void PrefsStore::Flush() {
+    if (_pending.empty()) return;
+    bool saved = false;
+    try {
+        if (_backend) {
+            std::vector<PrefsChange> changes;
+            changes.reserve(_pending.size());
+            for (const auto& [key, value] : _pending) changes.push_back({key, value});
+            saved = _backend->Commit(changes);
+        }
+    } catch (const std::exception& e) {
+        Log::Error(Str("prefs: saving threw: ", e.what()));
+    } catch (...) {
+        Log::Error("prefs: saving threw");
+    }
+    if (!saved) {
+        Log::Error(Str("prefs: could not save ", _pending.size(),
+                       " changed keys; keeping them for the next flush"));
+        return;
+    }
+    _pending.clear();
+}
+
+std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() const {
+    return {_values.begin(), _values.end()};
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// The player's preferences: a typed key-value store (settings, unlocked levels, best times) that
+// the game reads and writes freely and saves at the moments it chooses by calling Flush().
+// Where the values live between runs is a PrefsBackend's business (SQLite on the desktop, memory
+// in tests); the store only keeps the in-memory copy and the changes not yet saved.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+static_assert(sizeof(int) == 4 && sizeof(float) == 4, "prefs values are 32-bit on every target");
+
+using PrefsValue = std::variant<int, float, std::string>;
+using PrefsMap = std::map<std::string, PrefsValue, std::less<>>;
+
+// One key's new state; a value of nullopt means the key was deleted.
+struct PrefsChange {
+    std::string key;
+    std::optional<PrefsValue> value;
+};
+
+class PrefsBackend {
+  public:
+    virtual ~PrefsBackend() = default;
+    // Every saved value; called once, when the store opens.
+    virtual PrefsMap Load() = 0;
+    // Saves all of the changes or none of them; false when nothing was saved.
+    virtual bool Commit(const std::vector<PrefsChange>& changes) = 0;
+};
+
+// Single-threaded, like the game loop that owns it. Never throws: backend failures are logged.
+// The destructor does not flush; whatever the game has not flushed is lost, as on a crash.
+class PrefsStore {
+  public:
+    // Loads every value from `backend`; a null backend gives a store that cannot save.
+    explicit PrefsStore(std::unique_ptr<PrefsBackend> backend);
+
+    // A key that is missing or holds another type gives `def`.
+    int GetInt(std::string_view key, int def = 0) const;
+    float GetFloat(std::string_view key, float def = 0.f) const;
+    std::string GetString(std::string_view key, std::string_view def = {}) const;
+
+    // Setting a key replaces its value whatever type it held.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Saves every change since the last successful flush in one commit. When the backend refuses,
+    // the changes stay pending and the next Flush() tries them again.
+    void Flush();
+    bool HasUnflushedChanges() const { return !_pending.empty(); }
+
+    // Every key and value, sorted by key, for a debug dump.
+    std::vector<std::pair<std::string, PrefsValue>> Entries() const;
+
+  private:
+    template <class T>
+    const T* Find(std::string_view key) const;
+    void Put(std::string_view key, PrefsValue value);
+
+    std::unique_ptr<PrefsBackend> _backend;
+    PrefsMap _values;
+    // The latest state of every key touched since the last successful flush.
+    std::map<std::string, std::optional<PrefsValue>, std::less<>> _pending;
+};
+
+}  // namespace engine
