@@ -91,6 +91,7 @@ void Engine::Frame(float realSeconds) {
     _clock.Advance(realSeconds);
     // 2. input
     _input.BeginFrame();
+    _ui.PointerStep(_input);
     // 3. first frame
     RunStarts();
     // 4. update

@@ -36,6 +36,7 @@
 #include "engine/routine_runner.h"
 #include "engine/scene_object.h"
 #include "engine/timed_calls.h"
+#include "engine/ui_system.h"
 
 namespace engine {
 
@@ -94,6 +95,7 @@ class Engine {
     Resources& GetResources() { return _resources; }
     TimedCalls& Calls() { return _calls; }
     RoutineRunner& Routines() { return _routines; }
+    UiSystem& Ui() { return _ui; }
 
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
@@ -120,6 +122,7 @@ class Engine {
     Resources _resources;
     TimedCalls _calls;
     RoutineRunner _routines;
+    UiSystem _ui;
     std::unique_ptr<PrefsStore> _prefs;
     int _screenWidth;
     int _screenHeight;

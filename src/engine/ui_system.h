@@ -1,0 +1,89 @@
+// The UI step of the frame and the walks over the UI that the backend and the driver share.
+// The engine calls PointerStep at the input step: it finds the topmost element under the
+// pointer, tells Input whether the pointer is over the UI, and presses and clicks buttons.
+// Drawing is left to the backend, which draws CollectDrawList() in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/canvas_group.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Graphic;
+class Input;
+class SceneObject;
+struct UiPlacement;
+
+// One graphic as the backend draws it.
+struct UiDrawItem {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;
+    // Screen pixels: (x, y) is the top-left corner, y down.
+    Rect screenRect;
+    // Screen pixels per unit of the element (canvas scale times the UI scales), for font sizes.
+    Vector2 pixelScale{1, 1};
+    // What the canvas groups above allow (alpha to multiply in, interaction).
+    UiGroupState groups;
+    // Whether the element catches the pointer: a raycast target that its groups let through.
+    bool raycast = false;
+};
+
+// A button the driver can tap.
+struct UiButtonInfo {
+    std::string name;  // of the button's scene object
+    Rect screenRect;   // of the button's graphic, as in UiDrawItem
+    Button* button = nullptr;
+    // Whether a tap at the centre of the rectangle reaches this button (nothing covers it).
+    bool reachable = false;
+};
+
+class UiSystem {
+  public:
+    // The frame's pointer step (see the frame order in engine.h). A press over a button arms
+    // it; a release over the same button, while it is interactable, clicks it. Listeners run
+    // inside this call.
+    void PointerStep(Input& input);
+
+    // Every enabled graphic on an active object under an enabled canvas, in draw order:
+    // canvases by ascending sort order (ties: the canvas enabled later on top), within a canvas
+    // depth first, a parent before its children, earlier siblings before later ones. The list
+    // is rebuilt on each call and stays valid until the next one or until the scene changes.
+    const std::vector<UiDrawItem>& CollectDrawList();
+    // The topmost graphic under `screen` that catches the pointer, or nullptr.
+    Graphic* HitTest(Vector2 screen);
+    // The button a hit on `graphic` presses: the nearest enabled Button on its object or above.
+    static Button* ButtonFor(const Graphic& graphic);
+    // Active, enabled, interactable buttons with a pointer-catching graphic on their own object,
+    // in draw order.
+    std::vector<UiButtonInfo> CollectButtons();
+    // The button armed by the current press, while the pointer is held; nullptr otherwise.
+    Button* PressedButton() const { return _pressed.Get(); }
+
+  private:
+    friend class Canvas;
+
+    struct CanvasEntry {
+        Handle<Canvas> canvas;
+        std::uint64_t serial;
+    };
+
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void Walk(SceneObject& object, Canvas& canvas, const UiPlacement& placement,
+              UiGroupState groups, float scale, float screenHeight);
+    Graphic* TopmostAt(Vector2 screen) const;
+
+    std::vector<CanvasEntry> _canvases;
+    std::uint64_t _nextSerial = 0;
+    std::vector<UiDrawItem> _drawList;
+    Handle<Button> _pressed;
+};
+
+}  // namespace engine
