@@ -1,0 +1,153 @@
+#include "board/level_table.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "board/grid.h"
+
+namespace lumora {
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// A whole field as an int: surrounding spaces and one leading sign allowed, nothing else, and
+// out-of-range values fail rather than wrap.
+std::optional<int> ParseIntField(std::string_view field) {
+    std::string_view s = Trim(field);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return std::nullopt;
+    long long value = 0;
+    for (char c : s) {
+        if (!IsDigit(c)) return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// A whole field as a finite float: spaces, a sign, digits with an optional decimal point
+// ("5", "5.", ".5", "5.25") and an optional exponent. The decimal point is always '.', whatever
+// the device's language.
+std::optional<float> ParseFloatField(std::string_view field) {
+    const std::string_view s = Trim(field);
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+
+    std::istringstream in{std::string(s)};
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    if (in.fail() || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+LevelDims FallbackLevelDims(int level) {
+    if (level <= 5) return {60.0f, 8, 8};
+    if (level <= 8) return {50.0f, 8, 8};
+    if (level <= 17) return {200.0f, 10, 10};
+    return {500.0f, 12, 16};
+}
+
+std::optional<LevelDims> ParseLevelDims(std::string_view text) {
+    std::string_view fields[3];
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t colon = text.find(':', start);
+        const std::string_view field = text.substr(
+            start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+        if (count == 3) return std::nullopt;
+        fields[count++] = field;
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    if (count != 3) return std::nullopt;
+
+    const std::optional<float> time = ParseFloatField(fields[0]);
+    const std::optional<int> cols = ParseIntField(fields[1]);
+    const std::optional<int> rows = ParseIntField(fields[2]);
+    if (!time || !cols || !rows) return std::nullopt;
+    return LevelDims{*time, *cols, *rows};
+}
+
+LevelDims LevelDimsFor(std::string_view text, int level) {
+    if (const std::optional<LevelDims> parsed = ParseLevelDims(text)) return *parsed;
+    return FallbackLevelDims(level);
+}
+
+bool DimsUsable(const LevelDims& dims) {
+    return GridSizeUsable(dims.NumRow, dims.NumColl) && std::isfinite(dims.MaxTime) &&
+           dims.MaxTime > 0;
+}
+
+int MoveType(int level) {
+    return level >= 6 ? (level - 5) % 9 : 0;
+}
+
+BoardLayout::BoardLayout(int numRow, int numColl, float sizeX, float sizeY)
+    : _sizeX(sizeX),
+      _sizeY(sizeY),
+      _center(static_cast<float>(numColl - 1) * sizeX * 0.5f,
+              static_cast<float>(1 - numRow) * sizeY * 0.5f, 0) {}
+
+engine::Vector3 BoardLayout::CellToWorld(int row, int col) const {
+    return {static_cast<float>(col) * _sizeX - _center.x,
+            -(static_cast<float>(row) * _sizeY) - _center.y, 0};
+}
+
+float CameraHalfHeight(int numRow, int numColl, float screenWidth, float screenHeight) {
+    // A side without inner cells puts no limit on the zoom.
+    const int innerCols = numColl - 2;
+    const int innerRows = numRow - 2;
+    const float fx = innerCols > 0 ? screenWidth * 0.85f /
+                                         (BoardLayout::kCellSize * static_cast<float>(innerCols))
+                                   : 1.0f;
+    const float fy = innerRows > 0 ? screenHeight * 0.7f /
+                                         (BoardLayout::kCellSize * static_cast<float>(innerRows))
+                                   : 1.0f;
+    const float s = std::min({fx, fy, 1.0f});
+    // A zero or negative screen size would divide by zero; keep the base view instead.
+    if (!(s > 0)) return kBaseCameraHalfHeight;
+    return kBaseCameraHalfHeight / s;
+}
+
+}  // namespace lumora
