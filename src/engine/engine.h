@@ -28,8 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/physics2d.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -39,6 +41,8 @@
 #include "engine/ui_system.h"
 
 namespace engine {
+
+class Camera;
 
 struct EngineConfig {
     int screenWidth = 1080;
@@ -95,6 +99,10 @@ class Engine {
     Resources& GetResources() { return _resources; }
     TimedCalls& Calls() { return _calls; }
     RoutineRunner& Routines() { return _routines; }
+    Physics2D& Physics() { return _physics; }
+    AudioSystem& Audio() { return _audio; }
+    // The main camera enabled last and still enabled, or nullptr.
+    Camera* MainCamera() const { return _mainCameras.empty() ? nullptr : _mainCameras.back(); }
     UiSystem& Ui() { return _ui; }
 
     int ScreenWidth() const { return _screenWidth; }
@@ -107,6 +115,7 @@ class Engine {
   private:
     friend class SceneObject;
     friend class Component;
+    friend class Camera;
 
     void Register(Component& component);
     void ComponentDeactivated(Component& component);
@@ -122,6 +131,9 @@ class Engine {
     Resources _resources;
     TimedCalls _calls;
     RoutineRunner _routines;
+    Physics2D _physics;
+    AudioSystem _audio;
+    std::vector<Camera*> _mainCameras;  // enabled main cameras, in the order they were enabled
     UiSystem _ui;
     std::unique_ptr<PrefsStore> _prefs;
     int _screenWidth;
