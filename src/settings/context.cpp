@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/camera.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/statics.h"
 
@@ -39,6 +41,21 @@ int Context::GetLevelCapping() {
     for (std::size_t i = listLevelAd.size(); i-- > 0;)
         if (listLevelAd[i] <= curentLevel && i < levelCapping.size()) return levelCapping[i];
     return 3;
+}
+
+void Context::Init() {
+    if (isInit) return;
+    isInit = true;
+    getScreenSize();
+    timeStartAds = engine::Engine::Current().Time().RealtimeSinceStartup();
+}
+
+void Context::getScreenSize() {
+    engine::Engine& e = engine::Engine::Current();
+    const engine::Camera* camera = e.MainCamera();
+    if (camera == nullptr) return;
+    screenH = camera->OrthographicSize() * 2;
+    screenW = screenH * static_cast<float>(e.ScreenWidth()) / static_cast<float>(e.ScreenHeight());
 }
 
 void Context::ResetStatics() {

@@ -50,6 +50,16 @@ class Context {
     // above it, or 3.
     static int GetLevelCapping();
 
+    // The start-up step, once per process: marks the context initialised, measures the screen
+    // and starts the interstitial clock. (The remote fetch, the social SDK and the reminders
+    // join it as those services arrive.)
+    static void Init();
+    // screenH = twice the main camera's half-height; screenW follows the screen's aspect.
+    static void getScreenSize();
+
+    // Asks for a rewarded video; `callBack` runs only when it was watched to the end.
+    static void PlayVideoAd(std::function<void()> callBack, const std::string& reason);
+
     static void ResetStatics();
 };
 
