@@ -101,6 +101,7 @@ void Engine::Frame(float realSeconds) {
     // 6. routines
     _routines.ResumeDue(_clock.FrameCount(), _clock.TimePrecise(), _clock.RealtimePrecise());
     // 7. tweens
+    _tweens.Step(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
     // 8. end of frame
     _routines.ResumeEndOfFrame();
     // 9. destroy

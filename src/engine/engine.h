@@ -38,6 +38,7 @@
 #include "engine/routine_runner.h"
 #include "engine/scene_object.h"
 #include "engine/timed_calls.h"
+#include "engine/tween.h"
 #include "engine/ui_system.h"
 
 namespace engine {
@@ -99,6 +100,7 @@ class Engine {
     Resources& GetResources() { return _resources; }
     TimedCalls& Calls() { return _calls; }
     RoutineRunner& Routines() { return _routines; }
+    TweenManager& Tweens() { return _tweens; }
     Physics2D& Physics() { return _physics; }
     AudioSystem& Audio() { return _audio; }
     // The main camera enabled last and still enabled, or nullptr.
@@ -131,6 +133,7 @@ class Engine {
     Resources _resources;
     TimedCalls _calls;
     RoutineRunner _routines;
+    TweenManager _tweens;
     Physics2D _physics;
     AudioSystem _audio;
     std::vector<Camera*> _mainCameras;  // enabled main cameras, in the order they were enabled
