@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/frame_runner.h"
+#include "engine/memory_prefs_backend.h"
+#include "engine/tween.h"
 
 namespace engine {
 namespace {
@@ -41,6 +43,10 @@ class OrderProbe : public Recorder {
         Invoke(&Recorder::Tick, 0.0f);
         StartCoroutine(NextFrameThenLog());
         StartCoroutine(EndOfFrameLog());
+        // Starts advancing next frame and completes in it.
+        GetEngine().Tweens().Scale(GetTransform(), {2, 2, 2}, 0.001f).OnComplete([this] {
+            _trace.push_back("tween");
+        });
     }
     void OnUpdate() override {
         if (GetEngine().Time().FrameCount() == 2) _trace.push_back("update");
@@ -203,6 +209,34 @@ TEST(EngineTest, TransformComposesParentPositionRotationAndScale) {
     // Re-parenting keeps the world position.
     child.SetParent(nullptr);
     EXPECT_NEAR(child.GetTransform().LocalPosition().x, 5, 1e-5);
+}
+
+TEST(EngineTest, PauseFocusLossAndQuitFlushThePreferenceStore) {
+    auto disk = std::make_shared<MemoryPrefsDisk>();
+    EngineConfig config;
+    config.prefs = MakeMemoryPrefsBackend(disk);
+    Engine engine(std::move(config));
+    struct Notice {
+        const char* name;
+        std::function<void(Engine&)> deliver;
+        bool flushes;
+    };
+    const Notice notices[] = {
+        {"resume", [](Engine& e) { e.NotifyPause(false); }, false},
+        {"focus gained", [](Engine& e) { e.NotifyFocus(true); }, false},
+        {"pause", [](Engine& e) { e.NotifyPause(true); }, true},
+        {"focus lost", [](Engine& e) { e.NotifyFocus(false); }, true},
+        {"quit", [](Engine& e) { e.NotifyQuit(); }, true},
+    };
+    int value = 0;
+    for (const Notice& n : notices) {
+        SCOPED_TRACE(n.name);
+        engine.Prefs().SetInt("k", ++value);
+        n.deliver(engine);
+        EXPECT_EQ(disk->values.count("k") == 1 && std::get<int>(disk->values["k"]) == value,
+                  n.flushes);
+        engine.Prefs().Flush();
+    }
 }
 
 TEST(FrameRunnerTest, SecondsRunsOnRealTimeWhenTheGameIsFrozen) {
