@@ -8,6 +8,7 @@
 #include "engine/image.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
+#include "engine/sprite_renderer.h"
 
 namespace engine {
 namespace {
@@ -51,6 +52,7 @@ enum class TweenManager::Kind : std::uint8_t {
     Rotate,
     Fade,
     Color,
+    SpriteColor,
     AnchorPos,
     AnchorPosY,
     Float,
@@ -95,6 +97,10 @@ struct TweenManager::Tween {
                 const engine::Color c = static_cast<Image*>(target)->GetColor();
                 return {{c.r, c.g, c.b, c.a}};
             }
+            case Kind::SpriteColor: {
+                const engine::Color c = static_cast<SpriteRenderer*>(target)->GetColor();
+                return {{c.r, c.g, c.b, c.a}};
+            }
             case Kind::AnchorPos: {
                 const Vector2 p = static_cast<RectTransform*>(target)->AnchoredPosition();
                 return {{p.x, p.y, 0, 0}};
@@ -123,6 +129,9 @@ struct TweenManager::Tween {
                 break;
             case Kind::Color:
                 static_cast<Image*>(target)->SetColor({a.v[0], a.v[1], a.v[2], a.v[3]});
+                break;
+            case Kind::SpriteColor:
+                static_cast<SpriteRenderer*>(target)->SetColor({a.v[0], a.v[1], a.v[2], a.v[3]});
                 break;
             case Kind::AnchorPos:
                 static_cast<RectTransform*>(target)->SetAnchoredPosition({a.v[0], a.v[1]});
@@ -274,6 +283,12 @@ TweenRef TweenManager::Fade(CanvasGroup& target, float to, float duration) {
 
 TweenRef TweenManager::Color(Image& target, engine::Color to, float duration) {
     Tween& t = Add(Kind::Color, &target, target.Life(), duration);
+    t.to = {{to.r, to.g, to.b, to.a}};
+    return RefOf(t);
+}
+
+TweenRef TweenManager::Color(SpriteRenderer& target, engine::Color to, float duration) {
+    Tween& t = Add(Kind::SpriteColor, &target, target.Life(), duration);
     t.to = {{to.r, to.g, to.b, to.a}};
     return RefOf(t);
 }

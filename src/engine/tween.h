@@ -29,6 +29,7 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class SceneObject;
+class SpriteRenderer;
 class Transform;
 class TweenManager;
 
@@ -91,6 +92,8 @@ class TweenManager {
     TweenRef Fade(CanvasGroup& target, float to, float duration);
     // An image's colour, all four channels.
     TweenRef Color(Image& target, engine::Color to, float duration);
+    // A world sprite's colour, all four channels (a tile's face fading as it breaks).
+    TweenRef Color(SpriteRenderer& target, engine::Color to, float duration);
     // A UI element's anchored position, or only its y (x is left to whoever else sets it).
     TweenRef AnchorPos(RectTransform& target, Vector2 to, float duration);
     TweenRef AnchorPosY(RectTransform& target, float toY, float duration);
