@@ -1,0 +1,67 @@
+// A board tile: its face, its picture (a child Charater), the collider a tap finds, and the
+// looks of being shown, selected and matched. The game controller spawns, places and drives
+// tiles; board rules never see them. What happens after a match past the tile's own animation
+// (the flying picture, the break effect) comes from the board owner through BoardArt.
+#pragma once
+
+#include "board/point.h"
+#include "engine/animator.h"
+#include "engine/handle.h"
+#include "engine/physics2d.h"
+#include "engine/routine.h"
+#include "engine/sprite_renderer.h"
+#include "engine/tween.h"
+#include "presentation/charater.h"
+#include "presentation/game_pool.h"
+
+namespace lumora {
+
+class Item : public GamePool<Item> {
+  public:
+    bool IsMoving = false;
+    engine::Handle<engine::Animator> FlashAni;
+    engine::Handle<lumora::Charater> Charater;
+    Point P{0, 0};
+    engine::Handle<engine::BoxCollider2D> Collider;
+    int Loai = 0;
+    // The tile's face, the picture whose colour a match fades out.
+    engine::Handle<engine::SpriteRenderer> Face;
+
+    // The name of FlashAni's clip.
+    static constexpr const char* kFlashState = "flash";
+
+    // Makes the tile show type `loai`, level and fully visible, ending any wobble or break
+    // without its completion (so a break cut short never recycles the tile).
+    void InitItem(int loai);
+    // Starts the selected wobble, an endless swing between +15 and -15 degrees.
+    void Select();
+    // Stops the wobble (without completing it) and sets the tile level.
+    void Deselect();
+    // Breaks the tile: sparks at its place, the face fades out, a short double swing, then
+    // EndBreak. The tile stops catching taps at once.
+    void EatItem();
+    // The end of a break: sends the picture flying when the board owner wants that, then returns
+    // the tile to its pool.
+    void EndBreak();
+    // Keeps the collider off for the first 0.2 s of a showing, so a tap cannot catch a tile that
+    // is still popping in.
+    engine::Routine IEEnableCollider();
+    // Plays the flash clip from its start (the controller's idle flash sweep).
+    void PlayFlash();
+
+    static constexpr float kShowSeconds = 0.2f;
+    static constexpr float kSwingDegrees = 15.0f;
+    static constexpr float kSwingSeconds = 0.2f;
+    static constexpr float kFadeSeconds = 0.3f;
+
+  protected:
+    void OnCreate() override;
+    void OnEnable() override;
+
+  private:
+    // The running wobble, so that selecting again (or breaking) starts from +15 instead of
+    // from wherever the wobble has got to.
+    engine::TweenId _wobble = engine::kNoTween;
+};
+
+}  // namespace lumora
