@@ -1,0 +1,52 @@
+// The game screen's sound switch and effect player: it plays short effects on a small set of
+// audio sources that grows when all are busy, and the sound button turns everything off or on
+// (music included) and swaps the button pictures. Screens and the game controller call it
+// through Ins; it does not store the choice (SoundManager and the settings do that).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/image.h"
+#include "engine/resources.h"
+#include "engine/statics.h"
+
+namespace lumora {
+
+class SoundController : public engine::Component {
+  public:
+    // The controller created last and still alive.
+    static inline engine::Handle<SoundController> Ins;
+
+    std::shared_ptr<const engine::Sprite> ImgSoundOn, ImgSoundOff;
+    engine::Handle<engine::AudioSource> BgSound;
+    // The effect players, in the order they were added; added when all are busy, never removed.
+    std::vector<engine::Handle<engine::AudioSource>> AudioSources;
+    // Calls of the birds, at least nine.
+    std::vector<std::shared_ptr<const engine::AudioClip>> BirdSoundsClip;
+    std::shared_ptr<const engine::AudioClip> ClickSound, BadSound, FinishSound, GameoverSound,
+        RandomSound, GoodSound;
+    // On whenever the controller is made: the switch lasts for one screen.
+    bool OnSound = true;
+    std::shared_ptr<const engine::Sprite> ImgOn, ImgOff;
+    engine::Handle<engine::Image> ImgView, ImgHomeView;
+
+    // Plays `clip` on the first effect player that is free, adding one to this object when all
+    // are busy. Does nothing while the sound is off or without a clip.
+    void PlayerSound(std::shared_ptr<const engine::AudioClip> clip);
+    // The sound button: flips the switch. On restarts the music from its start; off stops the
+    // music and every effect. The button pictures follow; views or sources not set are skipped.
+    void ButtonSoundClick();
+
+  protected:
+    void OnCreate() override;
+
+  private:
+    static void ResetStatics() { Ins.Reset(); }
+    inline static engine::Statics::Registrar _registrar{&ResetStatics};
+};
+
+}  // namespace lumora
