@@ -19,7 +19,8 @@ class Input {
     bool PointerUp() const { return _up; }      // released in this frame
     bool PointerHeld() const { return _held; }
     Vector2 PointerPosition() const { return _position; }
-    // Whether the pointer is over an interactive UI element this frame (set by the UI step).
+    // Whether the pointer touches (is pressed, held or released) over a UI element that
+    // catches it this frame, set by the UI step. A hovering mouse does not count.
     bool PointerOverUI() const { return _overUI; }
     void SetPointerOverUI(bool over) { _overUI = over; }
 

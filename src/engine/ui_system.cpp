@@ -128,7 +128,10 @@ std::vector<UiButtonInfo> UiSystem::CollectButtons() {
 void UiSystem::PointerStep(Input& input) {
     CollectDrawList();
     Graphic* hit = TopmostAt(input.PointerPosition());
-    if (hit != nullptr) input.SetPointerOverUI(true);
+    // Only a pointer that is touching counts: a touch screen has no hover, and a mouse resting
+    // over a button must not freeze the game's clock.
+    const bool touching = input.PointerDown() || input.PointerHeld() || input.PointerUp();
+    if (hit != nullptr && touching) input.SetPointerOverUI(true);
     Button* over = hit != nullptr ? ButtonFor(*hit) : nullptr;
 
     if (input.PointerDown()) _pressed = over != nullptr && over->IsInteractable() ? over : nullptr;

@@ -241,13 +241,26 @@ TEST_F(UiSceneTest, HitTestPicksTheTopmostGraphic) {
     }
 }
 
-TEST_F(UiSceneTest, PointerOverAGraphicCountsAsOverUi) {
-    e.GetInput().QueuePointerMove({540, 960});
+TEST_F(UiSceneTest, OnlyATouchingPointerOverAGraphicCountsAsOverUi) {
+    Input& input = e.GetInput();
+    input.QueuePointerMove({540, 960});
     e.Frame(kFrame);
-    EXPECT_TRUE(e.GetInput().PointerOverUI());
+    EXPECT_FALSE(input.PointerOverUI());  // a resting mouse does not freeze the game
+    input.QueuePointerDown({540, 960});
+    e.Frame(kFrame);
+    EXPECT_TRUE(input.PointerOverUI());
+    e.Frame(kFrame);
+    EXPECT_TRUE(input.PointerOverUI());  // still held
+    input.QueuePointerUp({540, 960});
+    e.Frame(kFrame);
+    EXPECT_TRUE(input.PointerOverUI());
+    e.Frame(kFrame);
+    EXPECT_FALSE(input.PointerOverUI());
+
+    input.QueuePointerDown({540, 960});
     e.FindObject("low")->SetActive(false);
     e.Frame(kFrame);
-    EXPECT_FALSE(e.GetInput().PointerOverUI());
+    EXPECT_FALSE(input.PointerOverUI());
 }
 
 TEST(UiSystemTest, HiddenOrSwitchedOffElementsTakeNoHits) {

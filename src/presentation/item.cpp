@@ -39,6 +39,9 @@ engine::Routine Item::IEEnableCollider() {
 void Item::InitItem(int loai) {
     engine::TweenManager& tweens = GetEngine().Tweens();
     tweens.KillTweens(&GetTransform());
+    // A swap killed above can no longer clear the moving flag; a tile starting on a new board
+    // is not moving.
+    IsMoving = false;
     GetTransform().SetLocalEulerAngles({0, 0, 0});
     Loai = loai;
     if (Charater) Charater->InitCharater(loai);
@@ -64,7 +67,11 @@ void Item::Select() {
 
 void Item::Deselect() {
     if (Charater) Charater->State = CharaterStates::None;
-    GetEngine().Tweens().KillTweens(&GetTransform());
+    // Only the wobble stops. A hinted or selected tile may be sliding or swapping at the same
+    // time; killing every tween of its transform would leave it stranded between two cells,
+    // drawn and touchable away from the cell the board holds it in, and still marked moving.
+    GetEngine().Tweens().Kill(_wobble);
+    _wobble = engine::kNoTween;
     GetTransform().SetLocalEulerAngles({0, 0, 0});
 }
 

@@ -98,6 +98,27 @@ TEST_F(ItemTest, DeselectLevelsTheTileAndLeavesTheRestAlone) {
     }
 }
 
+TEST_F(ItemTest, DeselectingASlidingTileLetsItArriveAndInitClearsMoving) {
+    Item& tile = SpawnTile(2, {0, 0, 0});
+    runner.Seconds(0.3f);
+    tile.Select();
+    tile.IsMoving = true;
+    engine::Handle<Item> self = &tile;
+    engine.Tweens().Move(tile.GetTransform(), {0.86f, 0, 0}, 0.5f).OnComplete([self] {
+        self->IsMoving = false;
+    });
+    runner.Seconds(0.2f);
+    tile.Deselect();  // a press elsewhere takes the hint off this tile mid-slide
+    runner.Seconds(0.4f);
+    EXPECT_NEAR(tile.GetTransform().Position().x, 0.86f, 1e-5);
+    EXPECT_FALSE(tile.IsMoving);
+
+    tile.IsMoving = true;
+    engine.Tweens().Move(tile.GetTransform(), {0, 0, 0}, 0.5f);
+    tile.InitItem(3);
+    EXPECT_FALSE(tile.IsMoving);
+}
+
 TEST_F(ItemTest, EatingBreaksTheTileAndSendsItsPictureFlyingWhenTheBoardAsks) {
     for (bool birds : {true, false}) {
         SCOPED_TRACE(birds ? "birds fly" : "no birds");

@@ -1,0 +1,32 @@
+#include "ads/ad_controller.h"
+
+#include "engine/log.h"
+
+namespace lumora {
+
+void AdController::AddVideoSource(std::shared_ptr<RewardedVideoSource> source) {
+    if (source) _sources.push_back(std::move(source));
+}
+
+bool AdController::CheckVideoRewardReady() const {
+    for (const auto& s : _sources)
+        if (s->IsReady()) return true;
+    return false;
+}
+
+void AdController::ShowRewardedVideo(const std::string& reason,
+                                     std::function<void(ShowResult)> done) {
+    for (const auto& s : _sources) {
+        if (!s->IsReady()) continue;
+        s->Show(reason, std::move(done));
+        return;
+    }
+    engine::Log::Info("No rewarded video is ready");
+    if (done) done(ShowResult::Failed);
+}
+
+void AdController::HideBanner() {
+    engine::Log::Info("HideBanner");
+}
+
+}  // namespace lumora

@@ -1,0 +1,134 @@
+#include "screens/game_board.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/scene_object.h"
+#include "engine/text.h"
+#include "engine/tween.h"
+#include "play/manager_controller.h"
+#include "services/sound_controller.h"
+
+namespace lumora {
+namespace {
+
+// How far the panel slides, in canvas units.
+constexpr float kSlide = 360;
+
+void PlaySound(std::shared_ptr<const engine::AudioClip> SoundController::*clip) {
+    if (SoundController::Ins) SoundController::Ins->PlayerSound((*SoundController::Ins).*clip);
+}
+
+void StopPlaying() {
+    if (ManagerController::Ins) ManagerController::Ins->IsPlaying = false;
+}
+
+}  // namespace
+
+void GameBoard::OnCreate() {
+    SetLevelCaption(ManagerController::Ins ? ManagerController::Ins->Level() : 0);
+    engine::Handle<GameBoard> self = this;
+    _levelSub = ManagerController::OnLevelChanged.Subscribe([self](int level) {
+        if (self) self->SetLevelCaption(level);
+    });
+}
+
+void GameBoard::OnDestroy() {
+    ManagerController::OnLevelChanged.Unsubscribe(_levelSub);
+}
+
+void GameBoard::SetLevelCaption(int level) {
+    if (Level) Level->SetText("Level " + std::to_string(level + 1));
+}
+
+void GameBoard::Reset() {
+    for (auto* content : {&Pause, &Gameover, &Complete, &Continue, &Gift, &Tut})
+        if (*content) (*content)->SetActive(false);
+}
+
+// Switches the other contents off while the overlay is still hidden, so only the new content
+// runs its show behaviour, then shows the overlay.
+void GameBoard::Open(engine::Handle<engine::SceneObject>& content) {
+    Reset();
+    if (content) content->SetActive(true);
+    ShowPage();
+}
+
+void GameBoard::SetTimeOut() {
+    StopPlaying();
+    Open(Continue);
+}
+
+void GameBoard::SetGameover() {
+    PlaySound(&SoundController::GameoverSound);
+    StopPlaying();
+    if (Continue) Continue->SetActive(false);
+    Open(Gameover);
+}
+
+void GameBoard::SetPause() {
+    StopPlaying();
+    Reset();
+    // No tile is visible while paused.
+    if (ManagerController::Ins && ManagerController::Ins->Contain)
+        ManagerController::Ins->Contain->SetActive(false);
+    if (Pause) Pause->SetActive(true);
+    ShowPage();
+}
+
+void GameBoard::SetComplete() {
+    PlaySound(&SoundController::FinishSound);
+    StopPlaying();
+    Open(Complete);
+}
+
+void GameBoard::ShowGift() {
+    PlaySound(&SoundController::FinishSound);
+    StopPlaying();
+    Open(Gift);
+}
+
+void GameBoard::ShowTUT() {
+    PlaySound(&SoundController::FinishSound);
+    StopPlaying();
+    Open(Tut);
+}
+
+void GameBoard::ShowPage() {
+    PagePase::ShowPage();
+    if (!Popup) return;
+    Popup->SetAnchoredPosition({0, kSlide});
+    GetEngine().Tweens().AnchorPosY(*Popup, 0, 0.5f).SetEase(engine::Ease::OutBack);
+}
+
+void GameBoard::Hide(std::function<void()> callBack) {
+    PagePase::HidePage();
+    engine::Handle<engine::SceneObject> self = &Object();
+    auto finish = [self, callBack = std::move(callBack)] {
+        if (self) self->SetActive(false);
+        if (callBack) callBack();
+    };
+    if (!Popup) {
+        finish();
+        return;
+    }
+    GetEngine()
+        .Tweens()
+        .AnchorPosY(*Popup, kSlide, 0.5f)
+        .SetEase(engine::Ease::InOutBack)
+        .SetUpdate(true)
+        .OnComplete(std::move(finish));
+}
+
+const char* GameBoard::ShownContent() const {
+    if (!Object().ActiveSelf()) return "none";
+    const std::pair<const engine::Handle<engine::SceneObject>*, const char*> contents[] = {
+        {&Pause, "Pause"},       {&Gameover, "Gameover"}, {&Complete, "Complete"},
+        {&Continue, "Continue"}, {&Gift, "Gift"},         {&Tut, "Tut"}};
+    for (const auto& [content, name] : contents)
+        if (*content && (*content)->ActiveSelf()) return name;
+    return "none";
+}
+
+}  // namespace lumora

@@ -1,0 +1,71 @@
+#include "screens/game_page.h"
+
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/scene_object.h"
+#include "engine/statics.h"
+#include "engine/text.h"
+#include "engine/tween.h"
+#include "play/manager_controller.h"
+
+namespace lumora {
+namespace {
+const engine::Statics::Registrar kRegistrar{&GamePage::ResetStatics};
+}  // namespace
+
+void GamePage::ResetStatics() {
+    Instance.Reset();
+}
+
+void GamePage::OnCreate() {
+    Instance = this;
+    RefreshScore(false);
+    RefreshHighScore();
+    engine::Handle<lumora::GamePage> self = this;
+    _scoreSub = ManagerController::OnScoreChanged.Subscribe([self] {
+        if (self) self->RefreshScore(true);
+    });
+    _highScoreSub = ManagerController::OnHighScoreChanged.Subscribe([self] {
+        if (self) self->RefreshHighScore();
+    });
+}
+
+void GamePage::OnDestroy() {
+    ManagerController::OnScoreChanged.Unsubscribe(_scoreSub);
+    ManagerController::OnHighScoreChanged.Unsubscribe(_highScoreSub);
+}
+
+void GamePage::RefreshScore(bool pulse) {
+    if (!TxtScore) return;
+    TxtScore->SetText(std::to_string(ManagerController::Score()));
+    if (!pulse) return;
+    // A 0.4 s pulse on every change, also when the score drops to 0.
+    engine::Transform& t = TxtScore->GetTransform();
+    t.SetLocalScale({1, 1, 1});
+    GetEngine().Tweens().Scale(t, {1.1f, 1.1f, 1.1f}, 0.2f).SetLoops(2, engine::LoopType::Yoyo);
+}
+
+void GamePage::RefreshHighScore() {
+    if (TxtHighScore) TxtHighScore->SetText(std::to_string(ManagerController::HighScore));
+}
+
+void GamePage::ShowPage() {
+    PagePase::ShowPage();
+    if (!Topbar) return;
+    const float height = Topbar->SizeDelta().y;
+    Topbar->SetAnchoredPosition({0, height});
+    GetEngine().Tweens().AnchorPosY(*Topbar, 0, 0.3f);
+}
+
+void GamePage::HidePage() {
+    if (!Topbar) {
+        PagePase::HidePage();
+        return;
+    }
+    engine::Handle<lumora::GamePage> self = this;
+    GetEngine().Tweens().AnchorPosY(*Topbar, Topbar->SizeDelta().y, 0.3f).OnComplete([self] {
+        if (self) self->PagePase::HidePage();
+    });
+}
+
+}  // namespace lumora

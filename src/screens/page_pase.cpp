@@ -1,0 +1,30 @@
+#include "screens/page_pase.h"
+
+#include "engine/engine.h"
+#include "engine/tween.h"
+
+namespace lumora {
+
+void PagePase::ShowPage() {
+    auto& tweens = GetEngine().Tweens();
+    if (Canvas) tweens.KillTweens(Canvas.Get());
+    Object().SetActive(true);
+    if (!Canvas) return;
+    Canvas->SetAlpha(0);
+    tweens.Fade(*Canvas, 1, 0.3f);
+}
+
+void PagePase::HidePage() {
+    if (!Canvas) {
+        Object().SetActive(false);
+        return;
+    }
+    auto& tweens = GetEngine().Tweens();
+    tweens.KillTweens(Canvas.Get());
+    engine::Handle<engine::SceneObject> self = &Object();
+    tweens.Fade(*Canvas, 0, 0.3f).OnComplete([self] {
+        if (self) self->SetActive(false);
+    });
+}
+
+}  // namespace lumora
