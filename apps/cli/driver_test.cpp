@@ -1,0 +1,126 @@
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "play/manager_controller.h"
+
+namespace lumora {
+namespace {
+
+using json = nlohmann::json;
+
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("lumora-driver-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        DriverOptions options;
+        options.dataDir = dir.string();
+        options.seed = 11;
+        driver = std::make_unique<Driver>(options);
+    }
+    void TearDown() override {
+        driver.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    json Run(const std::string& line) {
+        const json answer = json::parse(driver->Execute(line));
+        EXPECT_TRUE(answer.at("ok").get<bool>()) << line << " -> " << answer.dump();
+        return answer;
+    }
+
+    // Taps the first joinable pair of the board, as a player who spots it would.
+    bool TapAPair() {
+        ManagerController& mc = *ManagerController::Ins;
+        if (!mc.CheckCanEat()) return false;
+        const Point a = mc.Hint1->P;
+        const Point b = mc.Hint2->P;
+        Run("tap-cell " + std::to_string(a.Row) + " " + std::to_string(a.Col));
+        Run("tap-cell " + std::to_string(b.Row) + " " + std::to_string(b.Col));
+        return true;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(DriverTest, StartsOnTheHomePageAndRejectsBadCommands) {
+    EXPECT_EQ(Run("state").at("page"), "home");
+    for (const char* bad :
+         {"jump", "frames -1", "frames x", "tap 1", "tap-cell 99 99", "pref-set k bool 1",
+          "pref-set k int 1.5", "call Nope", "click Nope", "app-pause maybe"}) {
+        const json answer = json::parse(driver->Execute(bad));
+        EXPECT_FALSE(answer.at("ok").get<bool>()) << bad;
+        EXPECT_TRUE(answer.contains("error")) << bad;
+    }
+}
+
+TEST_F(DriverTest, PlaysALevelToAWinByTaps) {
+    Run("pref-set ShowTUT int 1");
+    Run("click ButtonHomePlayClick");
+    Run("wait 0.5");
+    json state = Run("state");
+    EXPECT_EQ(state.at("page"), "game");
+    EXPECT_EQ(state.at("numItem"), 36);
+    for (int guard = 0; guard < 100 && Run("state").at("numItem").get<int>() > 0; ++guard) {
+        TapAPair();
+        Run("wait 0.6");
+    }
+    Run("wait 1");
+    state = Run("state");
+    EXPECT_EQ(state.at("numItem"), 0);
+    EXPECT_EQ(state.at("overlay"), "Complete");
+    EXPECT_GT(state.at("score").get<int>(), 0);
+    const json prefs = Run("prefs").at("prefs");
+    EXPECT_EQ(prefs.at("curLevel"), 0);
+    EXPECT_EQ(prefs.at("matrix"), "");
+    const json sounds = Run("sounds").at("sounds");
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "good"), sounds.end());
+}
+
+TEST_F(DriverTest, WaitingOutTheClockLosesAndResetsTheSavedLevel) {
+    Run("pref-set ShowTUT int 1");
+    Run("pref-set REVIVE int 0");
+    Run("call ButtonHomePlayClick");
+    Run("call ButtonNextClick");  // play from the second level, so the loss visibly resets it
+    Run("wait 1");
+    EXPECT_EQ(Run("state").at("level"), 1);
+    Run("wait 61");
+    const json state = Run("state");
+    EXPECT_EQ(state.at("overlay"), "Gameover");
+    EXPECT_EQ(state.at("level"), 0);
+    const json prefs = Run("prefs").at("prefs");
+    EXPECT_EQ(prefs.at("curLevel"), 0);
+    EXPECT_EQ(prefs.at("matrix"), "");
+}
+
+TEST_F(DriverTest, ARestartContinuesTheLevelSavedOnPause) {
+    Run("pref-set ShowTUT int 1");
+    Run("call ButtonHomePlayClick");
+    Run("wait 1");
+    TapAPair();
+    Run("wait 1");
+    const json before = Run("state");
+    Run("app-pause true");
+    Run("restart");
+    EXPECT_EQ(Run("state").at("page"), "home");
+    Run("click ButtonHomeContinueClick");
+    Run("wait 1");
+    const json after = Run("state");
+    EXPECT_EQ(after.at("board"), before.at("board"));
+    EXPECT_EQ(after.at("numItem"), 34);
+    EXPECT_EQ(after.at("score"), before.at("score"));
+    EXPECT_TRUE(after.at("isPlay").get<bool>());
+}
+
+}  // namespace
+}  // namespace lumora
