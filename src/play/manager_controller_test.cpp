@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ads/ad_controller.h"
 #include "board/board_text.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -82,6 +84,29 @@ class App {
     ManagerController* mc = nullptr;
     std::unique_ptr<engine::FrameRunner> run;
 };
+
+// A video network whose next video ends as the test says.
+class ScriptedVideos : public RewardedVideoSource {
+  public:
+    ShowResult next = ShowResult::Finished;
+    int shown = 0;
+    bool IsReady() const override { return true; }
+    void Show(const std::string&, std::function<void(ShowResult)> done) override {
+        ++shown;
+        done(next);
+    }
+};
+
+// Starts a level without the tutorial, with the tiles past their first untouchable moment.
+void StartLevel(App& app, int level = 0) {
+    app.Prefs().SetInt("ShowTUT", 1);
+    app.mc->ButtonHomePlayClick();
+    if (level != 0) {
+        app.mc->SetLevel(level);
+        app.mc->CreateNewGame(true);
+    }
+    app.run->Seconds(0.5f);
+}
 
 class ManagerControllerTest : public ::testing::Test {
   protected:
@@ -224,6 +249,154 @@ TEST_F(ManagerControllerTest, ABrokenSavedBoardStartsANewBoardOfTheSavedLevel) {
     EXPECT_EQ(app.mc->NumItem, 36);
     EXPECT_EQ(app.mc->NumSearch(), 0);  // a fresh start keeps the in-memory counts
     EXPECT_TRUE(engine::Log::Contains("Saved board ignored"));
+}
+
+TEST_F(ManagerControllerTest, SameTypeWithoutAPathIsRejectedWithTheBadSound) {
+    App app(disk);
+    StartLevel(app);
+    ManagerController& mc = *app.mc;
+    // On a full board two equal tiles away from the edge and apart cannot be joined.
+    Point a, b;
+    bool found = false;
+    for (int r1 = 2; r1 <= 5 && !found; ++r1)
+        for (int c1 = 2; c1 <= 5 && !found; ++c1)
+            for (int r2 = 2; r2 <= 5 && !found; ++r2)
+                for (int c2 = 2; c2 <= 5 && !found; ++c2) {
+                    a = Point(r1, c1);
+                    b = Point(r2, c2);
+                    found = !(a == b) && mc.Items.At(a)->Loai == mc.Items.At(b)->Loai &&
+                            !mc.CheckTwoPoint(a, b, false);
+                }
+    ASSERT_TRUE(found) << "the seed gave no such pair";
+    app.TakeSounds();
+    app.TapCell(a.Row, a.Col);
+    app.TapCell(b.Row, b.Col);
+    EXPECT_EQ(app.TakeSounds(), (std::vector<std::string>{"click", "bad"}));
+    EXPECT_FALSE(mc.SelectedItem1);
+    EXPECT_EQ(mc.NumItem, 36);
+}
+
+TEST_F(ManagerControllerTest, APressOverTheUiIsIgnoredAndFreezesTheClock) {
+    App app(disk);
+    StartLevel(app);
+    ManagerController& mc = *app.mc;
+    const float before = mc.CurTime();
+    // The top bar, where no button is.
+    app.engine->GetInput().QueuePointerDown({540, 60});
+    app.run->Frames(1);
+    EXPECT_TRUE(app.engine->GetInput().PointerOverUI());
+    EXPECT_FLOAT_EQ(mc.CurTime(), before);
+    app.run->Frames(5);  // still held over the bar
+    EXPECT_FLOAT_EQ(mc.CurTime(), before);
+    app.engine->GetInput().QueuePointerUp({540, 60});
+    app.run->Frames(2);
+    EXPECT_GT(mc.CurTime(), before);
+    EXPECT_FALSE(mc.SelectedItem1);
+}
+
+TEST_F(ManagerControllerTest, MatchesScoreAgainstTheTenSecondWindow) {
+    struct Case {
+        float gap;
+        int points;
+    };
+    const Case cases[] = {{2.3f, 7}, {9.5f, 0}, {12.0f, 1}};
+    App app(disk);
+    StartLevel(app);
+    ManagerController& mc = *app.mc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        ASSERT_TRUE(mc.CheckCanEat());
+        const Point a = mc.Hint1->P;
+        const Point b = mc.Hint2->P;
+        mc.RemoveHint();
+        mc.ScoreTime = 10;  // as if the previous match had just been made
+        app.run->Seconds(c.gap - 2 / 60.0f);
+        const int before = ManagerController::Score();
+        app.TapCell(a.Row, a.Col);
+        app.TapCell(b.Row, b.Col);
+        EXPECT_EQ(ManagerController::Score() - before, c.points);
+        EXPECT_FLOAT_EQ(mc.ScoreTime, 10);
+        app.run->Seconds(0.6f);
+    }
+}
+
+TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
+    App app(disk);
+    auto videos = std::make_shared<ScriptedVideos>();
+    AdController::Instance().AddVideoSource(videos);
+    StartLevel(app, 4);
+    ManagerController& mc = *app.mc;
+    app.run->Seconds(61.0f);
+    ASSERT_STREQ(app.Overlay(), "Continue");
+
+    videos->next = ShowResult::Skipped;
+    mc.ButtonReviveAd();
+    EXPECT_FALSE(mc.IsPlaying);  // a skipped video grants nothing
+
+    videos->next = ShowResult::Finished;
+    mc.ButtonReviveAd();
+    EXPECT_TRUE(mc.IsPlaying);
+    EXPECT_NEAR(mc.CurTime(), 60 - 15, 0.1f);
+    app.run->Seconds(1.0f);
+    EXPECT_STREQ(app.Overlay(), "none");
+    EXPECT_FALSE(mc.IsPlay);  // a revived level is not saved again by a pause
+    app.run->Seconds(15.0f);
+    EXPECT_STREQ(app.Overlay(), "Gameover");  // the second time-up is the loss
+}
+
+TEST_F(ManagerControllerTest, HintIsSpentOnceUntilTheBoardIsPressedAndVideosRefillIt) {
+    App app(disk);
+    auto videos = std::make_shared<ScriptedVideos>();
+    AdController::Instance().AddVideoSource(videos);
+    StartLevel(app);
+    ManagerController& mc = *app.mc;
+    mc.ButtonSearchClick();
+    mc.ButtonSearchClick();
+    EXPECT_EQ(mc.NumSearch(), 1);
+    ASSERT_TRUE(mc.Hint1);
+    EXPECT_TRUE(mc.IsSuggestion);
+
+    app.TapCell(0, 0);  // empty space: the marks stay, another hint is allowed
+    EXPECT_FALSE(mc.IsSuggestion);
+    EXPECT_TRUE(mc.Hint1);
+    mc.ButtonSearchClick();
+    EXPECT_EQ(mc.NumSearch(), 0);
+    EXPECT_EQ(videos->shown, 0);
+
+    app.TapCell(0, 0);
+    mc.ButtonSearchClick();  // none left: a video, then the hint it pays for
+    EXPECT_EQ(videos->shown, 1);
+    EXPECT_EQ(mc.NumSearch(), 0);
+    EXPECT_TRUE(mc.IsSuggestion);
+}
+
+TEST_F(ManagerControllerTest, AShuffleKeepsEveryTileInItsCellAndEveryTypeCount) {
+    App app(disk);
+    StartLevel(app, 18);
+    ManagerController& mc = *app.mc;
+    auto counts = [&] {
+        std::map<int, int> n;
+        for (int r = 0; r < mc.NumRow; ++r)
+            for (int c = 0; c < mc.NumColl; ++c)
+                if (mc.Items(r, c)) ++n[mc.Items(r, c)->Loai];
+        return n;
+    };
+    const auto before = counts();
+    mc.ButtonSwapClick();
+    EXPECT_TRUE(mc.IsSwaping());
+    app.run->Seconds(0.5f);
+    EXPECT_EQ(counts(), before);
+    for (int r = 0; r < mc.NumRow; ++r)
+        for (int c = 0; c < mc.NumColl; ++c) {
+            const auto& tile = mc.Items(r, c);
+            if (!tile) continue;
+            EXPECT_EQ(tile->P, Point(r, c));
+            EXPECT_FALSE(tile->IsMoving);
+            const engine::Vector3 at = tile->GetTransform().Position();
+            EXPECT_NEAR(at.x, mc.CellPosition(r, c).x, 1e-4);
+            EXPECT_NEAR(at.y, mc.CellPosition(r, c).y, 1e-4);
+        }
+    EXPECT_EQ(mc.NumRandom(), 1);
 }
 
 }  // namespace
