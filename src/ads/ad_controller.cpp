@@ -29,4 +29,8 @@ void AdController::HideBanner() {
     engine::Log::Info("HideBanner");
 }
 
+void AdController::ShowBanner() {
+    engine::Log::Info("ShowBanner");
+}
+
 }  // namespace lumora

@@ -22,8 +22,9 @@ class AdController : public PersistentSingleton<AdController> {
     bool CheckVideoRewardReady() const;
     // Shows a video from the first ready source; `done` gets Failed when none is ready.
     void ShowRewardedVideo(const std::string& reason, std::function<void(ShowResult)> done);
-    // Hides the banner ad (there is no banner on this build yet; only the request is logged).
+    // The banner ad (there is no banner on this build yet; the requests are only logged).
     void HideBanner();
+    void ShowBanner();
 
   private:
     std::vector<std::shared_ptr<RewardedVideoSource>> _sources;

@@ -14,6 +14,10 @@ void GameServicesManager::HideBanner() {
     AdController::Instance().HideBanner();
 }
 
+void GameServicesManager::ShowBanner() {
+    AdController::Instance().ShowBanner();
+}
+
 void GameServicesManager::RateApp() {
     engine::Log::Info("RateApp: the store page is not available on this build");
 }

@@ -12,6 +12,7 @@ class GameServicesManager {
     // the end.
     static void ShowVideo(std::function<void()> onFinished);
     static void HideBanner();
+    static void ShowBanner();
     // Opens this app's store page.
     static void RateApp();
 };

@@ -19,6 +19,8 @@
 #include "screens/game_page.h"
 #include "screens/home_page.h"
 #include "screens/page_manager.h"
+#include "screens/panel_gift.h"
+#include "screens/panel_tut.h"
 #include "services/sound_controller.h"
 
 namespace lumora {
@@ -67,7 +69,7 @@ engine::Button& MakeButton(engine::Engine& e, const std::string& name, SceneObje
     SceneObject& o = Element(e, name, parent, anchor, position, size);
     o.AddComponent<engine::Image>().SetColor(color);
     auto& button = o.AddComponent<engine::Button>();
-    button.AddListener(std::move(onClick));
+    if (onClick) button.AddListener(std::move(onClick));
     Label(e, name + "Caption", o, {0.5f, 0.5f}, {0, 0}, size, caption, 44);
     return button;
 }
@@ -151,9 +153,38 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     MakeButton(e, "ButtonNoRevive", revive, {0.5f, 0.5f}, {0, -140}, {520, 130}, "No thanks",
                Handler(&ManagerController::ButtonNoRevive));
     SceneObject& gift = content("Gift", "A gift for you");
+    {
+        auto& panel = gift.AddComponent<PanelGift>();
+        panel.objectGift =
+            &Label(e, "objectGift", gift, {0.5f, 0.5f}, {0, 120}, {600, 200}, "?", 150).Object();
+        panel.objectSearch =
+            &Label(e, "objectSearch", gift, {0.5f, 0.5f}, {0, 120}, {600, 200}, "+1 hint", 90)
+                 .Object();
+        panel.objectSwap =
+            &Label(e, "objectSwap", gift, {0.5f, 0.5f}, {0, 120}, {600, 200}, "+1 shuffle", 90)
+                 .Object();
+        panel.buttonAd = &MakeButton(e, "buttonAd", gift, {0.5f, 0.5f}, {0, -100}, {560, 130},
+                                     "Open it", nullptr);
+        panel.buttonClaim = &MakeButton(e, "buttonClaim", gift, {0.5f, 0.5f}, {0, -100}, {560, 130},
+                                        "Claim", nullptr);
+        panel.buttonClose = &MakeButton(e, "buttonClose", gift, {0.5f, 0.5f}, {0, -270}, {400, 110},
+                                        "Close", nullptr, {0.45f, 0.5f, 0.62f, 1});
+    }
     SceneObject& tut = content("Tut", "How to play");
-    Label(e, "TutText", tut, {0.5f, 0.5f}, {0, 60}, {780, 300},
-          "Tap two equal tiles that a line with at most two turns can join.", 40);
+    {
+        auto& panel = tut.AddComponent<PanelTut>();
+        const char* rules =
+            "Tap two equal tiles. They break away when a line with at most two "
+            "turns joins them through empty cells.";
+        panel.panelReal =
+            &Label(e, "panelReal", tut, {0.5f, 0.5f}, {0, 80}, {780, 320}, rules, 40).Object();
+        panel.panelFake =
+            &Label(e, "panelFake", tut, {0.5f, 0.5f}, {0, 80}, {780, 320},
+                   std::string(rules) + " Clear the board before the time runs out.", 40)
+                 .Object();
+        panel.buttonClose = &MakeButton(e, "buttonClose", tut, {0.5f, 0.5f}, {0, -200}, {520, 130},
+                                        "Got it", nullptr);
+    }
 
     auto& board = overlay.AddComponent<GameBoard>();
     board.Canvas = overlay.GetComponent<engine::CanvasGroup>();

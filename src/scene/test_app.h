@@ -1,0 +1,107 @@
+// Test support: one run of the whole game on a preference store that outlives it, so a test
+// can play, close the app and start it again. Test code only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ad_controller.h"
+#include "engine/audio.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/frame_runner.h"
+#include "engine/memory_prefs_backend.h"
+#include "engine/statics.h"
+#include "play/manager_controller.h"
+#include "scene/game_scene.h"
+#include "scene/placeholder_assets.h"
+#include "screens/game_board.h"
+#include "screens/game_page.h"
+
+namespace lumora {
+
+// One run of the app on a store that outlives it, so a test can close and start it again.
+class App {
+  public:
+    explicit App(std::shared_ptr<engine::MemoryPrefsDisk> disk, std::uint64_t seed = 7) {
+        engine::Statics::ResetAll();
+        engine::EngineConfig config;
+        config.seed = seed;
+        config.prefs = engine::MakeMemoryPrefsBackend(std::move(disk));
+        engine = std::make_unique<engine::Engine>(std::move(config));
+        RegisterPlaceholderAssets(engine->GetResources());
+        mc = &BuildGameScene(*engine);
+        run = std::make_unique<engine::FrameRunner>(*engine);
+        run->Frames(2);
+    }
+    ~App() {
+        run.reset();
+        engine.reset();
+        engine::Statics::ResetAll();
+    }
+
+    engine::PrefsStore& Prefs() { return engine->Prefs(); }
+    const char* Overlay() const { return GamePage::Instance->GameBoard->ShownContent(); }
+
+    void TapCell(int row, int col) {
+        const engine::Vector2 screen =
+            engine->MainCamera()->WorldToScreenPoint(mc->CellPosition(row, col));
+        engine->GetInput().QueuePointerDown(screen);
+        engine->GetInput().QueuePointerUp(screen);
+        run->Frames(1);
+    }
+
+    std::vector<std::string> TakeSounds() {
+        std::vector<std::string> names;
+        for (const auto& s : engine->Audio().Recording()->TakePlayed()) names.push_back(s.clip);
+        return names;
+    }
+
+    // Plays the level to its end by tapping the first joinable pair, again and again.
+    int PlayToWin(int maxMatches = 200) {
+        int matches = 0;
+        while (mc->NumItem > 0 && matches < maxMatches) {
+            run->Seconds(0.6f);  // lets slides, shuffles and the tiles' touch delay settle
+            if (!mc->CheckCanEat()) continue;
+            const Point a = mc->Hint1->P;
+            const Point b = mc->Hint2->P;
+            mc->RemoveHint();
+            TapCell(a.Row, a.Col);
+            TapCell(b.Row, b.Col);
+            ++matches;
+        }
+        run->Seconds(1.0f);
+        return matches;
+    }
+
+    std::unique_ptr<engine::Engine> engine;
+    ManagerController* mc = nullptr;
+    std::unique_ptr<engine::FrameRunner> run;
+};
+
+// A video network whose next video ends as the test says.
+class ScriptedVideos : public RewardedVideoSource {
+  public:
+    ShowResult next = ShowResult::Finished;
+    int shown = 0;
+    bool IsReady() const override { return true; }
+    void Show(const std::string&, std::function<void(ShowResult)> done) override {
+        ++shown;
+        done(next);
+    }
+};
+
+// Starts a level without the tutorial, with the tiles past their first untouchable moment.
+inline void StartLevel(App& app, int level = 0) {
+    app.Prefs().SetInt("ShowTUT", 1);
+    app.mc->ButtonHomePlayClick();
+    if (level != 0) {
+        app.mc->SetLevel(level);
+        app.mc->CreateNewGame(true);
+    }
+    app.run->Seconds(0.5f);
+}
+
+}  // namespace lumora

@@ -1,0 +1,30 @@
+// The tutorial: the Tut content of the board overlay. It shows one of two pictures, chosen
+// once on its first frame from the art flag, and play resumes once it is switched off at the
+// end of the overlay's hiding.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace engine {
+class Button;
+class SceneObject;
+}  // namespace engine
+
+namespace lumora {
+
+class PanelTut : public engine::Component {
+  public:
+    engine::Handle<engine::SceneObject> panelFake;
+    engine::Handle<engine::SceneObject> panelReal;
+    engine::Handle<engine::Button> buttonClose;
+
+    // Hides the overlay.
+    void OnClickClose();
+
+  protected:
+    void OnStart() override;
+    void OnDisable() override;
+};
+
+}  // namespace lumora
