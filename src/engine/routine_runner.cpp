@@ -95,7 +95,10 @@ void RoutineRunner::StopAll(const Component& owner) {
     Sweep();
 }
 
-void RoutineRunner::ResumeDue(std::uint64_t frame, double gameTime, double realTime) {
+// Resumes, in list order, every idle routine that `due` accepts. Routines started or awaited
+// during the pass join the list behind it and wait for a later step.
+template <class Due>
+void RoutineRunner::ResumeWhere(Due&& due) {
     const std::size_t count = _slots.size();
     for (std::size_t i = 0; i < count; ++i) {
         Slot& s = *_slots[i];
@@ -104,46 +107,37 @@ void RoutineRunner::ResumeDue(std::uint64_t frame, double gameTime, double realT
             StopSlot(s);
             continue;
         }
-        const Routine::Wait& w = s.handle.promise().wait;
-        if (frame <= w.frame) continue;
-        bool due = false;
-        switch (w.kind) {
-            case WaitKind::NextFrame:
-                due = true;
-                break;
-            case WaitKind::GameSeconds:
-                due = gameTime >= w.until;
-                break;
-            case WaitKind::RealSeconds:
-                due = realTime >= w.until;
-                break;
-            case WaitKind::Until:
-                due = !w.predicate || w.predicate();
-                break;
-            case WaitKind::None:
-            case WaitKind::EndOfFrame:
-            case WaitKind::Routine:
-                break;
-        }
-        if (due && !s.stopped) Drive(&s);
+        if (due(s.handle.promise().wait) && !s.stopped) Drive(&s);
     }
     Sweep();
 }
 
+void RoutineRunner::ResumeDue(std::uint64_t frame, double gameTime, double realTime) {
+    ResumeWhere([&](const Routine::Wait& w) {
+        if (frame <= w.frame) return false;
+        switch (w.kind) {
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::GameSeconds:
+                return gameTime >= w.until;
+            case WaitKind::RealSeconds:
+                return realTime >= w.until;
+            case WaitKind::Until:
+                return !w.predicate || w.predicate();
+            case WaitKind::None:
+            case WaitKind::EndOfFrame:
+            case WaitKind::Routine:
+                return false;
+        }
+        return false;
+    });
+}
+
 void RoutineRunner::ResumeEndOfFrame() {
     ++_endPass;
-    const std::size_t count = _slots.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Slot& s = *_slots[i];
-        if (s.stopped || s.done || s.awaiting || s.running) continue;
-        if (!s.ownerLife.Alive()) {
-            StopSlot(s);
-            continue;
-        }
-        const Routine::Wait& w = s.handle.promise().wait;
-        if (w.kind == WaitKind::EndOfFrame && w.endPass < _endPass) Drive(&s);
-    }
-    Sweep();
+    ResumeWhere([this](const Routine::Wait& w) {
+        return w.kind == WaitKind::EndOfFrame && w.endPass < _endPass;
+    });
 }
 
 void RoutineRunner::Sweep() {

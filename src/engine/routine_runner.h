@@ -47,6 +47,8 @@ class RoutineRunner {
     };
 
     void Drive(Slot* slot);
+    template <class Due>
+    void ResumeWhere(Due&& due);
     void StopSlot(Slot& slot);
     void Sweep();
 
