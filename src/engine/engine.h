@@ -113,6 +113,9 @@ class Engine {
 
     // Objects alive now (for tests and diagnostics).
     std::size_t ObjectCount() const { return _objects.size(); }
+    // Every component in creation order, for walks such as the world draw list; an entry may
+    // be null or dead between a destroy and the end of that frame's destroy step.
+    const std::vector<Component*>& Components() const { return _components; }
 
   private:
     friend class SceneObject;

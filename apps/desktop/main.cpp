@@ -1,0 +1,28 @@
+// lumora: the desktop game. Reads the command line and runs the app; see --help.
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "desktop/options.h"
+#include "desktop/sdl_app.h"
+
+int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    lumora::desktop::ParsedOptions parsed = lumora::desktop::ParseOptions(args);
+    if (!parsed.Ok()) {
+        std::cerr << "lumora: " << parsed.error << "\nTry 'lumora --help' for the options.\n";
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << lumora::desktop::HelpText();
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << lumora::desktop::VersionText();
+        return 0;
+    }
+    lumora::desktop::SdlApp app(std::move(parsed.options), started);
+    return app.Run();
+}

@@ -1,0 +1,58 @@
+// The desktop game's command line: what `lumora` accepts, its help text, and where the game
+// keeps its data. main() parses once and hands the result to the app; nothing here touches SDL
+// or the engine, so the parsing is tested on its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumora::desktop {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    // Empty: the default data directory (see ResolveDataDir).
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    // Kept for the remote configuration; the game does not fetch it yet.
+    std::string remoteConfig;
+    // 0 starts on the home page; otherwise the level (1-based) that play starts at.
+    int level = 0;
+    // With a file, the game runs `frames` frames offscreen, writes what the window shows and
+    // exits. Without one, `frames` (when set) ends an ordinary run after that many frames.
+    std::string screenshot;
+    std::optional<int> frames;
+    // Empty: the assets folder the build points at.
+    std::string assetsDir;
+
+    // How many frames the run lasts, or nullopt when it lasts until the window closes.
+    std::optional<int> FrameLimit() const;
+};
+
+struct ParsedOptions {
+    Options options;
+    // Empty when the command line was understood.
+    std::string error;
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program name. Both "--name value" and "--name=value" work.
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+std::string HelpText();
+std::string VersionText();
+
+// The frame count a screenshot waits when --frames is not given.
+inline constexpr int kDefaultScreenshotFrames = 60;
+
+// --data-dir when given; otherwise $XDG_DATA_HOME/lumora, or ~/.local/share/lumora when that
+// is unset or not absolute (as the XDG rules say), or ./lumora-data with no home at all.
+// The values of the two variables are passed in, null when unset.
+std::string ResolveDataDir(const Options& options, const char* xdgDataHome, const char* home);
+
+}  // namespace lumora::desktop

@@ -1,0 +1,441 @@
+#include "desktop/sdl_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "desktop/asset_loader.h"
+#include "desktop/sdl_audio.h"
+#include "desktop/sdl_renderer.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/sqlite_prefs_backend.h"
+#include "play/manager_controller.h"
+#include "presentation/templates.h"
+#include "scene/game_scene.h"
+#include "scene/placeholder_assets.h"
+
+#ifndef LUMORA_ASSETS_DIR
+#define LUMORA_ASSETS_DIR "assets"
+#endif
+
+namespace lumora::desktop {
+namespace {
+
+using engine::Log;
+using engine::Str;
+using engine::Vector2;
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+// A frame after a stall (a dragged window, a debugger) counts as this long at most, so the
+// level clock does not jump.
+constexpr float kLongestFrame = 0.1f;
+constexpr std::size_t kLogLimitBytes = 4u << 20;
+
+std::uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+double MillisecondsSince(SdlApp::TimePoint start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+std::string DefaultAssetsDir() {
+    return LUMORA_ASSETS_DIR;
+}
+
+std::string DefaultFontFile() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+ManagerController& LoadGame(engine::Engine& engine, const std::string& assetsDir) {
+    engine::Resources& resources = engine.GetResources();
+    const AssetCounts counts = LoadAssets(assetsDir, resources);
+    Log::Info(Str("Assets: ", counts.sprites, " pictures and ", counts.clips, " sounds from ",
+                  assetsDir));
+    if (resources.LoadAllSprites("character/item").empty()) {
+        // Until the art exists, the game plays with generated stand-ins; whatever real assets
+        // there are replace them.
+        Log::Warning("Assets: no tile art found; playing with stand-in pictures");
+        resources.Clear();
+        RegisterPlaceholderAssets(resources);
+        LoadAssets(assetsDir, resources);
+    }
+    return BuildGameScene(engine);
+}
+
+void StartAtLevel(ManagerController& controller, int level) {
+    // Straight into the board: the first-start tutorial would cover it.
+    controller.GetEngine().Prefs().SetInt("ShowTUT", 1);
+    controller.SetLevel(std::max(1, level) - 1);
+    controller.ButtonHomePlayClick();
+}
+
+SdlApp::SdlApp(Options options, TimePoint started)
+    : _options(std::move(options)), _started(started), _offscreen(!_options.screenshot.empty()) {}
+
+SdlApp::~SdlApp() {
+    // The renderer's textures and the engine's sounds go before the SDL objects they live in.
+    _renderer.reset();
+    _engine.reset();
+    if (_sdlRenderer != nullptr) SDL_DestroyRenderer(_sdlRenderer);
+    if (_surface != nullptr) SDL_FreeSurface(_surface);
+    if (_window != nullptr) SDL_DestroyWindow(_window);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    Log::SetSink(Log::StderrSink);
+}
+
+bool SdlApp::OpenDataDir() {
+    _dataDir = ResolveDataDir(_options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::error_code ec;
+    std::filesystem::create_directories(_dataDir, ec);
+    if (ec) {
+        Log::Error(Str("Cannot create the data directory ", _dataDir, ": ", ec.message()));
+        return false;
+    }
+    _logFile.open(std::filesystem::path(_dataDir) / "lumora.log", std::ios::trunc);
+    Log::SetSink([this](const engine::LogLine& line) {
+        Log::StderrSink(line);
+        if (!_logFile.is_open()) return;
+        _logBytes += line.text.size() + 10;
+        if (_logBytes > kLogLimitBytes) {
+            _logFile << "[" << LogLevelName(engine::LogLevel::Warning)
+                     << "] the log is full; later lines go to standard error only\n";
+            _logFile.close();
+            return;
+        }
+        _logFile << "[" << LogLevelName(line.level) << "] " << line.text << '\n';
+        _logFile.flush();
+    });
+    return true;
+}
+
+bool SdlApp::OpenVideo() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (_offscreen) {
+        // A screenshot needs no window and starts no video system, so it works on a machine
+        // without a display: the software renderer draws the window's pixels into a surface,
+        // exactly.
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, _options.windowWidth, _options.windowHeight,
+                                                  32, SDL_PIXELFORMAT_RGB888);
+        if (_surface != nullptr) _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
+        if (_sdlRenderer == nullptr) {
+            Log::Error(Str("Cannot make the offscreen surface: ", SDL_GetError()));
+            return false;
+        }
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(Str("Cannot start the video system: ", SDL_GetError()));
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow("Lumora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               _options.windowWidth, _options.windowHeight, flags);
+    if (_window == nullptr) {
+        Log::Error(Str("Cannot open the window: ", SDL_GetError()));
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    _sdlRenderer =
+        SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (_sdlRenderer == nullptr) {
+        Log::Warning(Str("No accelerated renderer (", SDL_GetError(), "); drawing in software"));
+        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (_sdlRenderer == nullptr) {
+        Log::Error(Str("Cannot make a renderer: ", SDL_GetError()));
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_sdlRenderer, &info) == 0) {
+        _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Log::Info(Str("Renderer: ", info.name, _vsync ? " with vsync" : ""));
+    }
+    return true;
+}
+
+// The first character of the tile art, glancing, stands for the game in the task bar.
+void SdlApp::SetWindowIcon() {
+    if (_window == nullptr) return;
+    const auto art = _engine->GetResources().LoadAllSprites("character/item");
+    if (art.empty()) return;
+    const auto& glance = art[art.size() / 2];
+    if (SDL_Surface* icon = IMG_Load(glance->source.c_str())) {
+        SDL_SetWindowIcon(_window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+void SdlApp::Layout() {
+    int w = _options.windowWidth;
+    int h = _options.windowHeight;
+    if (_window != nullptr) SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
+    _view = FitView(w, h);
+    if (_engine) _engine->SetScreenSize(_view.width, _view.height);
+}
+
+int SdlApp::Run() {
+    Log::SetSink(Log::StderrSink);
+    const bool dataDirReady = OpenDataDir();
+    if (!_options.remoteConfig.empty())
+        Log::Info(Str("Remote configuration: ", _options.remoteConfig, " (kept for later)"));
+
+    // A screenshot run is silent unless asked otherwise.
+    if (_offscreen) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::Error(Str("Cannot start SDL: ", SDL_GetError()));
+        return 1;
+    }
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        Log::Warning(Str("PNG support is missing: ", IMG_GetError()));
+    if (TTF_Init() != 0) Log::Warning(Str("Font support is missing: ", TTF_GetError()));
+    if (!OpenVideo()) return 1;
+    Layout();
+    const double videoReady = MillisecondsSince(_started);
+
+    engine::EngineConfig config;
+    config.screenWidth = _view.width;
+    config.screenHeight = _view.height;
+    config.seed = _options.seed ? *_options.seed : FreshSeed();
+    if (dataDirReady) {
+        const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
+        config.prefs = engine::OpenSqlitePrefsBackend(store);
+        Log::Info(Str("Data directory: ", _dataDir));
+    } else {
+        Log::Warning("Preferences are kept in memory only for this run");
+    }
+    _engine = std::make_unique<engine::Engine>(std::move(config));
+    const std::string assets = _options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir;
+    _controller = &LoadGame(*_engine, assets);
+    const double sceneReady = MillisecondsSince(_started);
+    SetWindowIcon();
+    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, DefaultFontFile());
+    _renderer->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
+
+    const std::optional<int> limit = _options.FrameLimit();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (_running) {
+        if (!_offscreen) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) HandleEvent(event);
+            if (!_running) break;
+            if (_paused) {
+                // Minimised: nothing to show, so wait for the window to come back.
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = SDL_GetPerformanceCounter();
+                continue;
+            }
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        float dt = kFrameSeconds;
+        if (!_offscreen) {
+            dt = std::clamp(static_cast<float>((now - last) / ticksPerSecond), 0.0f, kLongestFrame);
+            last = now;
+        }
+        _engine->Frame(dt);
+        DrawFrame();
+        ++_frames;
+        if (_frames == 1) {
+            const double drawn = MillisecondsSince(_started);
+            Log::Info(Str("First frame drawn ", static_cast<int>(drawn), " ms after start (window ",
+                          static_cast<int>(videoReady), " ms, assets and scene ",
+                          static_cast<int>(sceneReady - videoReady), " ms, first frame ",
+                          static_cast<int>(drawn - sceneReady), " ms)"));
+            OpenSound();
+            if (_options.level > 0) StartAtLevel(*_controller, _options.level);
+        }
+        if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
+        if (!_offscreen && !_vsync) {
+            // Without vsync the loop would spin; it sleeps off what is left of a 60 Hz frame.
+            const double spent = (SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+            if (spent < kFrameSeconds)
+                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+        }
+    }
+
+    int code = 0;
+    if (_offscreen && !WriteScreenshot()) code = 1;
+    _engine->NotifyQuit();
+    return code;
+}
+
+// The sound device opens after the first frame is on screen: finding one (or finding there is
+// none) can take a tenth of a second. Looping sounds the scene started meanwhile (the music)
+// start again on it; nothing else can have played before the first frame.
+void SdlApp::OpenSound() {
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<engine::AudioBackend> backend = SdlAudioBackend::Open();
+    const bool opened = backend != nullptr;
+    if (!opened) backend = std::make_unique<SilentAudioBackend>();
+    _engine->Audio().SetBackend(std::move(backend));
+    for (engine::Component* c : _engine->Components()) {
+        auto* source = dynamic_cast<engine::AudioSource*>(c);
+        if (source != nullptr && source->Life().Alive() && source->Loop() && source->IsPlaying())
+            source->Play();
+    }
+    // Without a device, Open has said so in its one line.
+    if (opened)
+        Log::Info(Str("Sound: ", SDL_GetCurrentAudioDriver(), " ready after ",
+                      static_cast<int>(MillisecondsSince(started)), " ms"));
+}
+
+void SdlApp::DrawFrame() {
+    _renderer->Draw(*_engine, _view);
+    if (_offscreen)
+        SDL_RenderFlush(_sdlRenderer);
+    else
+        SDL_RenderPresent(_sdlRenderer);
+}
+
+bool SdlApp::WriteScreenshot() {
+    if (IMG_SavePNG(_surface, _options.screenshot.c_str()) != 0) {
+        Log::Error(Str("Cannot write the screenshot ", _options.screenshot, ": ", IMG_GetError()));
+        return false;
+    }
+    Log::Info(Str("Screenshot of frame ", _frames, " written to ", _options.screenshot));
+    return true;
+}
+
+void SdlApp::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            _running = false;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Layout();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetFocused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetFocused(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetPaused(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events; SDL's mouse copies of them are skipped.
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            Pointer({static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
+                    event.type == SDL_MOUSEBUTTONDOWN ? kDown : kUp);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || _finger) break;
+            Pointer({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
+                    kMove);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // The first finger down is the pointer until it lifts; other fingers are ignored.
+            const std::int64_t id = event.tfinger.fingerId;
+            if (event.type == SDL_FINGERDOWN && !_finger) _finger = id;
+            if (!_finger || *_finger != id) break;
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(_window, &w, &h);
+            const Vector2 point{event.tfinger.x * static_cast<float>(w),
+                                event.tfinger.y * static_cast<float>(h)};
+            const PointerPhase phase = event.type == SDL_FINGERDOWN ? kDown
+                                       : event.type == SDL_FINGERUP ? kUp
+                                                                    : kMove;
+            Pointer(point, phase);
+            if (event.type == SDL_FINGERUP) _finger.reset();
+            // A press outside the view is no press: the finger does not hold the pointer.
+            if (event.type == SDL_FINGERDOWN && !_pointerHeld) _finger.reset();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlApp::Pointer(Vector2 windowPoint, PointerPhase phase) {
+    int windowW = 0;
+    int windowH = 0;
+    int outputW = 0;
+    int outputH = 0;
+    SDL_GetWindowSize(_window, &windowW, &windowH);
+    SDL_GetRendererOutputSize(_sdlRenderer, &outputW, &outputH);
+    const Vector2 p =
+        WindowToView(windowPoint, {static_cast<float>(windowW), static_cast<float>(windowH)},
+                     {static_cast<float>(outputW), static_cast<float>(outputH)}, _view);
+    engine::Input& input = _engine->GetInput();
+    switch (phase) {
+        case kDown:
+            // Presses on the bars around the view are not the game's.
+            if (!InsideView(p, _view)) return;
+            _pointerHeld = true;
+            input.QueuePointerDown(p);
+            break;
+        case kUp:
+            // A release anywhere ends a press that began on the view; where it lands decides
+            // whether a button clicks.
+            if (!_pointerHeld) return;
+            _pointerHeld = false;
+            input.QueuePointerUp(p);
+            break;
+        case kMove:
+            if (_pointerHeld || InsideView(p, _view)) input.QueuePointerMove(p);
+            break;
+    }
+}
+
+void SdlApp::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    Log::Info(paused ? "App paused" : "App resumed");
+    _engine->NotifyPause(paused);
+}
+
+void SdlApp::SetFocused(bool focused) {
+    if (focused == _focused) return;
+    _focused = focused;
+    _engine->NotifyFocus(focused);
+}
+
+void SdlApp::ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(Str("Cannot switch fullscreen: ", SDL_GetError()));
+    Layout();
+}
+
+}  // namespace lumora::desktop

@@ -1,0 +1,100 @@
+// The desktop game around one engine: the data directory and its log and preference store, the
+// window (or, for a screenshot, an offscreen surface), sound, the assets, the game scene, and
+// the frame loop that turns SDL events into pointer input and app notices. main() makes one
+// SdlApp from the parsed options and returns what Run returns; the game itself decides what
+// a tap or a pause means.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/options.h"
+#include "desktop/view_layout.h"
+#include "engine/math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+class Engine;
+}  // namespace engine
+
+namespace lumora {
+class ManagerController;
+}  // namespace lumora
+
+namespace lumora::desktop {
+
+class SdlRenderer;
+
+// The assets folder the build points at.
+std::string DefaultAssetsDir();
+// The label font (DejaVu Sans Bold from fonts-dejavu-core).
+std::string DefaultFontFile();
+
+// Registers the art and sounds of `assetsDir` in the engine's resources and builds the game
+// scene. A folder without tile art gets generated stand-ins, so the game still plays.
+ManagerController& LoadGame(engine::Engine& engine, const std::string& assetsDir);
+// Starts `level` (1-based) the way the home page's play button starts the first one.
+void StartAtLevel(ManagerController& controller, int level);
+
+class SdlApp {
+  public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // `started` is when the process began, for the start-up time in the log.
+    SdlApp(Options options, TimePoint started);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // Runs until the window closes or the frame limit is reached; the exit code.
+    int Run();
+
+  private:
+    enum PointerPhase { kDown, kMove, kUp };
+
+    bool OpenDataDir();
+    bool OpenVideo();
+    void OpenSound();
+    void SetWindowIcon();
+    void Layout();
+    void HandleEvent(const SDL_Event& event);
+    void Pointer(engine::Vector2 windowPoint, PointerPhase phase);
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    void ToggleFullscreen();
+    void DrawFrame();
+    bool WriteScreenshot();
+
+    Options _options;
+    TimePoint _started;
+    std::string _dataDir;
+    std::ofstream _logFile;
+    std::size_t _logBytes = 0;
+
+    bool _offscreen = false;
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _surface = nullptr;  // the offscreen target of a screenshot
+    SDL_Renderer* _sdlRenderer = nullptr;
+    bool _vsync = false;
+    ViewRect _view;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<SdlRenderer> _renderer;
+    ManagerController* _controller = nullptr;
+
+    bool _running = true;
+    bool _paused = false;
+    bool _focused = true;
+    bool _pointerHeld = false;
+    std::optional<std::int64_t> _finger;  // the touch that acts as the pointer
+    std::uint64_t _frames = 0;
+};
+
+}  // namespace lumora::desktop

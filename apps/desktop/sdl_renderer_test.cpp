@@ -1,0 +1,366 @@
+#include "desktop/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "desktop/desktop_test_support.h"
+#include "desktop/sdl_app.h"
+#include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/canvas.h"
+#include "engine/canvas_group.h"
+#include "engine/engine.h"
+#include "engine/frame_runner.h"
+#include "engine/image.h"
+#include "engine/line_renderer.h"
+#include "engine/rect_transform.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text.h"
+
+namespace lumora::desktop {
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr std::uint32_t kRed = 0xFF0000FF;
+constexpr std::uint32_t kBlue = 0x0000FFFF;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A 200 × 400 software target with a camera of half-height 5 at the origin: 40 pixels a world
+// unit, the world origin at pixel (100, 200).
+class SdlRendererTest : public ::testing::Test {
+  protected:
+    static constexpr int kW = 200;
+    static constexpr int kH = 400;
+
+    void SetUp() override {
+        IMG_Init(IMG_INIT_PNG);
+        TTF_Init();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(surface, nullptr);
+        target = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(target, nullptr);
+        renderer = std::make_unique<SdlRenderer>(target, DefaultFontFile());
+        engine = std::make_unique<engine::Engine>(engine::EngineConfig{kW, kH, 1, nullptr});
+        engine->CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
+        run = std::make_unique<engine::FrameRunner>(*engine);
+    }
+    void TearDown() override {
+        run.reset();
+        engine.reset();
+        renderer.reset();
+        SDL_DestroyRenderer(target);
+        SDL_FreeSurface(surface);
+        TTF_Quit();
+    }
+
+    // A picture file of `px` pixels square shown one world unit wide.
+    std::shared_ptr<const engine::Sprite> Picture(const char* name, std::uint32_t left,
+                                                  std::uint32_t right, int px = 40) {
+        const std::string file = dir.File(std::string(name) + ".png");
+        EXPECT_TRUE(testing::WritePng(file, px, px, left, right));
+        return std::make_shared<const engine::Sprite>(engine::Sprite{
+            name, file, {static_cast<float>(px), static_cast<float>(px)}, static_cast<float>(px)});
+    }
+
+    engine::SpriteRenderer& AddSprite(std::shared_ptr<const engine::Sprite> sprite,
+                                      Vector3 position, int order = 0) {
+        auto& obj = engine->CreateObject("sprite");
+        obj.GetTransform().SetPosition(position);
+        auto& r = obj.AddComponent<engine::SpriteRenderer>(std::move(sprite));
+        r.SetSortingOrder(order);
+        return r;
+    }
+
+    engine::SceneObject& Canvas() {
+        auto& canvas = engine->CreateObject("canvas");
+        // One canvas unit a pixel.
+        canvas.AddComponent<engine::Canvas>(Vector2{kW, kH}, 0.5f);
+        return canvas;
+    }
+
+    // A UI element covering the canvas from (x0, y0) to (x1, y1), in pixels from the top-left.
+    engine::SceneObject& Element(engine::SceneObject& parent, float x0, float y0, float x1,
+                                 float y1) {
+        auto& obj = engine->CreateObject("element", &parent);
+        auto& rect = obj.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetAnchoredPosition({x0, kH - y1});
+        rect.SetSizeDelta({x1 - x0, y1 - y0});
+        return obj;
+    }
+
+    void Draw() {
+        renderer->Draw(*engine, ViewRect{0, 0, kW, kH});
+        SDL_RenderFlush(target);
+    }
+
+    Rgb Pixel(int x, int y) const {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
+        return {r, g, b};
+    }
+
+    static bool Near(Rgb a, Rgb b, int tolerance = 3) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
+    }
+    static bool IsRed(Rgb p) { return p.r > 200 && p.g < 40 && p.b < 40; }
+    static bool IsBlue(Rgb p) { return p.b > 200 && p.r < 40 && p.g < 40; }
+
+    testing::ScratchDir dir;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* target = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::FrameRunner> run;
+};
+
+TEST_F(SdlRendererTest, PlacesSpritesThroughTheCameraAndTurnsThem) {
+    // A one-unit square at (1, 2): 40 pixels wide, centred on pixel (140, 120).
+    struct Case {
+        float degrees;
+        Vector2 offset;  // from the centre, in pixels
+        bool covered;
+    };
+    const Case cases[] = {
+        {0, {0, 0}, true},    {0, {17, 17}, true},    {0, {25, 0}, false},
+        {45, {0, 0}, true},   {45, {25, 0}, true},    {45, {17, 17}, false},
+        {-30, {0, 0}, true},  {-30, {0, -24}, false}, {30, {-17, -17}, false},
+        {30, {7, -25}, true}, {-30, {7, -25}, false},
+    };
+    auto& sprite = AddSprite(Picture("red", kRed, kRed), {1, 2, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.degrees) + " degrees at +" + std::to_string(c.offset.x) +
+                     ",+" + std::to_string(c.offset.y));
+        sprite.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+        Draw();
+        EXPECT_EQ(
+            IsRed(Pixel(140 + static_cast<int>(c.offset.x), 120 + static_cast<int>(c.offset.y))),
+            c.covered);
+    }
+}
+
+TEST_F(SdlRendererTest, ScalesSpritesWithTheirTransform) {
+    auto& parent = engine->CreateObject("board");
+    parent.GetTransform().SetLocalScale({2, 1, 1});
+    auto& sprite = AddSprite(Picture("red", kRed, kRed), {0, 0, 0});
+    sprite.Object().SetParent(&parent);
+    sprite.GetTransform().SetLocalScale({1, 0.5f, 1});
+    Draw();  // 80 x 20 pixels about the centre
+    EXPECT_TRUE(IsRed(Pixel(100 + 37, 200)));
+    EXPECT_FALSE(IsRed(Pixel(100 + 43, 200)));
+    EXPECT_TRUE(IsRed(Pixel(100, 200 + 8)));
+    EXPECT_FALSE(IsRed(Pixel(100, 200 + 12)));
+}
+
+TEST_F(SdlRendererTest, KeepsFittedCopiesWithinTheirBudget) {
+    // The same picture drawn at many sizes, as after many window resizes.
+    const auto picture = Picture("red", kRed, kRed);
+    auto& sprite = AddSprite(picture, {0, 0, 0});
+    for (int i = 0; i < 16; ++i) {
+        auto resized = std::make_shared<engine::Sprite>(*picture);
+        resized->pixelsPerUnit = 40.0f / static_cast<float>(25 + i);  // 1000 to 1600 pixels
+        sprite.SetSprite(resized);
+        Draw();
+        EXPECT_TRUE(IsRed(Pixel(100, 200)));
+        EXPECT_LE(renderer->CachedFittedPixels(), SdlRenderer::kFittedPixelLimit);
+    }
+    EXPECT_GT(renderer->CachedFittedPixels(), 0u);
+}
+
+TEST_F(SdlRendererTest, TurnsCounterClockwiseAsTheWorldDoes) {
+    // A quarter turn counter-clockwise takes the red left half down, below the centre.
+    auto& sprite = AddSprite(Picture("halves", kRed, kBlue), {0, 0, 0});
+    sprite.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(100, 210)));
+    EXPECT_TRUE(IsBlue(Pixel(100, 190)));
+}
+
+TEST_F(SdlRendererTest, MirrorsWithFlipXAndNegativeScale) {
+    struct Case {
+        bool flipX;
+        float scaleX;
+        bool redOnTheLeft;
+    };
+    const Case cases[] = {{false, 1, true}, {true, 1, false}, {false, -1, false}, {true, -1, true}};
+    auto& sprite = AddSprite(Picture("halves", kRed, kBlue), {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flipX ? "flipX " : "") + "scale " + std::to_string(c.scaleX));
+        sprite.SetFlipX(c.flipX);
+        sprite.GetTransform().SetLocalScale({c.scaleX, 1, 1});
+        Draw();
+        const Rgb left = Pixel(90, 200);
+        const Rgb right = Pixel(110, 200);
+        EXPECT_EQ(IsRed(left), c.redOnTheLeft);
+        EXPECT_EQ(IsBlue(right), c.redOnTheLeft);
+    }
+}
+
+TEST_F(SdlRendererTest, TintsWithTheSpriteColourAndAlpha) {
+    auto& sprite = AddSprite(Picture("white", kWhite, kWhite), {0, 0, 0});
+    sprite.SetEnabled(false);
+    Draw();
+    const Rgb backdrop = Pixel(100, 200);
+    sprite.SetEnabled(true);
+    sprite.SetColor({0, 0, 1, 0.5f});
+    Draw();
+    const Rgb p = Pixel(100, 200);
+    EXPECT_TRUE(Near(p, {backdrop.r / 2, backdrop.g / 2, (backdrop.b + 255) / 2}))
+        << p.r << "," << p.g << "," << p.b;
+    sprite.SetColor({1, 1, 1, 0});
+    Draw();
+    EXPECT_TRUE(Near(Pixel(100, 200), backdrop));
+}
+
+TEST_F(SdlRendererTest, DrawsTheWorldBySortingOrderAndTheUiOverIt) {
+    AddSprite(Picture("red", kRed, kRed), {0, 0, 0}, 5);
+    AddSprite(Picture("blue", kBlue, kBlue), {0.25f, 0, 0}, 1);  // later, but lower
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(105, 200)));
+    EXPECT_TRUE(IsBlue(Pixel(125, 200)));
+
+    auto& canvas = Canvas();
+    Element(canvas, 0, 0, 110, 400).AddComponent<engine::Image>().SetColor({0, 1, 0, 1});
+    Draw();
+    const Rgb covered = Pixel(105, 200);
+    EXPECT_TRUE(covered.g > 200 && covered.r < 40) << "UI under the world";
+    EXPECT_TRUE(IsRed(Pixel(115, 200)));
+}
+
+TEST_F(SdlRendererTest, FillsImagesPartlyAndFadesThemWithTheirGroups) {
+    auto& canvas = Canvas();
+    auto& bar = Element(canvas, 0, 100, 200, 140);
+    auto& image = bar.AddComponent<engine::Image>();
+    image.SetColor({1, 0, 0, 1});
+    image.SetFillMethod(engine::Image::FillMethod::Horizontal);
+    image.SetFillAmount(0.25f);
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(45, 120)));
+    EXPECT_FALSE(IsRed(Pixel(55, 120)));
+
+    image.SetFillMethod(engine::Image::FillMethod::Vertical);
+    image.SetFillAmount(0.5f);
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(150, 135)));
+    EXPECT_FALSE(IsRed(Pixel(150, 105)));
+
+    image.SetFillMethod(engine::Image::FillMethod::Radial360);
+    image.SetFillAmount(0.25f);
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(150, 110)));   // top right: within the first quarter turn
+    EXPECT_FALSE(IsRed(Pixel(50, 110)));   // top left: the last quarter
+    EXPECT_FALSE(IsRed(Pixel(150, 135)));  // bottom right: the second quarter
+
+    image.SetFillMethod(engine::Image::FillMethod::None);
+    canvas.AddComponent<engine::CanvasGroup>().SetAlpha(0);
+    Draw();
+    EXPECT_FALSE(IsRed(Pixel(100, 120)));
+}
+
+TEST_F(SdlRendererTest, TheFlashBrightensTheTileFace) {
+    auto& face = AddSprite(Picture("grey", 0x808080FF, 0x808080FF), {0, 0, 0});
+    auto& flash = face.Object().AddComponent<engine::Animator>();
+    flash.AddState("flash", 0.5f);
+    Draw();
+    const Rgb plain = Pixel(100, 200);
+    flash.Play("flash");
+    run->Seconds(0.25f);
+    Draw();
+    const Rgb lit = Pixel(100, 200);
+    EXPECT_GT(lit.r, plain.r + 40);
+    EXPECT_GT(lit.g, plain.g + 40);
+}
+
+TEST_F(SdlRendererTest, DrawsLinesAsStripsOfTheirWidth) {
+    auto& line = engine->CreateObject("bolt").AddComponent<engine::LineRenderer>();
+    line.SetPositionCount(3);
+    line.SetPosition(0, {-2, 0, 0});
+    line.SetPosition(1, {0, 0, 0});
+    line.SetPosition(2, {0, 2, 0});
+    line.SetWidth(0.5f);  // 20 pixels
+    line.SetColors({1, 0, 0, 1}, {1, 0, 0, 1});
+    Draw();
+    const Rgb before = Pixel(100, 150);
+    EXPECT_GT(Pixel(40, 200).r, 200);   // on the first segment
+    EXPECT_GT(Pixel(100, 140).r, 200);  // on the second, going up
+    EXPECT_GT(Pixel(50, 207).r, 200);   // within the width
+    EXPECT_LT(Pixel(40, 260).r, 120);   // well beside it
+    line.SetPositionCount(1);
+    Draw();
+    EXPECT_LT(Pixel(100, 150).r, before.r);
+}
+
+TEST_F(SdlRendererTest, DrawsLabelsAndKeepsTheirCacheBounded) {
+    auto& canvas = Canvas();
+    auto& text = Element(canvas, 0, 0, 200, 100).AddComponent<engine::Text>("Score", 40);
+    text.SetColor({1, 1, 0, 1});
+    Draw();
+    int yellow = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Rgb p = Pixel(x, y);
+            if (p.r > 200 && p.g > 200 && p.b < 60) ++yellow;
+        }
+    EXPECT_GT(yellow, 100);
+    EXPECT_EQ(renderer->CachedTexts(), 1u);
+    Draw();
+    EXPECT_EQ(renderer->CachedTexts(), 1u);
+
+    // A score that changes every frame.
+    for (int i = 0; i < 400; ++i) {
+        text.SetText(std::to_string(i));
+        Draw();
+    }
+    EXPECT_LE(renderer->CachedTexts(), SdlRenderer::kTextCacheLimit);
+}
+
+TEST_F(SdlRendererTest, WrapsLongLabelsInsideTheirRectangle) {
+    auto& canvas = Canvas();
+    auto& text = Element(canvas, 20, 0, 180, 400)
+                     .AddComponent<engine::Text>(
+                         "<color=red>many</color> words that will not fit "
+                         "on one line of this label",
+                         24);
+    text.SetColor({1, 1, 1, 1});
+    Draw();
+    int rowsWithInk = 0;
+    bool outside = false;
+    bool red = false;
+    for (int y = 0; y < kH; ++y) {
+        bool ink = false;
+        for (int x = 0; x < kW; ++x) {
+            const Rgb p = Pixel(x, y);
+            const bool bright = p.r > 200 && (p.g > 200 || p.g < 60);
+            if (!bright) continue;
+            ink = true;
+            if (x < 18 || x > 182) outside = true;
+            if (p.g < 60) red = true;
+        }
+        if (ink) ++rowsWithInk;
+    }
+    EXPECT_FALSE(outside);
+    EXPECT_TRUE(red);
+    // One line of 24-pixel text inks fewer than 30 rows; several lines ink more.
+    EXPECT_GT(rowsWithInk, 60);
+}
+
+}  // namespace
+}  // namespace lumora::desktop

@@ -1,0 +1,43 @@
+#include "desktop/view_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora::desktop {
+
+ViewRect FitView(int outputWidth, int outputHeight) {
+    const int w = std::max(1, outputWidth);
+    const int h = std::max(1, outputHeight);
+    ViewRect view;
+    // Compared in integers, so an exact 9:16 output gets no bars at all.
+    if (static_cast<long long>(w) * kViewAspectHeight >
+        static_cast<long long>(h) * kViewAspectWidth) {
+        view.height = h;
+        view.width =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * kViewAspectWidth /
+                                                     kViewAspectHeight)));
+    } else {
+        view.width = w;
+        view.height =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * kViewAspectHeight /
+                                                     kViewAspectWidth)));
+    }
+    view.x = (w - view.width) / 2;
+    view.y = (h - view.height) / 2;
+    return view;
+}
+
+engine::Vector2 WindowToView(engine::Vector2 windowPoint, engine::Vector2 windowSize,
+                             engine::Vector2 outputSize, const ViewRect& view) {
+    const float sx = windowSize.x > 0 ? outputSize.x / windowSize.x : 1.0f;
+    const float sy = windowSize.y > 0 ? outputSize.y / windowSize.y : 1.0f;
+    return {windowPoint.x * sx - static_cast<float>(view.x),
+            windowPoint.y * sy - static_cast<float>(view.y)};
+}
+
+bool InsideView(engine::Vector2 p, const ViewRect& view) {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(view.width) &&
+           p.y < static_cast<float>(view.height);
+}
+
+}  // namespace lumora::desktop

@@ -1,0 +1,34 @@
+// Where the game's portrait 9:16 view sits in a window of any shape, and how a pointer position
+// in the window maps into it. The app lays the view out on every resize and converts mouse and
+// touch positions with it; drawing then happens in view pixels, bars left plain around it.
+#pragma once
+
+#include "engine/math.h"
+
+namespace lumora::desktop {
+
+inline constexpr int kViewAspectWidth = 9;
+inline constexpr int kViewAspectHeight = 16;
+
+// A rectangle of the drawable output in real pixels: (x, y) is its top-left corner.
+struct ViewRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const ViewRect&) const = default;
+};
+
+// The largest 9:16 rectangle centred in an output of this many pixels: bars on the sides of a
+// wide output, above and below a tall one. Never narrower or lower than one pixel.
+ViewRect FitView(int outputWidth, int outputHeight);
+
+// A point in window coordinates (SDL's points, which differ from pixels on HiDPI screens) to
+// view pixels, origin at the view's top-left corner. Points in the bars map outside the view.
+engine::Vector2 WindowToView(engine::Vector2 windowPoint, engine::Vector2 windowSize,
+                             engine::Vector2 outputSize, const ViewRect& view);
+// Whether a point in view pixels lies on the view.
+bool InsideView(engine::Vector2 viewPoint, const ViewRect& view);
+
+}  // namespace lumora::desktop

@@ -1,0 +1,59 @@
+#include "desktop/view_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora::desktop {
+namespace {
+
+TEST(ViewLayoutTest, FitsTheLargestCentredPortraitView) {
+    struct Case {
+        int w, h;
+        ViewRect view;
+    };
+    const Case cases[] = {
+        {540, 960, {0, 0, 540, 960}},       // exactly 9:16: no bars
+        {1080, 1920, {0, 0, 1080, 1920}},   // HiDPI pixels of the same window
+        {1000, 960, {230, 0, 540, 960}},    // wide: bars left and right
+        {1920, 1080, {656, 0, 608, 1080}},  // landscape screen
+        {540, 1200, {0, 120, 540, 960}},    // tall: bars above and below
+        {541, 960, {0, 0, 540, 960}},       // one pixel too wide: the spare pixel is a bar
+        {0, 0, {0, 0, 1, 1}},               // a window with no area yet
+    };
+    for (const Case& c : cases) {
+        const ViewRect v = FitView(c.w, c.h);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(v.x, c.view.x);
+        EXPECT_EQ(v.y, c.view.y);
+        EXPECT_EQ(v.width, c.view.width);
+        EXPECT_EQ(v.height, c.view.height);
+    }
+}
+
+TEST(ViewLayoutTest, MapsWindowPointsToViewPixels) {
+    struct Case {
+        const char* name;
+        engine::Vector2 window, output, point, expected;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"plain centre", {540, 960}, {540, 960}, {270, 480}, {270, 480}, true},
+        {"HiDPI doubles", {540, 960}, {1080, 1920}, {270, 480}, {540, 960}, true},
+        {"top-left corner", {540, 960}, {540, 960}, {0, 0}, {0, 0}, true},
+        {"right edge is past the view", {540, 960}, {540, 960}, {540, 100}, {540, 100}, false},
+        {"left bar", {1000, 960}, {1000, 960}, {100, 480}, {-130, 480}, false},
+        {"beside the left bar", {1000, 960}, {1000, 960}, {230, 480}, {0, 480}, true},
+        {"lower bar", {540, 1200}, {540, 1200}, {270, 1150}, {270, 1030}, false},
+        {"HiDPI with bars", {960, 540}, {1920, 1080}, {480, 270}, {304, 540}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewRect view = FitView(static_cast<int>(c.output.x), static_cast<int>(c.output.y));
+        const engine::Vector2 p = WindowToView(c.point, c.window, c.output, view);
+        EXPECT_FLOAT_EQ(p.x, c.expected.x);
+        EXPECT_FLOAT_EQ(p.y, c.expected.y);
+        EXPECT_EQ(InsideView(p, view), c.inside);
+    }
+}
+
+}  // namespace
+}  // namespace lumora::desktop
