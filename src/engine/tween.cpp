@@ -315,6 +315,10 @@ TweenRef TweenManager::Float(const void* target, const LifeRef& life, std::funct
     return RefOf(t);
 }
 
+bool TweenManager::IsRunning(TweenId id) const {
+    return Find(id) != nullptr;
+}
+
 void TweenManager::Kill(TweenId id) {
     if (Tween* t = Find(id)) {
         t->state = Tween::State::Over;

@@ -108,6 +108,8 @@ class TweenManager {
     int KillTweens(const void* target);
     // Whether any tween of `target` is running or waiting out its delay.
     bool IsTweening(const void* target) const;
+    // Whether the tween `id` is still running or waiting out its delay.
+    bool IsRunning(TweenId id) const;
     // Tweens are keyed on what they drive, never on the object itself: pass its Transform.
     int KillTweens(const SceneObject* object) = delete;
     bool IsTweening(const SceneObject* object) const = delete;

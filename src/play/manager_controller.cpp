@@ -473,7 +473,7 @@ void ManagerController::SwapNull(int r1, int c1, int r2, int c2) {
     engine::Handle<Item> tile = Items(r2, c2);
     Items(r1, c1) = tile;
     if (tile) {
-        GetEngine().Tweens().Move(tile->GetTransform(), CellPosition(r1, c1), 0.5f);
+        tile->MoveTo(CellPosition(r1, c1), 0.5f);
         tile->P = Point(r1, c1);
     }
     Items(r2, c2) = nullptr;
@@ -499,19 +499,21 @@ void ManagerController::SwapTwoItem(Item& item1, Item& item2) {
     Items.At(p2) = &item1;
     item1.P = p2;
     item2.P = p1;
-    item1.IsMoving = true;
-    item2.IsMoving = true;
-    const engine::Vector3 pos1 = item1.GetTransform().Position();
-    _tempPosMove = pos1.XY();
-    auto& tweens = GetEngine().Tweens();
+    _tempPosMove = item1.GetTransform().Position().XY();
+    // Each tile goes to the cell it now stands on. On a board at rest that is exactly where the
+    // other tile is; a tile still sliding from a match (a shuffle that follows quickly) would
+    // otherwise be sent to a point between two cells, and its slide would then carry it on to
+    // the cell it has just left.
     engine::Handle<Item> h1 = &item1;
     engine::Handle<Item> h2 = &item2;
-    tweens.Move(item1.GetTransform(), item2.GetTransform().Position(), 0.2f).OnComplete([h1] {
+    item1.MoveTo(CellPosition(p2.Row, p2.Col), 0.2f, [h1] {
         if (h1) h1->IsMoving = false;
     });
-    tweens.Move(item2.GetTransform(), {_tempPosMove.x, _tempPosMove.y, 0}, 0.2f).OnComplete([h2] {
+    item2.MoveTo(CellPosition(p1.Row, p1.Col), 0.2f, [h2] {
         if (h2) h2->IsMoving = false;
     });
+    item1.IsMoving = true;
+    item2.IsMoving = true;
 }
 
 // --- Idle flashes and birds ---

@@ -316,5 +316,33 @@ TEST_F(ManagerControllerTest, AShuffleKeepsEveryTileInItsCellAndEveryTypeCount) 
     EXPECT_EQ(mc.NumRandom(), 1);
 }
 
+TEST_F(ManagerControllerTest, AShuffleDuringSlidesStillLeavesEveryTileOnItsCell) {
+    App app(disk);
+    StartLevel(app, 6);  // level 7: rows slide left after every match
+    ManagerController& mc = *app.mc;
+    ASSERT_EQ(mc.MoveType, 1);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(mc.CheckCanEat());
+        const Point a = mc.Hint1->P;
+        const Point b = mc.Hint2->P;
+        mc.RemoveHint();
+        app.TapCell(a.Row, a.Col);
+        app.TapCell(b.Row, b.Col);
+        app.run->Frames(3);
+        mc.ButtonSwapClick();  // while the row is still sliding
+        app.run->Seconds(1.0f);
+        for (int r = 0; r < mc.NumRow; ++r)
+            for (int c = 0; c < mc.NumColl; ++c) {
+                const auto& tile = mc.Items(r, c);
+                if (!tile) continue;
+                const engine::Vector3 at = tile->GetTransform().Position();
+                EXPECT_NEAR(at.x, mc.CellPosition(r, c).x, 1e-4) << r << "," << c;
+                EXPECT_NEAR(at.y, mc.CellPosition(r, c).y, 1e-4) << r << "," << c;
+                EXPECT_FALSE(tile->IsMoving);
+            }
+        mc.SetNumRandom(2);
+    }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -75,6 +75,15 @@ void Item::Deselect() {
     GetTransform().SetLocalEulerAngles({0, 0, 0});
 }
 
+void Item::MoveTo(engine::Vector3 target, float seconds, std::function<void()> done) {
+    engine::TweenManager& tweens = GetEngine().Tweens();
+    if (tweens.IsRunning(_move)) IsMoving = false;
+    tweens.Kill(_move);
+    engine::TweenRef move = tweens.Move(GetTransform(), target, seconds);
+    if (done) move.OnComplete(std::move(done));
+    _move = move.Id();
+}
+
 void Item::EatItem() {
     engine::TweenManager& tweens = GetEngine().Tweens();
     const engine::Vector3 position = GetTransform().Position();

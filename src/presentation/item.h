@@ -4,6 +4,8 @@
 // (the flying picture, the break effect) comes from the board owner through BoardArt.
 #pragma once
 
+#include <functional>
+
 #include "board/point.h"
 #include "engine/animator.h"
 #include "engine/handle.h"
@@ -48,6 +50,10 @@ class Item : public GamePool<Item> {
     engine::Routine IEEnableCollider();
     // Plays the flash clip from its start (the controller's idle flash sweep).
     void PlayFlash();
+    // Slides the tile to `target` (a slide after a match, a shuffle swap), replacing a move it
+    // is still making: one tile has one destination. A swap that is cut short this way no longer
+    // counts as moving. `done` runs when the move arrives.
+    void MoveTo(engine::Vector3 target, float seconds, std::function<void()> done = {});
 
     static constexpr float kShowSeconds = 0.2f;
     static constexpr float kSwingDegrees = 15.0f;
@@ -62,6 +68,7 @@ class Item : public GamePool<Item> {
     // The running wobble, so that selecting again (or breaking) starts from +15 instead of
     // from wherever the wobble has got to.
     engine::TweenId _wobble = engine::kNoTween;
+    engine::TweenId _move = engine::kNoTween;
 };
 
 }  // namespace lumora
