@@ -22,6 +22,7 @@
 // The frame loop resumes every routine itself: there is no symmetric transfer between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -51,6 +52,12 @@ class Routine {
 
     struct promise_type {
         Wait wait;
+
+        // Routine frames come from a recycling pool, so a game that keeps starting the same
+        // routines (a flash sweep every 15 s, a slide after every match) stops allocating once
+        // it has run each of them.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -14,13 +14,10 @@ RoutineRunner::~RoutineRunner() {
 RoutineId RoutineRunner::Start(Component& owner, Routine routine) {
     Routine::Handle handle = routine.Release();
     if (!handle) return 0;
-    auto slot = std::make_unique<Slot>();
-    slot->id = _nextId++;
-    slot->handle = handle;
-    slot->owner = &owner;
-    slot->ownerLife = owner.Life();
-    Slot* raw = slot.get();
-    _slots.push_back(std::move(slot));
+    Slot* raw = NewSlot();
+    raw->handle = handle;
+    raw->owner = &owner;
+    raw->ownerLife = owner.Life();
     Drive(raw);
     const RoutineId id = raw->id;
     const bool ended = raw->done || raw->stopped;
@@ -58,16 +55,13 @@ void RoutineRunner::Drive(Slot* slot) {
         Routine::Wait& wait = s->handle.promise().wait;
         if (wait.kind != WaitKind::Routine) return;
 
-        auto inner = std::make_unique<Slot>();
-        inner->id = _nextId++;
+        Slot* inner = NewSlot();
         inner->handle = std::exchange(wait.inner, {});
         inner->owner = s->owner;
         inner->ownerLife = s->ownerLife;
         inner->parent = s;
         s->awaiting = true;
-        Slot* next = inner.get();
-        _slots.push_back(std::move(inner));
-        s = next;
+        s = inner;
     }
 }
 
@@ -140,9 +134,37 @@ void RoutineRunner::ResumeEndOfFrame() {
     });
 }
 
+RoutineRunner::Slot* RoutineRunner::NewSlot() {
+    std::unique_ptr<Slot> slot;
+    if (_free.empty()) {
+        slot = std::make_unique<Slot>();
+    } else {
+        slot = std::move(_free.back());
+        _free.pop_back();
+        *slot = Slot{};
+    }
+    slot->id = _nextId++;
+    Slot* raw = slot.get();
+    _slots.push_back(std::move(slot));
+    return raw;
+}
+
 void RoutineRunner::Sweep() {
     if (_resumeDepth > 0) return;
-    std::erase_if(_slots, [](const std::unique_ptr<Slot>& s) { return s->stopped || s->done; });
+    // Finished slots are kept for reuse, in place of freeing and allocating one per routine.
+    // A plain compaction keeps the order and, unlike a stable partition, needs no buffer.
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        if (!_slots[i]->stopped && !_slots[i]->done) {
+            if (live != i) std::swap(_slots[live], _slots[i]);
+            ++live;
+        }
+    }
+    for (std::size_t i = live; i < _slots.size(); ++i) {
+        _slots[i]->ownerLife.Reset();
+        _free.push_back(std::move(_slots[i]));
+    }
+    _slots.resize(live);
 }
 
 std::size_t RoutineRunner::Count() const {

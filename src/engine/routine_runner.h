@@ -52,7 +52,11 @@ class RoutineRunner {
     void StopSlot(Slot& slot);
     void Sweep();
 
+    // A slot for a new routine, reused from `_free` when one is there.
+    Slot* NewSlot();
+
     std::vector<std::unique_ptr<Slot>> _slots;
+    std::vector<std::unique_ptr<Slot>> _free;
     RoutineId _nextId = 1;
     std::uint64_t _endPass = 0;
     int _resumeDepth = 0;
