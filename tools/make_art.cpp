@@ -672,6 +672,18 @@ int main(int argc, char** argv) {
     SavePng(DrawPanel(), assets / "ui/panel.png");
     SavePng(DrawBackground(), assets / "ui/background.png");
 
+    // Button icons, drawn like the characters (outlined, on a transparent square).
+    const std::pair<Character, const char*> icons[] = {
+        {{0x1F50A, "speaker"}, "ui/icon_sound_on.png"},
+        {{0x1F507, "muted speaker"}, "ui/icon_sound_off.png"},
+        {{0x23F8, "pause"}, "ui/icon_pause.png"},
+        {{0x1F4A1, "light bulb"}, "ui/icon_hint.png"},
+        {{0x1F500, "shuffle"}, "ui/icon_shuffle.png"},
+        {{0x1F3E0, "house"}, "ui/icon_home.png"},
+        {{0x1F381, "gift"}, "ui/icon_gift.png"},
+    };
+    for (const auto& [icon, file] : icons) SavePng(DrawCharacter(font, icon).glance, assets / file);
+
     const auto animals = WriteCharacterSet(font, kAnimals, assets / "character/item");
     const auto monsters = WriteCharacterSet(font, kMonsters, assets / "character/monster");
     if (!sheets.empty()) {
@@ -680,8 +692,8 @@ int main(int argc, char** argv) {
         WriteFrameSheet(animals, sheets / "frames_item.png");
         WriteFrameSheet(monsters, sheets / "frames_monster.png");
     }
-    std::printf("make_art: %zu animals, %zu monsters, 6 interface pictures\n", kAnimals.size(),
-                kMonsters.size());
+    std::printf("make_art: %zu animals, %zu monsters, 6 interface pictures, %zu icons\n",
+                kAnimals.size(), kMonsters.size(), std::size(icons));
 
     TTF_CloseFont(font);
     IMG_Quit();

@@ -61,17 +61,46 @@ engine::Text& Label(engine::Engine& e, const std::string& name, SceneObject& par
     return label;
 }
 
-// A button whose object carries the handler's name and a caption.
+std::shared_ptr<const engine::Sprite> Art(engine::Engine& e, const char* path) {
+    return e.GetResources().LoadSprite(path);
+}
+
+constexpr Color kPrimary{0.98f, 0.62f, 0.18f, 1};
+constexpr Color kSecondary{0.42f, 0.5f, 0.72f, 1};
+
+// A pill-shaped button whose object carries the handler's name, with a caption.
 engine::Button& MakeButton(engine::Engine& e, const std::string& name, SceneObject& parent,
                            Vector2 anchor, Vector2 position, Vector2 size,
                            const std::string& caption, std::function<void()> onClick,
-                           Color color = {0.98f, 0.62f, 0.18f, 1}) {
+                           Color color = kPrimary) {
     SceneObject& o = Element(e, name, parent, anchor, position, size);
-    o.AddComponent<engine::Image>().SetColor(color);
+    auto& image = o.AddComponent<engine::Image>(Art(e, "ui/button"));
+    image.SetColor(color);
     auto& button = o.AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
-    Label(e, name + "Caption", o, {0.5f, 0.5f}, {0, 0}, size, caption, 44);
+    Label(e, name + "Caption", o, {0.5f, 0.5f}, {0, 0}, size, caption, 46);
     return button;
+}
+
+// A button drawn as its icon alone. Without the icon art (the stand-in assets) it falls back
+// to a small pill with `fallback` written on it.
+engine::Button& IconButton(engine::Engine& e, const std::string& name, SceneObject& parent,
+                           Vector2 anchor, Vector2 position, float size, const char* icon,
+                           const char* fallback, std::function<void()> onClick) {
+    auto sprite = Art(e, icon);
+    if (!sprite)
+        return MakeButton(e, name, parent, anchor, position, {size, size}, fallback,
+                          std::move(onClick));
+    SceneObject& o = Element(e, name, parent, anchor, position, {size, size});
+    o.AddComponent<engine::Image>(std::move(sprite));
+    auto& button = o.AddComponent<engine::Button>();
+    if (onClick) button.AddListener(std::move(onClick));
+    return button;
+}
+
+// Calls the sound controller's toggle, whichever instance is live when clicked.
+void ToggleSound() {
+    if (SoundController::Ins) SoundController::Ins->ButtonSoundClick();
 }
 
 // Calls a handler of the game controller, whichever instance is live when clicked.
@@ -97,10 +126,17 @@ void BuildSound(engine::Engine& e) {
     for (const auto& clip : e.GetResources().LoadAllClips("sound"))
         if (clip->name.rfind("bird", 0) == 0) sound.BirdSoundsClip.push_back(clip);
     SceneObject& music = e.CreateObject("BgSound", &o);
+    // The background music starts with the scene and loops.
     auto& source = music.AddComponent<engine::AudioSource>(Clip(e, "music"), false);
     source.SetLoop(true);
+    source.SetVolume(0.7f);
     sound.BgSound = &source;
+    sound.ImgSoundOn = Art(e, "ui/icon_sound_on");
+    sound.ImgSoundOff = Art(e, "ui/icon_sound_off");
+    sound.ImgOn = sound.ImgSoundOn;
+    sound.ImgOff = sound.ImgSoundOff;
     o.SetActive(true);
+    source.Play();
 }
 
 ManagerController& BuildController(engine::Engine& e) {
@@ -124,7 +160,7 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     SceneObject& overlay = Panel(e, "GameBoard", page, {0, 0, 0, 0.55f});
     overlay.AddComponent<engine::CanvasGroup>();
     SceneObject& popup = Element(e, "Popup", overlay, {0.5f, 0.5f}, {0, 0}, {860, 900});
-    popup.AddComponent<engine::Image>().SetColor({0.16f, 0.2f, 0.36f, 0.96f});
+    popup.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.97f});
 
     auto content = [&](const char* name, const char* title) -> SceneObject& {
         SceneObject& c = Element(e, name, popup, {0.5f, 0.5f}, {0, 0}, {860, 900});
@@ -136,22 +172,22 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     MakeButton(e, "ButtonContinue", pause, {0.5f, 0.5f}, {0, 40}, {520, 130}, "Continue",
                Handler(&ManagerController::ButtonContinue));
     MakeButton(e, "ButtonHomeClick", pause, {0.5f, 0.5f}, {0, -140}, {520, 130}, "Home",
-               Handler(&ManagerController::ButtonHomeClick));
+               Handler(&ManagerController::ButtonHomeClick), kSecondary);
     SceneObject& gameover = content("Gameover", "Game over");
     MakeButton(e, "ButtonReplayClick", gameover, {0.5f, 0.5f}, {0, 40}, {520, 130}, "Play again",
                Handler(&ManagerController::ButtonReplayClick));
     MakeButton(e, "ButtonHomeCompleteClick", gameover, {0.5f, 0.5f}, {0, -140}, {520, 130}, "Home",
-               Handler(&ManagerController::ButtonHomeCompleteClick));
+               Handler(&ManagerController::ButtonHomeCompleteClick), kSecondary);
     SceneObject& complete = content("Complete", "Level complete!");
     MakeButton(e, "ButtonNextClick", complete, {0.5f, 0.5f}, {0, 40}, {520, 130}, "Next level",
                Handler(&ManagerController::ButtonNextClick));
     MakeButton(e, "ButtonHomeCompleteClick", complete, {0.5f, 0.5f}, {0, -140}, {520, 130}, "Home",
-               Handler(&ManagerController::ButtonHomeCompleteClick));
+               Handler(&ManagerController::ButtonHomeCompleteClick), kSecondary);
     SceneObject& revive = content("Continue", "Time's up!");
     MakeButton(e, "ButtonReviveAd", revive, {0.5f, 0.5f}, {0, 40}, {520, 130}, "More time",
                Handler(&ManagerController::ButtonReviveAd));
     MakeButton(e, "ButtonNoRevive", revive, {0.5f, 0.5f}, {0, -140}, {520, 130}, "No thanks",
-               Handler(&ManagerController::ButtonNoRevive));
+               Handler(&ManagerController::ButtonNoRevive), kSecondary);
     SceneObject& gift = content("Gift", "A gift for you");
     {
         auto& panel = gift.AddComponent<PanelGift>();
@@ -207,24 +243,43 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     cameraObject.AddComponent<engine::Camera>(6.68f, true);
     BuildSound(e);
     ManagerController& mc = BuildController(e);
+    SoundController& sound = *SoundController::Ins;
 
     SceneObject& canvas = e.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>(Vector2{1080, 1920}, 0.5f);
     canvas.AddComponent<engine::RectTransform>();
 
-    // Home page.
+    // Home page: the title over a few of the game's own characters, and its buttons.
     SceneObject& home = e.CreateObject("HomePage", &canvas, false);
     {
         auto& rect = home.AddComponent<engine::RectTransform>();
         rect.SetAnchors({0, 0}, {1, 1});
         rect.SetSizeDelta({0, 0});
-        home.AddComponent<engine::Image>().SetColor({0.12f, 0.16f, 0.3f, 1});
+        home.AddComponent<engine::Image>(Art(e, "ui/background"))
+            .SetColor(Art(e, "ui/background") ? Color{1, 1, 1, 1} : Color{0.12f, 0.16f, 0.3f, 1});
         home.AddComponent<engine::CanvasGroup>();
-        Label(e, "Title", home, {0.5f, 1}, {0, -420}, {900, 200}, "Lumora", 140);
-        MakeButton(e, "ButtonHomePlayClick", home, {0.5f, 0.5f}, {0, 0}, {560, 150}, "Play",
+        Label(e, "Title", home, {0.5f, 1}, {0, -380}, {1000, 220}, "Lumora", 170);
+        Label(e, "Tagline", home, {0.5f, 1}, {0, -520}, {1000, 80},
+              "<color=#FFD27A>Match</color> the pairs, clear the board", 44);
+        const auto faces = e.GetResources().LoadAllSprites("character/item");
+        const std::size_t half = faces.size() / 2;
+        for (std::size_t i = 0; i < 5 && half + 8 * i < faces.size(); ++i) {
+            SceneObject& tile =
+                Element(e, "HomeTile" + std::to_string(i), home, {0.5f, 1},
+                        {-360.0f + 180.0f * static_cast<float>(i), -720}, {150, 150});
+            auto& face = tile.AddComponent<engine::Image>(Art(e, "ui/tile"));
+            face.SetRaycastTarget(false);
+            SceneObject& picture = Element(e, "HomeTilePicture" + std::to_string(i), tile,
+                                           {0.5f, 0.5f}, {0, 0}, {118, 118});
+            picture.AddComponent<engine::Image>(faces[half + 8 * i]).SetRaycastTarget(false);
+        }
+        MakeButton(e, "ButtonHomePlayClick", home, {0.5f, 0.5f}, {0, -120}, {600, 170}, "Play",
                    Handler(&ManagerController::ButtonHomePlayClick));
-        MakeButton(e, "ButtonHomeContinueClick", home, {0.5f, 0.5f}, {0, -200}, {560, 150},
-                   "Continue", Handler(&ManagerController::ButtonHomeContinueClick));
+        MakeButton(e, "ButtonHomeContinueClick", home, {0.5f, 0.5f}, {0, -330}, {600, 170},
+                   "Continue", Handler(&ManagerController::ButtonHomeContinueClick), kSecondary);
+        engine::Button& soundButton = IconButton(e, "ButtonSoundClick", home, {1, 0}, {-110, 110},
+                                                 130, "ui/icon_sound_on", "Sound", ToggleSound);
+        sound.ImgHomeView = soundButton.Object().GetComponent<engine::Image>();
     }
     auto& homePage = home.AddComponent<HomePage>();
     homePage.Canvas = home.GetComponent<engine::CanvasGroup>();
@@ -236,37 +291,47 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     gameRect.SetAnchors({0, 0}, {1, 1});
     gameRect.SetSizeDelta({0, 0});
     game.AddComponent<engine::CanvasGroup>();
-    SceneObject& topbar = Element(e, "Topbar", game, {0.5f, 1}, {0, 0}, {1080, 220});
+    SceneObject& topbar = Element(e, "Topbar", game, {0.5f, 1}, {0, 0}, {1080, 240});
     topbar.GetComponent<engine::RectTransform>()->SetPivot({0.5f, 1});
-    topbar.AddComponent<engine::Image>().SetColor({0.12f, 0.16f, 0.3f, 0.92f});
-    engine::Text& score = Label(e, "TxtScore", topbar, {0.3f, 0.5f}, {0, 20}, {300, 90}, "0", 60);
+    topbar.AddComponent<engine::Image>().SetColor({0.1f, 0.13f, 0.28f, 0.9f});
+    Label(e, "ScoreCaption", topbar, {0.3f, 0.5f}, {0, 62}, {300, 50},
+          "<color=#9FB4E8>SCORE</color>", 30);
+    engine::Text& score = Label(e, "TxtScore", topbar, {0.3f, 0.5f}, {0, 10}, {300, 80}, "0", 62);
+    Label(e, "HighScoreCaption", topbar, {0.72f, 0.5f}, {0, 62}, {300, 50},
+          "<color=#9FB4E8>BEST</color>", 30);
     engine::Text& high =
-        Label(e, "TxtHighScore", topbar, {0.7f, 0.5f}, {0, 20}, {300, 90}, "0", 44);
+        Label(e, "TxtHighScore", topbar, {0.72f, 0.5f}, {0, 10}, {300, 80}, "0", 62);
     engine::Text& levelView =
-        Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 20}, {200, 90}, "l 1", 44);
-    MakeButton(e, "ButtonPauseClick", topbar, {0, 0.5f}, {90, 20}, {120, 120}, "II",
+        Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {160, 80}, "l 1", 44);
+    IconButton(e, "ButtonPauseClick", topbar, {0, 0.5f}, {90, 20}, 110, "ui/icon_pause", "II",
                Handler(&ManagerController::ButtonPauseClick));
-    SceneObject& timeBar = Element(e, "TimeProgess", topbar, {0.5f, 0}, {0, 30}, {960, 28});
-    auto& timeImage = timeBar.AddComponent<engine::Image>();
+    engine::Button& gameSound = IconButton(e, "ButtonSoundClick", topbar, {1, 0.5f}, {-90, 20}, 100,
+                                           "ui/icon_sound_on", "Sound", ToggleSound);
+    sound.ImgView = gameSound.Object().GetComponent<engine::Image>();
+    SceneObject& timeTrack = Element(e, "TimeTrack", topbar, {0.5f, 0}, {0, 34}, {980, 30});
+    timeTrack.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor({0.05f, 0.07f, 0.16f, 1});
+    SceneObject& timeBar = Element(e, "TimeProgess", timeTrack, {0.5f, 0.5f}, {0, 0}, {970, 22});
+    auto& timeImage = timeBar.AddComponent<engine::Image>(Art(e, "ui/button"));
     timeImage.SetColor({0.4f, 0.9f, 0.45f, 1});
     timeImage.SetFillMethod(engine::Image::FillMethod::Horizontal);
     timeImage.SetRaycastTarget(false);
 
     engine::Button& search =
-        MakeButton(e, "ButtonSearchClick", game, {0.3f, 0}, {0, 130}, {280, 140}, "Hint",
+        MakeButton(e, "ButtonSearchClick", game, {0.3f, 0}, {0, 140}, {300, 150}, "Hint",
                    Handler(&ManagerController::ButtonSearchClick));
-    engine::Button& swap = MakeButton(e, "ButtonSwapClick", game, {0.7f, 0}, {0, 130}, {280, 140},
+    engine::Button& swap = MakeButton(e, "ButtonSwapClick", game, {0.7f, 0}, {0, 140}, {300, 150},
                                       "Shuffle", Handler(&ManagerController::ButtonSwapClick));
-    engine::Text& searchView =
-        Label(e, "SearchView", search.Object(), {1, 1}, {-20, -20}, {70, 70}, "0", 40);
-    engine::Text& randomView =
-        Label(e, "RandomeView", swap.Object(), {1, 1}, {-20, -20}, {70, 70}, "0", 40);
-    SceneObject& searchVideo =
-        Element(e, "IconVideoSearchView", search.Object(), {1, 1}, {-20, -20}, {70, 70});
-    searchVideo.AddComponent<engine::Text>("+", 40);
-    SceneObject& randomVideo =
-        Element(e, "IconVideoRandomView", swap.Object(), {1, 1}, {-20, -20}, {70, 70});
-    randomVideo.AddComponent<engine::Text>("+", 40);
+    auto badge = [&](const char* name, engine::Button& on, const char* text) -> SceneObject& {
+        SceneObject& b = Element(e, name, on.Object(), {1, 1}, {-12, -12}, {76, 76});
+        b.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor({0.85f, 0.2f, 0.3f, 1});
+        auto& label = b.AddComponent<engine::Text>(text, 40);
+        label.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
+        return b;
+    };
+    engine::Text& searchView = *badge("SearchView", search, "0").GetComponent<engine::Text>();
+    engine::Text& randomView = *badge("RandomeView", swap, "0").GetComponent<engine::Text>();
+    SceneObject& searchVideo = badge("IconVideoSearchView", search, "+");
+    SceneObject& randomVideo = badge("IconVideoRandomView", swap, "+");
 
     auto& gamePage = game.AddComponent<GamePage>();
     gamePage.Canvas = game.GetComponent<engine::CanvasGroup>();
