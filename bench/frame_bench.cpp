@@ -195,19 +195,23 @@ void BM_FrameIdle(benchmark::State& state) {
         return;
     }
     constexpr int kFramesPerBoard = 6000;
+    const bool sites = bench::AllocSitesRequested();
     bench::AllocTotals total;
     int frames = 0;
     for (auto _ : state) {
         if (++frames == kFramesPerBoard) {
             state.PauseTiming();
+            bench::SetAllocSiteRecording(false);
             session.NewBoard();
             frames = 0;
             state.ResumeTiming();
         }
+        if (sites) bench::SetAllocSiteRecording(true);
         bench::StartCountingAllocs();
         session.Frame();
         total.Count += bench::StopCountingAllocs().Count;
     }
+    bench::SetAllocSiteRecording(false);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(total.Count), benchmark::Counter::kAvgIterations);
 }

@@ -11,6 +11,9 @@ namespace engine {
 
 void RecordingAudioBackend::Play(const AudioSource& source, const AudioClip& clip, float volume,
                                  bool loop, bool oneShot) {
+    // Nobody may ever take the record (a long driver run): it keeps the latest sounds only.
+    if (_played.size() >= kMaxRecorded)
+        _played.erase(_played.begin(), _played.begin() + kMaxRecorded / 2);
     _played.push_back({clip.name, volume, loop, oneShot, source.Mute()});
 }
 

@@ -54,6 +54,8 @@ class RecordingAudioBackend : public AudioBackend {
     // The sounds started since the last call, oldest first; clears the record.
     std::vector<PlayedSound> TakePlayed();
     const std::vector<PlayedSound>& Played() const { return _played; }
+    // At most this many sounds are kept; past it the oldest half is dropped.
+    static constexpr std::size_t kMaxRecorded = 1024;
     std::size_t StopCount() const { return _stops; }
 
   private:
