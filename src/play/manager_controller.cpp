@@ -65,8 +65,8 @@ void HideOverlay(std::function<void()> then) {
 // The home page's exit animation, then `then`.
 void LeaveHome(const std::function<void()>& then) {
     if (PageManager::Instance && PageManager::Instance->HomePage &&
-        PageManager::Instance->HomePage->Animation)
-        PageManager::Instance->HomePage->Animation->RunAnimationIn(then);
+        PageManager::Instance->HomePage->Ani)
+        PageManager::Instance->HomePage->Ani->RunAnimationIn(then);
     else
         then();
 }

@@ -251,6 +251,9 @@ ManagerController& BuildGameScene(engine::Engine& e) {
 
     // Home page: the title over a few of the game's own characters, and its buttons.
     SceneObject& home = e.CreateObject("HomePage", &canvas, false);
+    engine::RectTransform* homeTitle = nullptr;
+    engine::RectTransform* homePlay = nullptr;
+    engine::RectTransform* homeContinue = nullptr;
     {
         auto& rect = home.AddComponent<engine::RectTransform>();
         rect.SetAnchors({0, 0}, {1, 1});
@@ -258,7 +261,8 @@ ManagerController& BuildGameScene(engine::Engine& e) {
         home.AddComponent<engine::Image>(Art(e, "ui/background"))
             .SetColor(Art(e, "ui/background") ? Color{1, 1, 1, 1} : Color{0.12f, 0.16f, 0.3f, 1});
         home.AddComponent<engine::CanvasGroup>();
-        Label(e, "Title", home, {0.5f, 1}, {0, -380}, {1000, 220}, "Lumora", 170);
+        engine::Text& title =
+            Label(e, "Title", home, {0.5f, 1}, {0, -380}, {1000, 220}, "Lumora", 170);
         Label(e, "Tagline", home, {0.5f, 1}, {0, -520}, {1000, 80},
               "<color=#FFD27A>Match</color> the pairs, clear the board", 44);
         const auto faces = e.GetResources().LoadAllSprites("character/item");
@@ -273,17 +277,28 @@ ManagerController& BuildGameScene(engine::Engine& e) {
                                            {0.5f, 0.5f}, {0, 0}, {118, 118});
             picture.AddComponent<engine::Image>(faces[half + 8 * i]).SetRaycastTarget(false);
         }
-        MakeButton(e, "ButtonHomePlayClick", home, {0.5f, 0.5f}, {0, -120}, {600, 170}, "Play",
-                   Handler(&ManagerController::ButtonHomePlayClick));
-        MakeButton(e, "ButtonHomeContinueClick", home, {0.5f, 0.5f}, {0, -330}, {600, 170},
-                   "Continue", Handler(&ManagerController::ButtonHomeContinueClick), kSecondary);
+        engine::Button& play =
+            MakeButton(e, "ButtonHomePlayClick", home, {0.5f, 0.5f}, {0, -120}, {600, 170}, "Play",
+                       Handler(&ManagerController::ButtonHomePlayClick));
+        engine::Button& resume = MakeButton(
+            e, "ButtonHomeContinueClick", home, {0.5f, 0.5f}, {0, -330}, {600, 170}, "Continue",
+            Handler(&ManagerController::ButtonHomeContinueClick), kSecondary);
+        homeTitle = title.Object().GetComponent<engine::RectTransform>();
+        homePlay = play.Object().GetComponent<engine::RectTransform>();
+        homeContinue = resume.Object().GetComponent<engine::RectTransform>();
         engine::Button& soundButton = IconButton(e, "ButtonSoundClick", home, {1, 0}, {-110, 110},
                                                  130, "ui/icon_sound_on", "Sound", ToggleSound);
         sound.ImgHomeView = soundButton.Object().GetComponent<engine::Image>();
     }
     auto& homePage = home.AddComponent<HomePage>();
     homePage.Canvas = home.GetComponent<engine::CanvasGroup>();
-    homePage.Animation = &home.AddComponent<HomePageAnimation>();
+    auto& entrance = home.AddComponent<HomePageAnimation>();
+    entrance._title = homeTitle;
+    entrance._play = homePlay;
+    entrance._continue = homeContinue;
+    entrance.pTitle = homeTitle->AnchoredPosition();
+    homePage.Ani = &entrance;
+    homePage.buttonContinue = &homeContinue->Object();
 
     // Game page: the board is drawn in the world behind it, so only its bars are opaque.
     SceneObject& game = e.CreateObject("GamePage", &canvas, false);

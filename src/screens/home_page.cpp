@@ -1,20 +1,60 @@
 #include "screens/home_page.h"
 
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/scene_object.h"
+#include "engine/tween.h"
 #include "settings/context.h"
 
 namespace lumora {
+
+void HomePageAnimation::OnCreate() {
+    if (_title) pTitle = _title->AnchoredPosition();
+}
+
+void HomePageAnimation::RunAnimationOut(std::function<void()> callBack) {
+    engine::TweenManager& tweens = GetEngine().Tweens();
+    auto grow = [&](engine::Handle<engine::RectTransform>& element, float delay) {
+        engine::Transform& t = element->GetTransform();
+        t.SetLocalScale({0, 0, 0});
+        return tweens.Scale(t, {1, 1, 1}, 0.3f).SetDelay(delay);
+    };
+    if (_title) grow(_title, 0);
+    if (_play) grow(_play, 0.1f);
+    if (_continue) grow(_continue, 0.2f);
+    if (_rate) grow(_rate, 0.3f);
+    if (_more) grow(_more, 0.4f);
+    if (_share)
+        grow(_share, 0.4f).OnComplete([callBack = std::move(callBack)] {
+            if (callBack) callBack();
+        });
+}
 
 void HomePageAnimation::RunAnimationIn(const std::function<void()>& callBack) {
     if (callBack) callBack();
 }
 
+void HomePage::OnStart() {
+    if (Ani) Ani->RunAnimationOut(nullptr);
+}
+
 void HomePage::ShowPage() {
     PagePase::ShowPage();
+    if (Ani) Ani->RunAnimationOut(nullptr);
 }
 
 void HomePage::OnEnable() {
-    // The game context starts once per run, when the home page first shows.
-    if (!Context::isInit) Context::Init();
+    // The game context starts once per run. On that first visit the continue button shows only
+    // for a saved game; on later visits it always shows.
+    bool showContinue = true;
+    if (!Context::isInit) {
+        Context::Init();
+        showContinue = false;
+    }
+    engine::PrefsStore& prefs = GetEngine().Prefs();
+    if (!prefs.GetString("matrix", "").empty() || prefs.GetInt("curLevel", 0) >= 1)
+        showContinue = true;
+    if (buttonContinue) buttonContinue->SetActive(showContinue);
 }
 
 }  // namespace lumora

@@ -1,28 +1,54 @@
-// The home page: title, play and continue buttons. The page proper (its continue rule, the
-// daily gift and promotion offers, the start-up of the game context) grows around this.
+// The home page: title, play and continue buttons, the sound switch. It starts the game
+// context once per run, shows the continue button only when there is something to continue
+// (on the first visit of a run), and animates its title and buttons in on every visit.
 #pragma once
 
 #include <functional>
 
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "screens/page_pase.h"
+
+namespace engine {
+class RectTransform;
+class SceneObject;
+}  // namespace engine
 
 namespace lumora {
 
-// The home buttons' entrance animation; the game controller runs RunAnimationIn before it
-// leaves the home page.
+// The entrance animation of the home page's title and buttons.
 class HomePageAnimation : public engine::Component {
   public:
+    engine::Handle<engine::RectTransform> _title;
+    engine::Handle<engine::RectTransform> _play;
+    engine::Handle<engine::RectTransform> _continue;
+    engine::Handle<engine::RectTransform> _rate;
+    engine::Handle<engine::RectTransform> _share;
+    engine::Handle<engine::RectTransform> _more;
+    // The title's anchored position, recorded when the component is created.
+    engine::Vector2 pTitle;
+    float Duration = 0.5f;
+
+    // Each element grows from nothing to full size in 0.3 s, one after another (title, play
+    // after 0.1 s, continue 0.2 s, rate 0.3 s, more and share 0.4 s); the share element's end
+    // calls `callBack`.
+    void RunAnimationOut(std::function<void()> callBack);
     // Calls `callBack` at once when set.
     void RunAnimationIn(const std::function<void()>& callBack);
+
+  protected:
+    void OnCreate() override;
 };
 
 class HomePage : public PagePase {
   public:
-    engine::Handle<HomePageAnimation> Animation;
+    engine::Handle<HomePageAnimation> Ani;
+    engine::Handle<engine::SceneObject> buttonContinue;
+
     void ShowPage() override;
 
   protected:
+    void OnStart() override;
     void OnEnable() override;
 };
 
