@@ -42,16 +42,10 @@ engine::PrefsStore& Prefs() {
     return Engine::Current().Prefs();
 }
 
-void PlaySound(std::shared_ptr<const engine::AudioClip> SoundController::*clip) {
-    if (SoundController::Ins) SoundController::Ins->PlayerSound((*SoundController::Ins).*clip);
-}
-
 GameBoard* Overlay() {
-    if (!GamePage::Instance || !GamePage::Instance->GameBoard) {
-        Log::Warning("ManagerController: the scene has no board overlay");
-        return nullptr;
-    }
-    return GamePage::Instance->GameBoard.Get();
+    GameBoard* board = GamePage::Board();
+    if (board == nullptr) Log::Warning("ManagerController: the scene has no board overlay");
+    return board;
 }
 
 // Hides the overlay and then runs `then`; without an overlay `then` runs at once.
@@ -150,11 +144,11 @@ void ManagerController::HandlePress() {
     if (!SelectedItem1) {
         SelectedItem1 = SelectedItem;
         SelectedItem1->Select();
-        PlaySound(&SoundController::ClickSound);
+        SoundController::Play(&SoundController::ClickSound);
     } else if (SelectedItem1 == SelectedItem) {
         SelectedItem1->Deselect();
         SelectedItem1.Reset();
-        PlaySound(&SoundController::ClickSound);
+        SoundController::Play(&SoundController::ClickSound);
     } else if (SelectedItem1->Loai == SelectedItem->Loai) {
         SelectedItem2 = SelectedItem;
         SelectedItem1->Deselect();
@@ -162,12 +156,12 @@ void ManagerController::HandlePress() {
         if (CheckTwoPoint(SelectedItem1->P, SelectedItem2->P, true))
             ResolveMatch();
         else
-            PlaySound(&SoundController::BadSound);
+            SoundController::Play(&SoundController::BadSound);
         SelectedItem1.Reset();
         SelectedItem2.Reset();
         SelectedItem.Reset();
     } else {
-        PlaySound(&SoundController::ClickSound);
+        SoundController::Play(&SoundController::ClickSound);
         SelectedItem1->Deselect();
         SelectedItem1 = SelectedItem;
         SelectedItem1->Select();
@@ -184,8 +178,8 @@ void ManagerController::ResolveMatch() {
     Items.At(a.P) = nullptr;
     Items.At(b.P) = nullptr;
     StartCoroutine(MoveMap());
-    PlaySound(&SoundController::ClickSound);
-    PlaySound(&SoundController::GoodSound);
+    SoundController::Play(&SoundController::ClickSound);
+    SoundController::Play(&SoundController::GoodSound);
 
     // The score window: a fast match scores more.
     if (ScoreTime <= 0) ScoreTime = 1;
@@ -656,7 +650,7 @@ void ManagerController::ButtonSwapClick() {
         });
         return;
     }
-    PlaySound(&SoundController::RandomSound);
+    SoundController::Play(&SoundController::RandomSound);
     StartCoroutine(RandomMap());
     SetNumRandom(_numRandom - 1);
 }

@@ -16,10 +16,6 @@ namespace {
 // How far the panel slides, in canvas units.
 constexpr float kSlide = 360;
 
-void PlaySound(std::shared_ptr<const engine::AudioClip> SoundController::*clip) {
-    if (SoundController::Ins) SoundController::Ins->PlayerSound((*SoundController::Ins).*clip);
-}
-
 void StopPlaying() {
     if (ManagerController::Ins) ManagerController::Ins->IsPlaying = false;
 }
@@ -61,7 +57,7 @@ void GameBoard::SetTimeOut() {
 }
 
 void GameBoard::SetGameover() {
-    PlaySound(&SoundController::GameoverSound);
+    SoundController::Play(&SoundController::GameoverSound);
     StopPlaying();
     if (Continue) Continue->SetActive(false);
     Open(Gameover);
@@ -78,19 +74,19 @@ void GameBoard::SetPause() {
 }
 
 void GameBoard::SetComplete() {
-    PlaySound(&SoundController::FinishSound);
+    SoundController::Play(&SoundController::FinishSound);
     StopPlaying();
     Open(Complete);
 }
 
 void GameBoard::ShowGift() {
-    PlaySound(&SoundController::FinishSound);
+    SoundController::Play(&SoundController::FinishSound);
     StopPlaying();
     Open(Gift);
 }
 
 void GameBoard::ShowTUT() {
-    PlaySound(&SoundController::FinishSound);
+    SoundController::Play(&SoundController::FinishSound);
     StopPlaying();
     Open(Tut);
 }

@@ -7,6 +7,7 @@
 #include "engine/text.h"
 #include "engine/tween.h"
 #include "play/manager_controller.h"
+#include "screens/game_board.h"
 
 namespace lumora {
 namespace {
@@ -15,6 +16,10 @@ const engine::Statics::Registrar kRegistrar{&GamePage::ResetStatics};
 
 void GamePage::ResetStatics() {
     Instance.Reset();
+}
+
+lumora::GameBoard* GamePage::Board() {
+    return Instance ? Instance->GameBoard.Get() : nullptr;
 }
 
 void GamePage::OnCreate() {

@@ -28,6 +28,9 @@ class GamePage : public PagePase {
     void ShowPage() override;
     void HidePage() override;
 
+    // The board overlay of the game page, or nullptr when the scene has none.
+    static lumora::GameBoard* Board();
+
     static void ResetStatics();
 
   protected:

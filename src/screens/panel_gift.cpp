@@ -22,8 +22,7 @@ void Show(const engine::Handle<engine::SceneObject>& object, bool on) {
 }
 
 void HideOverlay() {
-    if (GamePage::Instance && GamePage::Instance->GameBoard)
-        GamePage::Instance->GameBoard->Hide(nullptr);
+    if (GameBoard* board = GamePage::Board()) board->Hide(nullptr);
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ void PanelGift::OnEnable() {
     Show(objectSearch, false);
     Show(objectSwap, false);
     Show(objectGift, true);
-    if (SoundController::Ins) SoundController::Ins->PlayerSound(SoundController::Ins->FinishSound);
+    SoundController::Play(&SoundController::FinishSound);
     if (ManagerController::Ins) ManagerController::Ins->IsPlaying = false;
     StartCoroutine(IEStart());
     _showClose = StartCoroutine(IEShowClose());

@@ -21,8 +21,7 @@ void PanelTut::OnStart() {
 }
 
 void PanelTut::OnClickClose() {
-    if (GamePage::Instance && GamePage::Instance->GameBoard)
-        GamePage::Instance->GameBoard->Hide(nullptr);
+    if (GameBoard* board = GamePage::Board()) board->Hide(nullptr);
 }
 
 void PanelTut::OnDisable() {

@@ -39,4 +39,8 @@ void SoundController::ButtonSoundClick() {
         if (source) source->Stop();
 }
 
+void SoundController::Play(std::shared_ptr<const engine::AudioClip> SoundController::*clip) {
+    if (Ins) Ins->PlayerSound((*Ins).*clip);
+}
+
 }  // namespace lumora

@@ -37,6 +37,9 @@ class SoundController : public engine::Component {
     // Plays `clip` on the first effect player that is free, adding one to this object when all
     // are busy. Does nothing while the sound is off or without a clip.
     void PlayerSound(std::shared_ptr<const engine::AudioClip> clip);
+    // PlayerSound with one of the controller's own clips (`&SoundController::GoodSound`), when
+    // the scene has a controller.
+    static void Play(std::shared_ptr<const engine::AudioClip> SoundController::*clip);
     // The sound button: flips the switch. On restarts the music from its start; off stops the
     // music and every effect. The button pictures follow; views or sources not set are skipped.
     void ButtonSoundClick();
