@@ -32,18 +32,18 @@ void AddClip(engine::Resources& resources, const std::string& name, float second
 
 }  // namespace
 
-void RegisterPlaceholderAssets(engine::Resources& resources, int characters) {
+void RegisterPlaceholderAssets(engine::Resources& resources, int items, int monsters) {
     // Sorted path order is the load order: "a" (flying) before "b" (glance), then the number.
     int n = 0;
-    for (int c = 0; c < characters; ++c)
+    for (int c = 0; c < items; ++c)
         for (int frame = 0; frame < 2; ++frame)
             AddSprite(resources, Numbered("character/item/a", n++), 66);
     n = 0;
-    for (int c = 0; c < characters; ++c)
+    for (int c = 0; c < items; ++c)
         for (int frame = 0; frame < 2; ++frame)
             AddSprite(resources, Numbered("character/item/b", n++), 66);
     for (const char* folder : {"character/monster/a", "character/monster/b"})
-        for (int i = 0; i < characters * 2; ++i) AddSprite(resources, Numbered(folder, i), 66);
+        for (int i = 0; i < monsters * 2; ++i) AddSprite(resources, Numbered(folder, i), 66);
     AddSprite(resources, "ui/tile", 82);
 
     for (const char* name : {"click", "good", "bad", "finish", "gameover", "shuffle"})

@@ -8,8 +8,14 @@
 
 namespace lumora {
 
-// Registers `characters` characters (4 sprites each) under "character/item" and the sounds
-// under "sound/".
-void RegisterPlaceholderAssets(engine::Resources& resources, int characters = 40);
+// As many characters as the game's own art sets hold, so that a seed deals the same boards
+// headless as in the desktop game.
+inline constexpr int kItemCharacters = 40;
+inline constexpr int kMonsterCharacters = 44;
+
+// Registers the characters (4 sprites each) under "character/item" and "character/monster",
+// the tile face "ui/tile", and the sounds under "sound/".
+void RegisterPlaceholderAssets(engine::Resources& resources, int items = kItemCharacters,
+                               int monsters = kMonsterCharacters);
 
 }  // namespace lumora
