@@ -315,6 +315,10 @@ bool SdlApp::WriteScreenshot() {
 void SdlApp::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
+            // Closing the window is the desktop's way of sending the app away for good: as a
+            // phone would, it pauses the app first, so a level in play is saved and can be
+            // continued at the next start.
+            SetPaused(true);
             _running = false;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
