@@ -324,9 +324,10 @@ ManagerController& BuildGameScene(engine::Engine& e) {
                                            "ui/icon_sound_on", "Sound", ToggleSound);
     sound.ImgView = gameSound.Object().GetComponent<engine::Image>();
     SceneObject& timeTrack = Element(e, "TimeTrack", topbar, {0.5f, 0}, {0, 34}, {980, 30});
-    timeTrack.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor({0.05f, 0.07f, 0.16f, 1});
+    // Plain bars: the pill picture would stretch into points at this length.
+    timeTrack.AddComponent<engine::Image>().SetColor({0.05f, 0.07f, 0.16f, 1});
     SceneObject& timeBar = Element(e, "TimeProgess", timeTrack, {0.5f, 0.5f}, {0, 0}, {970, 22});
-    auto& timeImage = timeBar.AddComponent<engine::Image>(Art(e, "ui/button"));
+    auto& timeImage = timeBar.AddComponent<engine::Image>();
     timeImage.SetColor({0.4f, 0.9f, 0.45f, 1});
     timeImage.SetFillMethod(engine::Image::FillMethod::Horizontal);
     timeImage.SetRaycastTarget(false);
