@@ -21,10 +21,6 @@
 #include "engine/statics.h"
 #include "engine/text.h"
 #include "engine/tween.h"
-#include "screens/game_board.h"
-#include "screens/game_page.h"
-#include "screens/home_page.h"
-#include "screens/page_manager.h"
 #include "services/sound_controller.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
@@ -42,39 +38,6 @@ engine::PrefsStore& Prefs() {
     return Engine::Current().Prefs();
 }
 
-GameBoard* Overlay() {
-    GameBoard* board = GamePage::Board();
-    if (board == nullptr) Log::Warning("ManagerController: the scene has no board overlay");
-    return board;
-}
-
-// Hides the overlay and then runs `then`; without an overlay `then` runs at once.
-void HideOverlay(std::function<void()> then) {
-    if (GameBoard* board = Overlay())
-        board->Hide(std::move(then));
-    else if (then)
-        then();
-}
-
-// The home page's exit animation, then `then`.
-void LeaveHome(const std::function<void()>& then) {
-    if (PageManager::Instance && PageManager::Instance->HomePage &&
-        PageManager::Instance->HomePage->Ani)
-        PageManager::Instance->HomePage->Ani->RunAnimationIn(then);
-    else
-        then();
-}
-
-void ShowGamePage() {
-    if (PageManager::Instance && PageManager::Instance->GamePage)
-        PageManager::ShowPage(*PageManager::Instance->GamePage);
-}
-
-void ShowHomePage() {
-    if (PageManager::Instance && PageManager::Instance->HomePage)
-        PageManager::ShowPage(*PageManager::Instance->HomePage);
-}
-
 const char* TrueFalse(bool flag) {
     return flag ? "True" : "False";
 }
@@ -89,6 +52,36 @@ void ManagerController::ResetStatics() {
     OnHighScoreChanged.Clear();
     HighScore = 0;
     _score = 0;
+}
+
+// --- Parts the screens lend ---
+
+BoardOverlay* ManagerController::Overlay() const {
+    BoardOverlay* overlay = _overlay.Get();
+    if (overlay == nullptr) Log::Warning("ManagerController: the scene has no board overlay");
+    return overlay;
+}
+
+void ManagerController::HideOverlay(std::function<void()> then) {
+    if (BoardOverlay* board = Overlay())
+        board->Hide(std::move(then));
+    else if (then)
+        then();
+}
+
+void ManagerController::LeaveHome(const std::function<void()>& then) {
+    if (PageNavigation* pages = _navigation.Get())
+        pages->LeaveHome(then);
+    else
+        then();
+}
+
+void ManagerController::ShowGamePage() {
+    if (PageNavigation* pages = _navigation.Get()) pages->ShowGamePage();
+}
+
+void ManagerController::ShowHomePage() {
+    if (PageNavigation* pages = _navigation.Get()) pages->ShowHomePage();
 }
 
 // --- Creation and frames ---
@@ -399,7 +392,7 @@ void ManagerController::LevelGiftCheck(bool& giftOpened) {
         AdController::Instance().CheckVideoRewardReady() &&
         _numSearch + _numRandom < DataManager::NumberShowGift()) {
         Context::countLevelGift = 0;
-        if (GameBoard* board = Overlay()) board->ShowGift();
+        if (BoardOverlay* board = Overlay()) board->ShowGift();
         giftOpened = true;
     }
 }
@@ -450,7 +443,7 @@ void ManagerController::CheckWin() {
         ClearData();
         IsPlaying = false;
         IsPlay = false;
-        if (GameBoard* board = Overlay()) board->SetComplete();
+        if (BoardOverlay* board = Overlay()) board->SetComplete();
         return;
     }
     if (!CheckCanEat()) StartCoroutine(RandomMap());
@@ -563,7 +556,7 @@ void ManagerController::UpdateTime() {
     if (_curTime >= _maxTime) {
         if (numberRevive < DataManager::NumberRevive()) {
             ++numberRevive;
-            if (GameBoard* board = Overlay())
+            if (BoardOverlay* board = Overlay())
                 board->SetTimeOut();
             else
                 IsPlaying = false;
@@ -577,7 +570,7 @@ void ManagerController::UpdateTime() {
 }
 
 void ManagerController::Lose() {
-    if (GameBoard* board = Overlay())
+    if (BoardOverlay* board = Overlay())
         board->SetGameover();
     else
         IsPlaying = false;
@@ -779,7 +772,7 @@ void ManagerController::ButtonHomePlayClick() {
         if (!Ins) return;
         ManagerController& self = *Ins;
         self.SetEnabled(true);
-        ShowGamePage();
+        self.ShowGamePage();
         self.CreateNewGame(true);
         if (Prefs().GetInt("ShowTUT", 0) == 0) {
             self.ButtonTutClick();
@@ -795,7 +788,7 @@ void ManagerController::ButtonHomeContinueClick() {
         ManagerController& self = *Ins;
         self.SetEnabled(true);
         self.IsPlaying = true;
-        ShowGamePage();
+        self.ShowGamePage();
         self.LoadData();
     });
 }
@@ -819,11 +812,11 @@ void ManagerController::ButtonNextClick() {
 }
 
 void ManagerController::ButtonPauseClick() {
-    if (GameBoard* board = Overlay()) board->SetPause();
+    if (BoardOverlay* board = Overlay()) board->SetPause();
 }
 
 void ManagerController::ButtonTutClick() {
-    if (GameBoard* board = Overlay()) board->ShowTUT();
+    if (BoardOverlay* board = Overlay()) board->ShowTUT();
 }
 
 void ManagerController::ButtonContinue() {
@@ -846,7 +839,7 @@ void ManagerController::ButtonHomeClick() {
     HideOverlay([] {
         if (!Ins) return;
         Ins->SetLevel(0);
-        ShowHomePage();
+        Ins->ShowHomePage();
     });
 }
 
@@ -855,7 +848,7 @@ void ManagerController::ButtonHomeCompleteClick() {
     HideOverlay([] {
         if (!Ins) return;
         Ins->SetLevel(0);
-        ShowHomePage();
+        Ins->ShowHomePage();
     });
 }
 

@@ -17,6 +17,9 @@
 #include "engine/math.h"
 #include "engine/routine.h"
 #include "engine/template.h"
+#include "play/board_overlay.h"
+#include "play/page_navigation.h"
+#include "play/registration_slot.h"
 #include "presentation/board_art.h"
 #include "presentation/break_effect.h"
 #include "presentation/charater.h"
@@ -144,6 +147,22 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     static int GetHighScore();
     static void SaveHighScore();
 
+    // --- Parts the screens lend ---
+    // The board overlay and the page switcher each lend themselves for as long as they keep the
+    // returned Registration; without them the controller plays on with no overlay or page moves.
+    [[nodiscard]] Registration RegisterOverlay(BoardOverlay& overlay) {
+        return _overlay.Register(overlay);
+    }
+    [[nodiscard]] Registration RegisterNavigation(PageNavigation& pages) {
+        return _navigation.Register(pages);
+    }
+
+    // --- The play flag, as the screens change it ---
+    // Stops input and the clock; every overlay content calls it as it opens.
+    void StopInputAndClock() { IsPlaying = false; }
+    // Lets input and the clock run again; the gift and tutorial panels call it as they close.
+    void ResumeInputAndClock() { IsPlaying = true; }
+
     // --- Button handlers ---
     void ButtonHomePlayClick();
     void ButtonHomeContinueClick();
@@ -187,6 +206,17 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void ClearStaleReferences();
     void PlaceTile(Item& tile, int row, int col);
     void RefreshSearchViews();
+    // The lent overlay, or nullptr with a warning.
+    BoardOverlay* Overlay() const;
+    // Hides the overlay and then runs `then`; without an overlay `then` runs at once.
+    void HideOverlay(std::function<void()> then);
+    // The home page's in-animation, then `then`; without a page switcher `then` runs at once.
+    void LeaveHome(const std::function<void()>& then);
+    void ShowGamePage();
+    void ShowHomePage();
+
+    RegistrationSlot<BoardOverlay> _overlay;
+    RegistrationSlot<PageNavigation> _navigation;
 
     engine::Vector3 _center;
     engine::Vector2 _tempPos;

@@ -360,6 +360,9 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     auto& pages = manager.AddComponent<PageManager>();
     pages.HomePage = &homePage;
     pages.GamePage = &gamePage;
+    // The controller reaches the overlay and the page switcher only through what they lend it.
+    gamePage.GameBoard->AttachTo(mc);
+    pages.AttachTo(mc);
 
     mc.LevelView = &levelView;
     mc.TimeProgess = &timeImage;
