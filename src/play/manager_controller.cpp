@@ -1,6 +1,5 @@
 #include "play/manager_controller.h"
 
-#include <algorithm>
 #include <string>
 
 #include "ads/game_services_manager.h"

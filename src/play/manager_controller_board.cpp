@@ -1,7 +1,6 @@
 // The board: its size for the level, the tile art, and generating a new board.
 #include <string>
 
-#include "ads/ad_controller.h"
 #include "ads/game_services_manager.h"
 #include "board/level_table.h"
 #include "board/pair_distribution.h"
