@@ -1,83 +1,33 @@
 #include "play/manager_controller.h"
 
-#include <algorithm>
 #include <string>
 
-#include "ads/ad_controller.h"
 #include "ads/game_services_manager.h"
-#include "board/board_text.h"
 #include "board/deadlock.h"
-#include "board/level_table.h"
-#include "board/pair_distribution.h"
 #include "board/path_search.h"
 #include "board/shifting.h"
 #include "board/shuffle.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "engine/image.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics2d.h"
 #include "engine/scene_object.h"
 #include "engine/statics.h"
 #include "engine/text.h"
-#include "engine/tween.h"
-#include "screens/game_board.h"
-#include "screens/game_page.h"
-#include "screens/home_page.h"
-#include "screens/page_manager.h"
+#include "play/game_timings.h"
+#include "play/manager_controller_prefs.h"
 #include "services/sound_controller.h"
-#include "settings/context.h"
-#include "settings/data_manager.h"
 
 namespace lumora {
 namespace {
 
 const engine::Statics::Registrar kRegistrar{&ManagerController::ResetStatics};
 
+using detail::Prefs;
 using engine::Engine;
 using engine::Log;
 using engine::Str;
-
-engine::PrefsStore& Prefs() {
-    return Engine::Current().Prefs();
-}
-
-GameBoard* Overlay() {
-    GameBoard* board = GamePage::Board();
-    if (board == nullptr) Log::Warning("ManagerController: the scene has no board overlay");
-    return board;
-}
-
-// Hides the overlay and then runs `then`; without an overlay `then` runs at once.
-void HideOverlay(std::function<void()> then) {
-    if (GameBoard* board = Overlay())
-        board->Hide(std::move(then));
-    else if (then)
-        then();
-}
-
-// The home page's exit animation, then `then`.
-void LeaveHome(const std::function<void()>& then) {
-    if (PageManager::Instance && PageManager::Instance->HomePage &&
-        PageManager::Instance->HomePage->Ani)
-        PageManager::Instance->HomePage->Ani->RunAnimationIn(then);
-    else
-        then();
-}
-
-void ShowGamePage() {
-    if (PageManager::Instance && PageManager::Instance->GamePage)
-        PageManager::ShowPage(*PageManager::Instance->GamePage);
-}
-
-void ShowHomePage() {
-    if (PageManager::Instance && PageManager::Instance->HomePage)
-        PageManager::ShowPage(*PageManager::Instance->HomePage);
-}
-
-const char* TrueFalse(bool flag) {
-    return flag ? "True" : "False";
-}
 
 }  // namespace
 
@@ -91,6 +41,36 @@ void ManagerController::ResetStatics() {
     _score = 0;
 }
 
+// --- Parts the screens lend ---
+
+BoardOverlay* ManagerController::Overlay() const {
+    BoardOverlay* overlay = _overlay.Get();
+    if (overlay == nullptr) Log::Warning("ManagerController: the scene has no board overlay");
+    return overlay;
+}
+
+void ManagerController::HideOverlay(std::function<void()> then) {
+    if (BoardOverlay* board = Overlay())
+        board->Hide(std::move(then));
+    else if (then)
+        then();
+}
+
+void ManagerController::LeaveHome(const std::function<void()>& then) {
+    if (PageNavigation* pages = _navigation.Get())
+        pages->LeaveHome(then);
+    else
+        then();
+}
+
+void ManagerController::ShowGamePage() {
+    if (PageNavigation* pages = _navigation.Get()) pages->ShowGamePage();
+}
+
+void ManagerController::ShowHomePage() {
+    if (PageNavigation* pages = _navigation.Get()) pages->ShowHomePage();
+}
+
 // --- Creation and frames ---
 
 void ManagerController::OnCreate() {
@@ -100,8 +80,8 @@ void ManagerController::OnCreate() {
     InitAllSprite();
     if (IsShowBirdFly) LoadCharaters();
 
-    _itemSizeX = 0.86f;
-    _itemSizeY = 0.86f;
+    _itemSizeX = BoardLayout::kCellSize;
+    _itemSizeY = BoardLayout::kCellSize;
     Engine& e = GetEngine();
     if (const engine::Camera* camera = e.MainCamera()) {
         screenH = 2 * camera->OrthographicSize();
@@ -110,8 +90,9 @@ void ManagerController::OnCreate() {
     }
     Log::Info(Str(screenH, ":", screenW));
 
-    InvokeRepeating(&ManagerController::FlashAll, 10, 15);
-    InvokeRepeating(&ManagerController::RandomBirdSound, 10, 15);
+    InvokeRepeating(&ManagerController::FlashAll, kGameTimings.IdleFirst, kGameTimings.IdleEvery);
+    InvokeRepeating(&ManagerController::RandomBirdSound, kGameTimings.IdleFirst,
+                    kGameTimings.IdleEvery);
 
     HighScore = GetHighScore();
     SetScore(GetScore());
@@ -182,10 +163,7 @@ void ManagerController::ResolveMatch() {
     SoundController::Play(&SoundController::GoodSound);
 
     // The score window: a fast match scores more.
-    if (ScoreTime <= 0) ScoreTime = 1;
-    SetScore(_score + static_cast<int>(ScoreTime));
-    ScoreTime = static_cast<float>(MaxScoreTime);
-    if (_curTime < 0) _curTime = 0;
+    AddMatchScore();
 }
 
 void ManagerController::CreateLine() {
@@ -194,231 +172,6 @@ void ManagerController::CreateLine() {
         line.SetLine(0, CellPosition(Points[i - 1].Row, Points[i - 1].Col).XY(),
                      CellPosition(Points[i].Row, Points[i].Col).XY());
     }
-}
-
-// --- Level, score and counters ---
-
-void ManagerController::SetLevel(int level) {
-    _level = level;
-    if (OnLevelChanged.HasSubscribers()) OnLevelChanged.Raise(level);
-}
-
-void ManagerController::SetScore(int score) {
-    _score = score;
-    if (OnScoreChanged.HasSubscribers()) OnScoreChanged.Raise();
-    if (_score > HighScore) {
-        HighScore = _score;
-        if (OnHighScoreChanged.HasSubscribers()) OnHighScoreChanged.Raise();
-    }
-}
-
-void ManagerController::SetNumSearch(int n) {
-    _numSearch = n;
-    if (SearchView) {
-        SearchView->Object().SetActive(n > 0);
-        SearchView->SetText(std::to_string(n));
-    }
-    if (IconVideoSearchView) IconVideoSearchView->SetActive(n <= 0);
-}
-
-void ManagerController::SetNumRandom(int n) {
-    _numRandom = n;
-    if (RandomeView) {
-        RandomeView->Object().SetActive(n > 0);
-        RandomeView->SetText(std::to_string(n));
-    }
-    if (IconVideoRandomView) IconVideoRandomView->SetActive(n <= 0);
-}
-
-void ManagerController::RefreshSearchViews() {
-    if (SearchView) SearchView->SetText(std::to_string(_numSearch));
-}
-
-// --- Board dimensions ---
-
-void ManagerController::SetMapInfor() {
-    const std::string config = Context::GetLevelConfig(_level);
-    Log::Info("LevelConfig: " + config);
-    Context::curentLevel = _level;
-    LevelDims dims = LevelDimsFor(config, _level);
-    if (!DimsUsable(dims)) {
-        // A configured size the board cannot be built on (say 2 x 90000) must not take the game
-        // down; the built-in size of the level stands in for it.
-        Log::Error(Str("LevelConfig: unusable board size ", dims.NumRow, "x", dims.NumColl,
-                       " for level ", _level, "; using the built-in size"));
-        dims = FallbackLevelDims(_level);
-    }
-    _maxTime = dims.MaxTime;
-    NumColl = dims.NumColl;
-    NumRow = dims.NumRow;
-}
-
-void ManagerController::SetSize1() {
-    SetLevel(1);
-    NumRow = 8;
-    NumColl = 8;
-    _maxTime = 60;
-}
-
-void ManagerController::SetSize2() {
-    SetLevel(9);
-    NumRow = 10;
-    NumColl = 10;
-    _maxTime = 130;
-}
-
-void ManagerController::SetSize3() {
-    SetLevel(18);
-    NumRow = 14;
-    NumColl = 10;
-    _maxTime = 220;
-}
-
-engine::Vector3 ManagerController::CellPosition(int row, int col) const {
-    return {col * _itemSizeX - _center.x, -(row * _itemSizeY) - _center.y, 0};
-}
-
-// --- Art ---
-
-void ManagerController::InitAllSprite() {
-    SpriteCharaters = DataManager::FakeGame() == 1 ? &SpriteCharaterLumora : &SpriteCharaterMonster;
-}
-
-void ManagerController::LoadCharaters() {
-    if (SpriteCharaters == nullptr) return;
-    // In place: the chosen art set itself is emptied and refilled.
-    *SpriteCharaters = ReadArtFolder(GetEngine().GetResources(), "character/item");
-}
-
-CharaterSpritesList ManagerController::ReadArtFolder(const engine::Resources& resources,
-                                                     std::string_view folder) {
-    CharaterSpritesList list;
-    const auto sprites = resources.LoadAllSprites(folder);
-    const std::size_t half = sprites.size() / 2;
-    // Flying frames of every character fill the first half, glance frames the second, two a
-    // character in the same order.
-    for (std::size_t i = 0; i < half; i += 2) {
-        if (half + i + 1 >= sprites.size()) {
-            Log::Warning(Str("Art folder ", folder, " does not hold a multiple of 4 sprites"));
-            break;
-        }
-        CharaterSprites entry;
-        entry.Bay = {sprites[i], sprites[i + 1]};
-        entry.LiecMat = {sprites[half + i], sprites[half + i + 1], sprites[half + i + 1]};
-        list.push_back(std::move(entry));
-    }
-    return list;
-}
-
-const CharaterSprites* ManagerController::ArtFor(int loai) const {
-    if (SpriteCharaters == nullptr || loai < 0 || loai >= static_cast<int>(SpriteCharaters->size()))
-        return nullptr;
-    return &(*SpriteCharaters)[static_cast<std::size_t>(loai)];
-}
-
-// --- Generation ---
-
-void ManagerController::ClearStaleReferences() {
-    // Tiles of the previous board go back to the pool and are reused, so nothing may still
-    // name one of them as selected or hinted.
-    SelectedItem1.Reset();
-    SelectedItem2.Reset();
-    SelectedItem.Reset();
-    Hint1.Reset();
-    Hint2.Reset();
-}
-
-void ManagerController::PlaceTile(Item& tile, int row, int col) {
-    Items(row, col) = &tile;
-    tile.P = Point(row, col);
-    const engine::Vector3 world = CellPosition(row, col);
-    _tempPos = world.XY();
-    tile.GetTransform().SetPosition({_tempPos.x, _tempPos.y, 0});
-}
-
-void ManagerController::CreateNewGame(bool reset) {
-    Log::Info("Create new game");
-    bool giftOpened = false;
-    LevelGiftCheck(giftOpened);
-    if (_level >= 18) GameServicesManager::HideBanner();
-    if (Contain) Contain->SetActive(true);
-    if (reset) {
-        SetScore(0);
-        SetNumSearch(DataManager::NumberSearchDefault());
-        SetNumRandom(DataManager::NumberRandomDefault());
-        RefreshSearchViews();
-    }
-    if (LevelView) LevelView->SetText("l " + std::to_string(_level + 1));
-    MoveType = lumora::MoveType(_level);
-    _curTime = 0;
-    numberRevive = 0;
-    SetMapInfor();
-    if (!giftOpened) IsPlaying = true;
-    ClearStaleReferences();
-    RecycleAllItem();
-    Log::Info(Str(NumRow, "x", NumColl));
-    Items = ItemGrid(NumRow, NumColl);
-
-    const BoardLayout layout(NumRow, NumColl, _itemSizeX, _itemSizeY);
-    _center = layout.Center();
-    if (engine::Camera* camera = GetEngine().MainCamera())
-        camera->SetOrthographicSize(CameraHalfHeight(NumRow, NumColl, screenW, screenH));
-
-    const int artCount = SpriteCharaters != nullptr ? static_cast<int>(SpriteCharaters->size()) : 0;
-    TypeCounts types = DistributeTypes(NumRow, NumColl, artCount, DataManager::FixBug());
-    int remaining = types.Placed;
-
-    engine::Random& random = GetEngine().GetRandom();
-    int placed = 0;
-    for (int row = 1; row <= NumRow - 2; ++row) {
-        for (int col = 1; col <= NumColl - 2; ++col) {
-            // An odd cell left over by the type counts stays empty rather than hold a tile
-            // that could never be matched.
-            if (remaining == 0) continue;
-            Item& tile = Contain ? GamePool<Item>::Spawn(ItemTemplate, Contain->GetTransform())
-                                 : GamePool<Item>::Spawn(ItemTemplate);
-            PlaceTile(tile, row, col);
-            tile.InitItem(DrawType(types.Counts, random));
-            --remaining;
-            ++placed;
-            tile.GetTransform().SetLocalScale({0.5f, 0.5f, 0});
-            GetEngine()
-                .Tweens()
-                .Scale(tile.GetTransform(), {1, 1, 1}, 0.3f)
-                .SetDelay(static_cast<float>(row) / 100.0f);
-        }
-    }
-    NumItem = placed;
-    CheckWin();
-    IsPlay = true;
-}
-
-void ManagerController::LevelGiftCheck(bool& giftOpened) {
-    ++Context::countLevelGift;
-    if (Context::countLevelGift >= DataManager::LevelShowGift() &&
-        AdController::Instance().CheckVideoRewardReady() &&
-        _numSearch + _numRandom < DataManager::NumberShowGift()) {
-        Context::countLevelGift = 0;
-        if (GameBoard* board = Overlay()) board->ShowGift();
-        giftOpened = true;
-    }
-}
-
-void ManagerController::RecycleAllItem() {
-    GamePool<Item>::RecycleAll();
-}
-
-Item* ManagerController::GetRandomItem() {
-    const auto cell = GetRandomCell(Items, GetEngine().GetRandom());
-    if (!cell) return nullptr;
-    r = cell->Row;
-    c = cell->Col;
-    return Items.At(*cell).Get();
-}
-
-void ManagerController::RandomLiecMat() {
-    if (NumItem <= 0) return;
-    if (Item* tile = GetRandomItem(); tile != nullptr && tile->Charater) tile->Charater->LiecMat();
 }
 
 // --- Matching, win and deadlock ---
@@ -450,7 +203,7 @@ void ManagerController::CheckWin() {
         ClearData();
         IsPlaying = false;
         IsPlay = false;
-        if (GameBoard* board = Overlay()) board->SetComplete();
+        if (BoardOverlay* board = Overlay()) board->SetComplete();
         return;
     }
     if (!CheckCanEat()) StartCoroutine(RandomMap());
@@ -459,7 +212,7 @@ void ManagerController::CheckWin() {
 engine::Routine ManagerController::MoveMap() {
     DonMapByMoveType(MoveType, Items,
                      [this](int r1, int c1, int r2, int c2) { SwapNull(r1, c1, r2, c2); });
-    co_await engine::WaitForSeconds(0.51f);
+    co_await engine::WaitForSeconds(kGameTimings.MatchToWinTest);
     CheckWin();
 }
 
@@ -467,7 +220,7 @@ void ManagerController::SwapNull(int r1, int c1, int r2, int c2) {
     engine::Handle<Item> tile = Items(r2, c2);
     Items(r1, c1) = tile;
     if (tile) {
-        tile->MoveTo(CellPosition(r1, c1), 0.5f);
+        tile->MoveTo(CellPosition(r1, c1), kGameTimings.Slide);
         tile->P = Point(r1, c1);
     }
     Items(r2, c2) = nullptr;
@@ -481,7 +234,7 @@ engine::Routine ManagerController::RandomMap() {
             [](const engine::Handle<Item>& cell) { return cell->IsMoving; },
             [this](Point a, Point b) { SwapTwoItem(*Items.At(a), *Items.At(b)); });
     }
-    co_await engine::WaitForSeconds(0.3f);
+    co_await engine::WaitForSeconds(kGameTimings.ShufflePass);
     _isSwaping = false;
     if (!CheckCanEat()) StartCoroutine(RandomMap());
 }
@@ -500,10 +253,10 @@ void ManagerController::SwapTwoItem(Item& item1, Item& item2) {
     // the cell it has just left.
     engine::Handle<Item> h1 = &item1;
     engine::Handle<Item> h2 = &item2;
-    item1.MoveTo(CellPosition(p2.Row, p2.Col), 0.2f, [h1] {
+    item1.MoveTo(CellPosition(p2.Row, p2.Col), kGameTimings.ShuffleSwap, [h1] {
         if (h1) h1->IsMoving = false;
     });
-    item2.MoveTo(CellPosition(p1.Row, p1.Col), 0.2f, [h2] {
+    item2.MoveTo(CellPosition(p1.Row, p1.Col), kGameTimings.ShuffleSwap, [h2] {
         if (h2) h2->IsMoving = false;
     });
     item1.IsMoving = true;
@@ -527,17 +280,17 @@ engine::Routine ManagerController::OnFlashAll() {
     if (pattern == 0) {
         for (int col = 1; col < NumColl - 1; ++col) {
             for (int row = 1; row <= NumRow - 2; ++row) flash(row, col);
-            co_await engine::WaitForSeconds(0.04f);
+            co_await engine::WaitForSeconds(kGameTimings.FlashSweepStep);
         }
     } else if (pattern == 1) {
         for (int col = NumColl - 1; col >= 1; --col) {
             for (int row = 1; row <= NumRow - 2; ++row) flash(row, col);
-            co_await engine::WaitForSeconds(0.04f);
+            co_await engine::WaitForSeconds(kGameTimings.FlashSweepStep);
         }
     } else {
         for (int row = 1; row < NumRow - 1; ++row) {
             for (int col = NumColl - 1; col >= 1; --col) flash(row, col);
-            co_await engine::WaitForSeconds(0.04f);
+            co_await engine::WaitForSeconds(kGameTimings.FlashSweepStep);
         }
     }
 }
@@ -553,66 +306,6 @@ void ManagerController::RandomBirdSound() {
     const int index = GetEngine().GetRandom().Range(0, 9);
     if (index < static_cast<int>(birds.size()))
         SoundController::Ins->PlayerSound(birds[static_cast<std::size_t>(index)]);
-}
-
-// --- Clock, revive, loss and bonus ---
-
-void ManagerController::UpdateTime() {
-    const float dt = GetEngine().Time().DeltaTime();
-    ScoreTime -= dt;
-    if (_curTime >= _maxTime) {
-        if (numberRevive < DataManager::NumberRevive()) {
-            ++numberRevive;
-            if (GameBoard* board = Overlay())
-                board->SetTimeOut();
-            else
-                IsPlaying = false;
-        } else {
-            Lose();
-        }
-        IsPlay = false;
-    }
-    if (TimeProgess) TimeProgess->SetFillAmount(1 - _curTime / _maxTime);
-    _curTime += dt;
-}
-
-void ManagerController::Lose() {
-    if (GameBoard* board = Overlay())
-        board->SetGameover();
-    else
-        IsPlaying = false;
-    SetScore(0);
-    SetNumSearch(DataManager::NumberSearchDefault());
-    SetNumRandom(DataManager::NumberRandomDefault());
-    RefreshSearchViews();
-    SetLevel(0);
-    SaveData();
-    ClearData();
-    IsPlay = false;
-}
-
-void ManagerController::ButtonReviveAd() {
-    Context::PlayVideoAd(
-        [] {
-            if (Ins) Ins->OnRevive();
-        },
-        "Continue");
-}
-
-void ManagerController::OnRevive() {
-    if (Ins) Ins->IsPlaying = true;
-    _curTime -= std::max(_maxTime * 0.2f, 15.0f);
-    HideOverlay(nullptr);
-}
-
-void ManagerController::ButtonNoRevive() {
-    Lose();
-}
-
-void ManagerController::Bonus() {
-    if (_numSearch < DataManager::NumberSearchDefault()) SetNumSearch(_numSearch + 1);
-    if (_numRandom < DataManager::NumberRandomDefault()) SetNumRandom(_numRandom + 1);
-    RefreshSearchViews();
 }
 
 // --- Hint and shuffle buttons ---
@@ -655,123 +348,6 @@ void ManagerController::ButtonSwapClick() {
     SetNumRandom(_numRandom - 1);
 }
 
-// --- Saved game ---
-
-void ManagerController::SaveData() {
-    engine::PrefsStore& prefs = Prefs();
-    prefs.SetInt("nrow", NumRow);
-    prefs.SetInt("ncoll", NumColl);
-    prefs.SetInt("curLevel", _level);
-    prefs.SetFloat("curTime", _curTime);
-    prefs.SetFloat("maxTime", _maxTime);
-    prefs.SetInt("nSearch", _numSearch);
-    prefs.SetInt("nRandom", _numRandom);
-    prefs.SetString(
-        "matrix", EncodeBoard(Items, [](const engine::Handle<Item>& cell) { return cell->Loai; }));
-    SaveHighScore();
-    SaveScore();
-}
-
-void ManagerController::ClearData() {
-    Prefs().SetString("matrix", "");
-}
-
-int ManagerController::GetScore() {
-    return Prefs().GetInt("Score", 0);
-}
-void ManagerController::SaveScore() {
-    Prefs().SetInt("Score", _score);
-}
-int ManagerController::GetHighScore() {
-    return Prefs().GetInt("HighScore", 0);
-}
-void ManagerController::SaveHighScore() {
-    Prefs().SetInt("HighScore", HighScore);
-}
-
-void ManagerController::LoadData() {
-    engine::PrefsStore& prefs = Prefs();
-    SetLevel(prefs.GetInt("curLevel", _level));
-    const std::string matrix = prefs.GetString("matrix", "");
-    if (matrix.empty()) {
-        CreateNewGame(false);
-        return;
-    }
-    // The saved board is checked as a whole before anything of the current one changes.
-    const int rows = prefs.GetInt("nrow", 0);
-    const int cols = prefs.GetInt("ncoll", 0);
-    const int artCount = SpriteCharaters != nullptr ? static_cast<int>(SpriteCharaters->size()) : 0;
-    DecodedBoard saved = DecodeBoard(matrix, rows, cols, artCount);
-    if (!saved.Ok()) {
-        Log::Error("Saved board ignored: " + saved.Error);
-        CreateNewGame(false);
-        return;
-    }
-
-    ClearStaleReferences();
-    RecycleAllItem();
-    NumItem = 0;
-    NumRow = rows;
-    NumColl = cols;
-    if (LevelView) LevelView->SetText("l " + std::to_string(_level + 1));
-    _curTime = prefs.GetFloat("curTime", 0);
-    _maxTime = prefs.GetFloat("maxTime", 0);
-    SetNumSearch(prefs.GetInt("nSearch", 0));
-    SetNumRandom(prefs.GetInt("nRandom", 0));
-    RefreshSearchViews();
-    MoveType = lumora::MoveType(_level);
-    Context::curentLevel = _level;
-    IsPlaying = true;
-    Items = ItemGrid(NumRow, NumColl);
-    _center = BoardLayout(NumRow, NumColl, _itemSizeX, _itemSizeY).Center();
-
-    const Grid<int>& board = *saved.Board;
-    for (int row = 0; row < NumRow; ++row) {
-        for (int col = 0; col < NumColl; ++col) {
-            const int loai = board(row, col);
-            if (loai < 0) continue;
-            ++NumItem;
-            Item& tile = Contain ? GamePool<Item>::Spawn(ItemTemplate, Contain->GetTransform())
-                                 : GamePool<Item>::Spawn(ItemTemplate);
-            PlaceTile(tile, row, col);
-            tile.InitItem(loai);
-            tile.GetTransform().SetLocalScale({0, 0, 0});
-            GetEngine()
-                .Tweens()
-                .Scale(tile.GetTransform(), {1, 1, 1}, 0.3f)
-                .SetDelay(static_cast<float>(row) / 100.0f);
-        }
-    }
-    IsPlay = true;
-    if (Contain) Contain->SetActive(true);
-}
-
-void ManagerController::LogAppNotice(const char* what, bool flag) {
-    Log::Error(Str(what, TrueFalse(flag)));
-}
-
-void ManagerController::OnAppPause(bool paused) {
-    LogAppNotice("On Application Paused: ", paused);
-    if (!paused || !Context::isInit) return;
-    if (IsPlay) {
-        if (Items.Rows() > 0) SaveData();
-        IsPlay = false;
-    }
-    SaveHighScore();
-    SaveScore();
-}
-
-void ManagerController::OnAppFocus(bool focused) {
-    LogAppNotice("On Application Focus: ", focused);
-    if (focused || !Context::isInit) return;
-    if (IsPlay) {
-        if (Items.Rows() > 0) SaveData();
-        IsPlay = false;
-    }
-    SaveHighScore();
-    SaveScore();
-}
-
 // --- Button handlers ---
 
 void ManagerController::ButtonHomePlayClick() {
@@ -779,7 +355,7 @@ void ManagerController::ButtonHomePlayClick() {
         if (!Ins) return;
         ManagerController& self = *Ins;
         self.SetEnabled(true);
-        ShowGamePage();
+        self.ShowGamePage();
         self.CreateNewGame(true);
         if (Prefs().GetInt("ShowTUT", 0) == 0) {
             self.ButtonTutClick();
@@ -795,7 +371,7 @@ void ManagerController::ButtonHomeContinueClick() {
         ManagerController& self = *Ins;
         self.SetEnabled(true);
         self.IsPlaying = true;
-        ShowGamePage();
+        self.ShowGamePage();
         self.LoadData();
     });
 }
@@ -819,11 +395,11 @@ void ManagerController::ButtonNextClick() {
 }
 
 void ManagerController::ButtonPauseClick() {
-    if (GameBoard* board = Overlay()) board->SetPause();
+    if (BoardOverlay* board = Overlay()) board->SetPause();
 }
 
 void ManagerController::ButtonTutClick() {
-    if (GameBoard* board = Overlay()) board->ShowTUT();
+    if (BoardOverlay* board = Overlay()) board->ShowTUT();
 }
 
 void ManagerController::ButtonContinue() {
@@ -846,7 +422,7 @@ void ManagerController::ButtonHomeClick() {
     HideOverlay([] {
         if (!Ins) return;
         Ins->SetLevel(0);
-        ShowHomePage();
+        Ins->ShowHomePage();
     });
 }
 
@@ -855,7 +431,7 @@ void ManagerController::ButtonHomeCompleteClick() {
     HideOverlay([] {
         if (!Ins) return;
         Ins->SetLevel(0);
-        ShowHomePage();
+        Ins->ShowHomePage();
     });
 }
 

@@ -3,13 +3,22 @@
 // score and progression, generates, shuffles, saves and restores boards, and offers the button
 // handlers of the home page and the board overlays. The board rules themselves (path search,
 // shifting, deadlock test, pair counts) live in board/ and are pure; this class applies them to
-// the scene.
+// the scene. Its state lives in small values that test without a scene: the level clock
+// (level_clock.h), the saved game (saved_game.h), the tile art (tile_art.h), the board layout
+// (board/board_layout.h) and the timings (game_timings.h).
+//
+// The class is implemented in four files, by topic:
+//   manager_controller.cpp           creation, input, matches, win test, shuffles, button handlers
+//   manager_controller_board.cpp     board size, art, generation
+//   manager_controller_progress.cpp  clock, score, counters, level gift, revive and loss
+//   manager_controller_save.cpp      saving and restoring the level in play, app pause and focus
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/board_layout.h"
 #include "board/grid.h"
 #include "board/point.h"
 #include "engine/event.h"
@@ -17,6 +26,11 @@
 #include "engine/math.h"
 #include "engine/routine.h"
 #include "engine/template.h"
+#include "play/board_overlay.h"
+#include "play/level_clock.h"
+#include "play/page_navigation.h"
+#include "play/registration_slot.h"
+#include "play/tile_art.h"
 #include "presentation/board_art.h"
 #include "presentation/break_effect.h"
 #include "presentation/charater.h"
@@ -35,6 +49,10 @@ class Text;
 namespace lumora {
 
 class ManagerController : public PersistentSingleton<ManagerController>, public BoardArt {
+    // The values that hold the state; several named fields below are views into them.
+    LevelClock _clock;
+    TileArt _art;
+
   public:
     static constexpr const char* kSingletonName = "ManagerController";
     using ItemGrid = Grid<engine::Handle<Item>>;
@@ -48,8 +66,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     engine::Handle<engine::Text> LevelView;
     // The active art list: refers to one of the two sets below (shared, not copied).
     CharaterSpritesList* SpriteCharaters = nullptr;
-    CharaterSpritesList SpriteCharaterMonster;
-    CharaterSpritesList SpriteCharaterLumora;
+    CharaterSpritesList& SpriteCharaterMonster = _art.Monster;
+    CharaterSpritesList& SpriteCharaterLumora = _art.Lumora;
     int NumRow = 8;
     int NumColl = 8;
     engine::Template<MyLightning> LightTemplate;
@@ -69,13 +87,13 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     bool IsPlaying = false;
     bool IsPlay = false;
     engine::Handle<engine::Image> TimeProgess;
-    int numberRevive = 0;
+    int& numberRevive = _clock.NumberRevive;
     engine::Handle<engine::Text> SearchView;
     engine::Handle<engine::Text> RandomeView;
     engine::Handle<engine::SceneObject> IconVideoSearchView;
     engine::Handle<engine::SceneObject> IconVideoRandomView;
-    float ScoreTime = 10;
-    int MaxScoreTime = 10;
+    float& ScoreTime = _clock.ScoreTime;
+    int& MaxScoreTime = _clock.MaxScoreTime;
     static inline engine::Event<> OnScoreChanged;
     static inline engine::Event<> OnHighScoreChanged;
     static inline int HighScore = 0;
@@ -97,6 +115,7 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void SetNumRandom(int n);
     float CurTime() const { return _curTime; }
     float MaxTime() const { return _maxTime; }
+    const LevelClock& Clock() const { return _clock; }
     bool IsSwaping() const { return _isSwaping; }
     engine::Vector3 Center() const { return _center; }
 
@@ -144,6 +163,22 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     static int GetHighScore();
     static void SaveHighScore();
 
+    // --- Parts the screens lend ---
+    // The board overlay and the page switcher each lend themselves for as long as they keep the
+    // returned Registration; without them the controller plays on with no overlay or page moves.
+    [[nodiscard]] Registration RegisterOverlay(BoardOverlay& overlay) {
+        return _overlay.Register(overlay);
+    }
+    [[nodiscard]] Registration RegisterNavigation(PageNavigation& pages) {
+        return _navigation.Register(pages);
+    }
+
+    // --- The play flag, as the screens change it ---
+    // Stops input and the clock; every overlay content calls it as it opens.
+    void StopInputAndClock() { IsPlaying = false; }
+    // Lets input and the clock run again; the gift and tutorial panels call it as they close.
+    void ResumeInputAndClock() { IsPlaying = true; }
+
     // --- Button handlers ---
     void ButtonHomePlayClick();
     void ButtonHomeContinueClick();
@@ -180,6 +215,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
   private:
     void HandlePress();
     void ResolveMatch();
+    // Scores a match against the window and reopens it.
+    void AddMatchScore();
     void CreateLine();
     void Lose();
     void LevelGiftCheck(bool& giftOpened);
@@ -187,16 +224,31 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void ClearStaleReferences();
     void PlaceTile(Item& tile, int row, int col);
     void RefreshSearchViews();
+    // A new grid of NumRow x NumColl cells, laid out around the origin.
+    void NewGrid();
+    // The lent overlay, or nullptr with a warning.
+    BoardOverlay* Overlay() const;
+    // Hides the overlay and then runs `then`; without an overlay `then` runs at once.
+    void HideOverlay(std::function<void()> then);
+    // The home page's in-animation, then `then`; without a page switcher `then` runs at once.
+    void LeaveHome(const std::function<void()>& then);
+    void ShowGamePage();
+    void ShowHomePage();
+
+    RegistrationSlot<BoardOverlay> _overlay;
+    RegistrationSlot<PageNavigation> _navigation;
 
     engine::Vector3 _center;
     engine::Vector2 _tempPos;
     engine::Vector2 _mousePos;
-    float _itemSizeX = 0.86f;
-    float _itemSizeY = 0.86f;
+    float _itemSizeX = BoardLayout::kCellSize;
+    float _itemSizeY = BoardLayout::kCellSize;
+    // Until the first board, a layout centred like an empty one: cell (0, 0) at the origin.
+    BoardLayout _layout{1, 1};
     bool _isSwaping = false;
     int _level = 0;
-    float _maxTime = 60;
-    float _curTime = 0;
+    float& _maxTime = _clock.MaxTime;
+    float& _curTime = _clock.CurTime;
     int _numSearch = 0;
     int _numRandom = 0;
     engine::Vector2 _tempPosMove;

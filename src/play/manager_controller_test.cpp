@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,68 @@ TEST_F(ManagerControllerTest, ABrokenSavedBoardStartsANewBoardOfTheSavedLevel) {
     EXPECT_EQ(app.mc->NumItem, 36);
     EXPECT_EQ(app.mc->NumSearch(), 0);  // a fresh start keeps the in-memory counts
     EXPECT_TRUE(engine::Log::Contains("Saved board ignored"));
+}
+
+// A saved game whose clock or counters cannot be played on is refused like a broken board.
+TEST_F(ManagerControllerTest, ASavedGameWithTimesOrCountsOutOfRangeStartsANewBoardOfTheSavedLevel) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::PrefsStore&)> spoil;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"maxTime 0", [](engine::PrefsStore& p) { p.SetFloat("maxTime", 0); }},
+        {"maxTime below 0", [](engine::PrefsStore& p) { p.SetFloat("maxTime", -5); }},
+        {"maxTime missing", [](engine::PrefsStore& p) { p.DeleteKey("maxTime"); }},
+        {"curTime not a number", [nan](engine::PrefsStore& p) { p.SetFloat("curTime", nan); }},
+        {"curTime infinite", [inf](engine::PrefsStore& p) { p.SetFloat("curTime", inf); }},
+        {"nSearch below 0", [](engine::PrefsStore& p) { p.SetInt("nSearch", -1); }},
+        {"nRandom below 0", [](engine::PrefsStore& p) { p.SetInt("nRandom", -2); }},
+    };
+    // A playable 8 x 8 board of one tile type, so a restored board is easy to tell from a dealt
+    // one.
+    std::string oneType;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const bool ring = r == 0 || c == 0 || r == 7 || c == 7;
+            oneType += std::string(r + c == 0 ? "" : ",") + (ring ? "-1" : "0");
+        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        engine::PrefsStore& prefs = app.Prefs();
+        prefs.SetInt("curLevel", 5);
+        prefs.SetInt("nrow", 8);
+        prefs.SetInt("ncoll", 8);
+        prefs.SetString("matrix", oneType);
+        prefs.SetFloat("curTime", 12);
+        prefs.SetFloat("maxTime", 60);
+        prefs.SetInt("nSearch", 2);
+        prefs.SetInt("nRandom", 2);
+        c.spoil(prefs);
+        engine::Log::Clear();
+        app.mc->ButtonHomeContinueClick();
+        app.run->Seconds(1.0f);
+        EXPECT_EQ(app.mc->Level(), 5);
+        EXPECT_STREQ(app.Overlay(), "none");
+        EXPECT_TRUE(app.mc->IsPlaying);
+        EXPECT_EQ(app.mc->NumItem, 36);
+        EXPECT_GT(app.mc->MaxTime(), 0);
+        EXPECT_LT(app.mc->CurTime(), 1.5f);
+        EXPECT_EQ(app.mc->NumSearch(), 0);  // a fresh start keeps the in-memory counts
+        std::set<int> types;
+        for (int r = 1; r < 7; ++r)
+            for (int col = 1; col < 7; ++col)
+                if (app.mc->Items(r, col)) types.insert(app.mc->Items(r, col)->Loai);
+        EXPECT_GT(types.size(), 1u);  // dealt afresh, not the saved board
+        int refusals = 0;
+        for (const engine::LogLine& line : engine::Log::Last(engine::Log::Count()))
+            if (line.level == engine::LogLevel::Error &&
+                line.text.find("Saved board ignored") != std::string::npos)
+                ++refusals;
+        EXPECT_EQ(refusals, 1);
+    }
 }
 
 TEST_F(ManagerControllerTest, SameTypeWithoutAPathIsRejectedWithTheBadSound) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "board/board_layout.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/line_renderer.h"
@@ -17,7 +18,7 @@
 namespace lumora {
 namespace {
 
-constexpr float kCellSize = 0.86f;
+constexpr float kCellSize = BoardLayout::kCellSize;
 constexpr float kFaceSize = 0.82f;
 constexpr float kFlashSeconds = 0.5f;
 

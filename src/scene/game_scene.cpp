@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "board/board_layout.h"
 #include "engine/audio.h"
 #include "engine/button.h"
 #include "engine/camera.h"
@@ -240,7 +241,7 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
 
 ManagerController& BuildGameScene(engine::Engine& e) {
     SceneObject& cameraObject = e.CreateObject("Main Camera");
-    cameraObject.AddComponent<engine::Camera>(6.68f, true);
+    cameraObject.AddComponent<engine::Camera>(kBaseCameraHalfHeight, true);
     BuildSound(e);
     ManagerController& mc = BuildController(e);
     SoundController& sound = *SoundController::Ins;
@@ -360,6 +361,9 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     auto& pages = manager.AddComponent<PageManager>();
     pages.HomePage = &homePage;
     pages.GamePage = &gamePage;
+    // The controller reaches the overlay and the page switcher only through what they lend it.
+    gamePage.GameBoard->AttachTo(mc);
+    pages.AttachTo(mc);
 
     mc.LevelView = &levelView;
     mc.TimeProgess = &timeImage;

@@ -17,10 +17,14 @@ namespace {
 constexpr float kSlide = 360;
 
 void StopPlaying() {
-    if (ManagerController::Ins) ManagerController::Ins->IsPlaying = false;
+    if (ManagerController::Ins) ManagerController::Ins->StopInputAndClock();
 }
 
 }  // namespace
+
+void GameBoard::AttachTo(ManagerController& controller) {
+    _lent = controller.RegisterOverlay(*this);
+}
 
 void GameBoard::OnCreate() {
     SetLevelCaption(ManagerController::Ins ? ManagerController::Ins->Level() : 0);

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "engine/handle.h"
+#include "play/board_overlay.h"
+#include "play/registration_slot.h"
 #include "screens/page_pase.h"
 
 namespace engine {
@@ -16,7 +18,9 @@ class Text;
 
 namespace lumora {
 
-class GameBoard : public PagePase {
+class ManagerController;
+
+class GameBoard : public PagePase, public BoardOverlay {
   public:
     engine::Handle<engine::RectTransform> Popup;
     engine::Handle<engine::SceneObject> Pause;
@@ -27,15 +31,18 @@ class GameBoard : public PagePase {
     engine::Handle<engine::SceneObject> Tut;
     engine::Handle<engine::Text> Level;
 
-    void SetTimeOut();
-    void SetGameover();
-    void SetPause();
-    void SetComplete();
-    void ShowGift();
-    void ShowTUT();
+    // Lends this overlay to `controller` for as long as this component lives.
+    void AttachTo(ManagerController& controller);
+
+    void SetTimeOut() override;
+    void SetGameover() override;
+    void SetPause() override;
+    void SetComplete() override;
+    void ShowGift() override;
+    void ShowTUT() override;
     // Fades the overlay out and slides the panel away (at normal speed whatever the time
     // scale), then switches the overlay off and calls `callBack` when set.
-    void Hide(std::function<void()> callBack);
+    void Hide(std::function<void()> callBack) override;
     void ShowPage() override;
     // Switches all six contents off.
     void Reset();
@@ -51,6 +58,7 @@ class GameBoard : public PagePase {
     void Open(engine::Handle<engine::SceneObject>& content);
     void SetLevelCaption(int level);
     std::uint64_t _levelSub = 0;
+    Registration _lent;
 };
 
 }  // namespace lumora

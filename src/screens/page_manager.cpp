@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/statics.h"
+#include "play/manager_controller.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
 
@@ -42,6 +43,25 @@ void PageManager::ShowPage(PagePase& page) {
         return;
     }
     Instance->Show(page);
+}
+
+void PageManager::AttachTo(ManagerController& controller) {
+    _lent = controller.RegisterNavigation(*this);
+}
+
+void PageManager::LeaveHome(const std::function<void()>& then) {
+    if (HomePage && HomePage->Ani)
+        HomePage->Ani->RunAnimationIn(then);
+    else
+        then();
+}
+
+void PageManager::ShowGamePage() {
+    if (GamePage) Show(*GamePage);
+}
+
+void PageManager::ShowHomePage() {
+    if (HomePage) Show(*HomePage);
 }
 
 }  // namespace lumora

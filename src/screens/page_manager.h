@@ -2,16 +2,21 @@
 // page hides the current one (fade out) and shows the new one (fade in).
 #pragma once
 
+#include <functional>
+
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "play/page_navigation.h"
+#include "play/registration_slot.h"
 
 namespace lumora {
 
 class HomePage;
 class GamePage;
+class ManagerController;
 class PagePase;
 
-class PageManager : public engine::Component {
+class PageManager : public engine::Component, public PageNavigation {
   public:
     static inline engine::Handle<PageManager> Instance;
 
@@ -24,6 +29,13 @@ class PageManager : public engine::Component {
     void Show(PagePase& page);
     static void ShowPage(PagePase& page);
 
+    // Lends this switcher to `controller` for as long as this component lives.
+    void AttachTo(ManagerController& controller);
+    // The home page's in-animation (when the scene has one), then `then`.
+    void LeaveHome(const std::function<void()>& then) override;
+    void ShowGamePage() override;
+    void ShowHomePage() override;
+
     static void ResetStatics();
 
   protected:
@@ -32,6 +44,7 @@ class PageManager : public engine::Component {
 
   private:
     engine::Handle<PagePase> _curPage;
+    Registration _lent;
 };
 
 }  // namespace lumora

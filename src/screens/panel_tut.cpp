@@ -25,7 +25,7 @@ void PanelTut::OnClickClose() {
 }
 
 void PanelTut::OnDisable() {
-    if (ManagerController::Ins) ManagerController::Ins->IsPlaying = true;
+    if (ManagerController::Ins) ManagerController::Ins->ResumeInputAndClock();
 }
 
 }  // namespace lumora

@@ -1,0 +1,25 @@
+// What the game controller asks of the board overlay: open one of its contents or hide it. The
+// overlay lives in screens/, above the controller, so it implements this and lends itself to the
+// controller (ManagerController::RegisterOverlay); the controller never includes the screens.
+#pragma once
+
+#include <functional>
+
+namespace lumora {
+
+class BoardOverlay {
+  public:
+    virtual ~BoardOverlay() = default;
+
+    // Each opening stops input and the clock.
+    virtual void SetTimeOut() = 0;   // the revive offer
+    virtual void SetGameover() = 0;  // the loss
+    virtual void SetPause() = 0;     // the pause panel; the tiles are hidden meanwhile
+    virtual void SetComplete() = 0;  // the level is won
+    virtual void ShowGift() = 0;     // the level gift
+    virtual void ShowTUT() = 0;      // the tutorial
+    // Slides the overlay away, then calls `callBack` when set.
+    virtual void Hide(std::function<void()> callBack) = 0;
+};
+
+}  // namespace lumora

@@ -1,0 +1,53 @@
+// The clock of one level: the elapsed time against the limit, the score window that makes a fast
+// match worth more, and the revive offers used. A plain value with the time rules as functions of
+// the frame time; the game controller owns one and acts on what it answers (opening the revive
+// offer, the loss, the time bar), so the rules test without a scene.
+#pragma once
+
+namespace lumora {
+
+// What a reached time limit leads to.
+enum class TimeUp { ReviveOffer, Loss };
+
+struct LevelClock {
+    // Seconds of play elapsed in the level; negative after a revive.
+    float CurTime = 0;
+    // The level's time limit, in seconds.
+    float MaxTime = 60;
+    // Seconds left in the score window, and its length. The window is not reset between levels.
+    float ScoreTime = 10;
+    int MaxScoreTime = 10;
+    // Revive offers made in this level.
+    int NumberRevive = 0;
+
+    // A revive gives back this share of the limit, and never less than the minimum.
+    static constexpr float kReviveShare = 0.2f;
+    static constexpr float kReviveMinimum = 15;
+
+    // A new board: no time used and no revive offered.
+    void StartLevel() {
+        CurTime = 0;
+        NumberRevive = 0;
+    }
+
+    // The first half of a processed frame: the score window shrinks by `dt`. True when the time
+    // is up, judged on the time before this frame is added.
+    bool BeginFrame(float dt);
+    // Whether a time-up opens a revive offer (counting it) while fewer than `revivesAllowed` have
+    // been made in this level, or is the loss.
+    TimeUp OnTimeUp(int revivesAllowed);
+    // The second half of the frame: the time bar's fill (1 full, 0 at the limit) from the time
+    // before this frame, then the elapsed time grows by `dt`.
+    float EndFrame(float dt);
+
+    // The points of a match: the whole seconds left in the window, at least 1 once it has run
+    // out, and 0 while less than one second is left. Reopens the window and takes back the time
+    // a revive lent beyond the level's start.
+    int ScoreMatch();
+
+    // More time after a watched video: the elapsed time goes back by kReviveShare of the limit,
+    // at least kReviveMinimum seconds.
+    void Revive();
+};
+
+}  // namespace lumora

@@ -1,0 +1,126 @@
+// The level clock, the score and its window, the hint and shuffle counters, the level gift, the
+// revive and the loss.
+#include <string>
+
+#include "ads/ad_controller.h"
+#include "engine/engine.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/text.h"
+#include "play/manager_controller.h"
+#include "settings/context.h"
+#include "settings/data_manager.h"
+
+namespace lumora {
+
+// --- Level, score and counters ---
+
+void ManagerController::SetLevel(int level) {
+    _level = level;
+    if (OnLevelChanged.HasSubscribers()) OnLevelChanged.Raise(level);
+}
+
+void ManagerController::SetScore(int score) {
+    _score = score;
+    if (OnScoreChanged.HasSubscribers()) OnScoreChanged.Raise();
+    if (_score > HighScore) {
+        HighScore = _score;
+        if (OnHighScoreChanged.HasSubscribers()) OnHighScoreChanged.Raise();
+    }
+}
+
+void ManagerController::SetNumSearch(int n) {
+    _numSearch = n;
+    if (SearchView) {
+        SearchView->Object().SetActive(n > 0);
+        SearchView->SetText(std::to_string(n));
+    }
+    if (IconVideoSearchView) IconVideoSearchView->SetActive(n <= 0);
+}
+
+void ManagerController::SetNumRandom(int n) {
+    _numRandom = n;
+    if (RandomeView) {
+        RandomeView->Object().SetActive(n > 0);
+        RandomeView->SetText(std::to_string(n));
+    }
+    if (IconVideoRandomView) IconVideoRandomView->SetActive(n <= 0);
+}
+
+void ManagerController::RefreshSearchViews() {
+    if (SearchView) SearchView->SetText(std::to_string(_numSearch));
+}
+
+void ManagerController::LevelGiftCheck(bool& giftOpened) {
+    ++Context::countLevelGift;
+    if (Context::countLevelGift >= DataManager::LevelShowGift() &&
+        AdController::Instance().CheckVideoRewardReady() &&
+        _numSearch + _numRandom < DataManager::NumberShowGift()) {
+        Context::countLevelGift = 0;
+        if (BoardOverlay* board = Overlay()) board->ShowGift();
+        giftOpened = true;
+    }
+}
+
+// --- Clock, revive, loss and bonus ---
+
+void ManagerController::UpdateTime() {
+    const float dt = GetEngine().Time().DeltaTime();
+    if (_clock.BeginFrame(dt)) {
+        if (_clock.OnTimeUp(DataManager::NumberRevive()) == TimeUp::ReviveOffer) {
+            if (BoardOverlay* board = Overlay())
+                board->SetTimeOut();
+            else
+                IsPlaying = false;
+        } else {
+            Lose();
+        }
+        IsPlay = false;
+    }
+    const float fill = _clock.EndFrame(dt);
+    if (TimeProgess) TimeProgess->SetFillAmount(fill);
+}
+
+void ManagerController::AddMatchScore() {
+    SetScore(_score + _clock.ScoreMatch());
+}
+
+void ManagerController::Lose() {
+    if (BoardOverlay* board = Overlay())
+        board->SetGameover();
+    else
+        IsPlaying = false;
+    SetScore(0);
+    SetNumSearch(DataManager::NumberSearchDefault());
+    SetNumRandom(DataManager::NumberRandomDefault());
+    RefreshSearchViews();
+    SetLevel(0);
+    SaveData();
+    ClearData();
+    IsPlay = false;
+}
+
+void ManagerController::ButtonReviveAd() {
+    Context::PlayVideoAd(
+        [] {
+            if (Ins) Ins->OnRevive();
+        },
+        "Continue");
+}
+
+void ManagerController::OnRevive() {
+    if (Ins) Ins->IsPlaying = true;
+    _clock.Revive();
+    HideOverlay(nullptr);
+}
+
+void ManagerController::ButtonNoRevive() {
+    Lose();
+}
+
+void ManagerController::Bonus() {
+    if (_numSearch < DataManager::NumberSearchDefault()) SetNumSearch(_numSearch + 1);
+    if (_numRandom < DataManager::NumberRandomDefault()) SetNumRandom(_numRandom + 1);
+    RefreshSearchViews();
+}
+}  // namespace lumora

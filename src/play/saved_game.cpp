@@ -1,0 +1,65 @@
+#include "play/saved_game.h"
+
+#include <cmath>
+#include <utility>
+
+#include "board/board_text.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+
+namespace lumora {
+
+using Keys = SavedGameKeys;
+
+SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel) {
+    SavedGame game;
+    game.Level = prefs.GetInt(Keys::kCurLevel, currentLevel);
+    game.Matrix = prefs.GetString(Keys::kMatrix, "");
+    game.NumRow = prefs.GetInt(Keys::kNumRow, 0);
+    game.NumColl = prefs.GetInt(Keys::kNumColl, 0);
+    game.CurTime = prefs.GetFloat(Keys::kCurTime, 0);
+    game.MaxTime = prefs.GetFloat(Keys::kMaxTime, 0);
+    game.NumSearch = prefs.GetInt(Keys::kNumSearch, 0);
+    game.NumRandom = prefs.GetInt(Keys::kNumRandom, 0);
+    return game;
+}
+
+void WriteSavedGame(engine::PrefsStore& prefs, const SavedGame& game) {
+    prefs.SetInt(Keys::kNumRow, game.NumRow);
+    prefs.SetInt(Keys::kNumColl, game.NumColl);
+    prefs.SetInt(Keys::kCurLevel, game.Level);
+    prefs.SetFloat(Keys::kCurTime, game.CurTime);
+    prefs.SetFloat(Keys::kMaxTime, game.MaxTime);
+    prefs.SetInt(Keys::kNumSearch, game.NumSearch);
+    prefs.SetInt(Keys::kNumRandom, game.NumRandom);
+    prefs.SetString(Keys::kMatrix, game.Matrix);
+}
+
+StagedGame StageSavedGame(const SavedGame& game, int typeCount) {
+    using engine::Str;
+    StagedGame staged;
+    DecodedBoard board = DecodeBoard(game.Matrix, game.NumRow, game.NumColl, typeCount);
+    if (!board.Ok()) {
+        staged.Error = std::move(board.Error);
+        return staged;
+    }
+    // A limit of 0 would open the revive offer at once, and a time that is not a number never
+    // reaches any limit.
+    if (!std::isfinite(game.MaxTime) || !(game.MaxTime > 0)) {
+        staged.Error = Str("time limit ", game.MaxTime, " is not a positive time");
+        return staged;
+    }
+    if (!std::isfinite(game.CurTime)) {
+        staged.Error = Str("elapsed time ", game.CurTime, " is not a time");
+        return staged;
+    }
+    if (game.NumSearch < 0 || game.NumRandom < 0) {
+        staged.Error = Str("hint and shuffle counts ", game.NumSearch, " and ", game.NumRandom,
+                           " cannot be below 0");
+        return staged;
+    }
+    staged.Game = CheckedGame{game, std::move(*board.Board)};
+    return staged;
+}
+
+}  // namespace lumora
