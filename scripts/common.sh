@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # Installs the Debian packages of scripts/packages.txt that are missing. As root it runs
 # apt-get; otherwise it names the packages and stops, since nothing can be built without them.

@@ -1,9 +1,11 @@
 #include "driver.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,13 +13,13 @@
 #include <sstream>
 #include <vector>
 
+#include "driver_prefs.h"
 #include "engine/audio.h"
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
 #include "engine/log.h"
-#include "engine/sqlite_prefs_backend.h"
 #include "engine/statics.h"
 #include "engine/ui_system.h"
 #include "play/manager_controller.h"
@@ -33,18 +35,24 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// A command line or a stored string need not be UTF-8 ("click \xff" echoes its name back): bad
+// bytes become U+FFFD, so the answer is still one JSON line instead of a throw.
+std::string Line(const json& out) {
+    return out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string Ok(json body = json::object()) {
     json out = json::object();
     out["ok"] = true;
     for (auto& [k, v] : body.items()) out[k] = v;
-    return out.dump();
+    return Line(out);
 }
 
 std::string Fail(const std::string& error) {
     json out = json::object();
     out["ok"] = false;
     out["error"] = error;
-    return out.dump();
+    return Line(out);
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -59,14 +67,12 @@ bool ParseInt(const std::string& s, long long& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// strtof, not std::stof: where exceptions are off (the browser build) a bad number would abort.
 bool ParseFloat(const std::string& s, float& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end != s.c_str() && end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(out);
 }
 
 // The text of `line` after its first `count` words, without the space that follows them.
@@ -134,8 +140,7 @@ void Driver::StartRun() {
     config.screenWidth = _options.screenWidth;
     config.screenHeight = _options.screenHeight;
     config.seed = _options.seed;
-    config.prefs = engine::OpenSqlitePrefsBackend(
-        (std::filesystem::path(_options.dataDir) / "prefs.db").string());
+    config.prefs = OpenDriverPrefsBackend(_options.dataDir);
     _engine = std::make_unique<engine::Engine>(std::move(config));
     _runner = std::make_unique<engine::FrameRunner>(*_engine, _options.dt);
     if (!_options.remoteConfig.empty())

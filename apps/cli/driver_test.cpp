@@ -57,7 +57,8 @@ TEST_F(DriverTest, StartsOnTheHomePageAndRejectsBadCommands) {
     EXPECT_EQ(Run("state").at("page"), "home");
     for (const char* bad :
          {"jump", "frames -1", "frames x", "tap 1", "tap-cell 99 99", "pref-set k bool 1",
-          "pref-set k int 1.5", "call Nope", "click Nope", "app-pause maybe"}) {
+          "pref-set k int 1.5", "call Nope", "click Nope", "app-pause maybe", "wait 1.5x",
+          "wait 1e60", "tap 0 1e-60", "pref-set k float nan", "click \xff\xfe"}) {
         const json answer = json::parse(driver->Execute(bad));
         EXPECT_FALSE(answer.at("ok").get<bool>()) << bad;
         EXPECT_TRUE(answer.contains("error")) << bad;
