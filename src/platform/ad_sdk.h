@@ -38,16 +38,17 @@ struct AdReward {
     double amount = 0;
 };
 
-// Handlers for one ad object; a handler left empty is not called. Not every format sends every
+// Handlers for one ad object; a handler left empty is not called, so name only those needed:
+// `AdListener{.loaded = ..., .closed = ...}`. Not every format sends every
 // event: banners and interstitials never send started or rewarded.
 struct AdListener {
-    std::function<void()> loaded;
-    std::function<void(const std::string& message)> failedToLoad;
-    std::function<void()> opening;
-    std::function<void()> started;
-    std::function<void(const AdReward&)> rewarded;
-    std::function<void()> closed;
-    std::function<void()> leftApplication;
+    std::function<void()> loaded{};
+    std::function<void(const std::string& message)> failedToLoad{};
+    std::function<void()> opening{};
+    std::function<void()> started{};
+    std::function<void(const AdReward&)> rewarded{};
+    std::function<void()> closed{};
+    std::function<void()> leftApplication{};
 };
 
 // A banner view. Destroy (or dropping the object) ends it: later calls do nothing and no more
@@ -106,8 +107,8 @@ class NativeAd {
 };
 
 struct NativeAdListener {
-    std::function<void(std::shared_ptr<NativeAd>)> loaded;
-    std::function<void(const std::string& message)> failedToLoad;
+    std::function<void(std::shared_ptr<NativeAd>)> loaded{};
+    std::function<void(const std::string& message)> failedToLoad{};
 };
 
 // Loads native ads of one ad unit; each load reports once.

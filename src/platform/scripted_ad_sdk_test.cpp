@@ -125,8 +125,8 @@ TEST_F(ScriptedAdSdkTest, EveryListenerOfTheSharedVideoHearsAndRemovedOnesDoNot)
 }
 
 TEST_F(ScriptedAdSdkTest, ADestroyedOrDroppedObjectHearsNothingMore) {
-    auto banner = sdk.CreateBanner("b", BannerSize::SmartBanner, BannerPosition::Bottom,
-                                   log.Listener());
+    auto banner =
+        sdk.CreateBanner("b", BannerSize::SmartBanner, BannerPosition::Bottom, log.Listener());
     banner->Load({});
     banner->Destroy();
     queue.Drain();
@@ -150,8 +150,8 @@ TEST_F(ScriptedAdSdkTest, NativeAdsArriveWithTheirPartsAndLeavingTheAppIsReporte
     EXPECT_NE(ad->IconTexture(), nullptr);
     EXPECT_FALSE(ad->ImageTextures().empty());
 
-    auto banner = sdk.CreateBanner("b", BannerSize::SmartBanner, BannerPosition::Bottom,
-                                   log.Listener());
+    auto banner =
+        sdk.CreateBanner("b", BannerSize::SmartBanner, BannerPosition::Bottom, log.Listener());
     EXPECT_FALSE(sdk.LeaveApplication(AdFormat::Banner)) << "no banner showing yet";
     banner->Load({});
     queue.Drain();

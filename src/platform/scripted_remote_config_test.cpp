@@ -8,8 +8,7 @@ namespace platform {
 namespace {
 
 TEST(RemoteValueTest, ReadsDoNotConvertBetweenKindsExceptIntegerToFloat) {
-    const RemoteValue text{std::string("12")}, integer{std::int64_t{12}}, real{0.75},
-        flag{true};
+    const RemoteValue text{std::string("12")}, integer{std::int64_t{12}}, real{0.75}, flag{true};
     EXPECT_EQ(text.AsString(), "12");
     EXPECT_EQ(text.AsInt(), std::nullopt);
     EXPECT_EQ(integer.AsInt(), 12);
