@@ -13,17 +13,20 @@ Engine* g_current = nullptr;
 
 }  // namespace
 
-Engine::Engine(EngineConfig config)
+Engine::Engine(EngineConfig config, std::unique_ptr<MainThreadQueue> mainThread)
     : _random(config.seed),
       _screenWidth(config.screenWidth),
       _screenHeight(config.screenHeight),
       _previous(g_current) {
     if (!config.prefs) config.prefs = MakeMemoryPrefsBackend(std::make_shared<MemoryPrefsDisk>());
     _prefs = std::make_unique<PrefsStore>(std::move(config.prefs));
+    _mainThread = mainThread ? std::move(mainThread) : std::make_unique<MainThreadQueue>();
     g_current = this;
 }
 
 Engine::~Engine() {
+    // Posted work may name objects of this scene; none of it may run from here on.
+    _mainThread->Close();
     // Objects go without their destroy callbacks, as when a process ends; what matters is
     // that nothing dangles while they are freed.
     for (auto& object : _objects) object->_life.Kill();
@@ -89,24 +92,26 @@ void Engine::ComponentDeactivated(Component& component) {
 void Engine::Frame(float realSeconds) {
     // 1. time
     _clock.Advance(realSeconds);
-    // 2. input
+    // 2. main-thread queue
+    _mainThread->Drain();
+    // 3. input
     _input.BeginFrame();
     _ui.PointerStep(_input);
-    // 3. first frame
+    // 4. first frame
     RunStarts();
-    // 4. update
+    // 5. update
     RunUpdates();
-    // 5. timed calls
+    // 6. timed calls
     _calls.RunDue(_clock.TimePrecise(), _clock.FrameCount());
-    // 6. routines
+    // 7. routines
     _routines.ResumeDue(_clock.FrameCount(), _clock.TimePrecise(), _clock.RealtimePrecise());
-    // 7. tweens
+    // 8. tweens
     _tweens.Step(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
-    // 8. end of frame
+    // 9. end of frame
     _routines.ResumeEndOfFrame();
-    // 9. destroy
+    // 10. destroy
     DestroyPending();
-    // 10. render
+    // 11. render
     if (_renderHook) _renderHook(*this);
 }
 

@@ -3,21 +3,24 @@
 //
 // Frame order (Engine::Frame), the one place it is defined:
 //   1. time        the clock advances by the frame's real seconds (game time scaled)
-//   2. input       queued pointer events become this frame's state; the UI finds whether the
+//   2. main-thread queue
+//                  work posted to MainThread() before this step, in post order (results of
+//                  services and worker threads); work posted while it runs waits a frame
+//   3. input       queued pointer events become this frame's state; the UI finds whether the
 //                  pointer is over an element and delivers button clicks
-//   3. first frame OnStart of every component enabled on an active object and not yet started
-//   4. update      OnUpdate of every started, enabled component on an active object, in the
+//   4. first frame OnStart of every component enabled on an active object and not yet started
+//   5. update      OnUpdate of every started, enabled component on an active object, in the
 //                  order the components were created
-//   5. timed calls due Invoke/InvokeRepeating calls, earliest first
-//   6. routines    routines whose wait (game or real seconds, next frame, condition) is over
-//   7. tweens      every running tween advances; completions fire here
-//   8. end of frame routines waiting for the end of the frame
-//   9. destroy     objects and components passed to Destroy during the frame go: OnDisable,
+//   6. timed calls due Invoke/InvokeRepeating calls, earliest first
+//   7. routines    routines whose wait (game or real seconds, next frame, condition) is over
+//   8. tweens      every running tween advances; completions fire here
+//   9. end of frame routines waiting for the end of the frame
+//  10. destroy     objects and components passed to Destroy during the frame go: OnDisable,
 //                  OnDestroy, then their handles read as empty
-//  10. render      the render hook (the desktop backend) draws the scene
+//  11. render      the render hook (the desktop backend) draws the scene
 //
 // Switching objects on or off applies at once, wherever it happens; destruction waits for
-// step 9; a component created during a frame gets OnStart at step 3 of the next frame.
+// step 10; a component created during a frame gets OnStart at step 4 of the next frame.
 // App notices (pause, focus, quit) are delivered between frames; after a pause, a focus loss
 // or a quit the engine flushes the preference store itself, so what the game saved there is
 // on disk before the app can be killed.
@@ -31,6 +34,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/main_thread_queue.h"
 #include "engine/physics2d.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
@@ -55,7 +59,10 @@ struct EngineConfig {
 
 class Engine {
   public:
-    explicit Engine(EngineConfig config = {});
+    // `mainThread` is a queue made before the engine, so that services built first can be given
+    // its poster; the engine makes its own when it is null, and owns it either way.
+    explicit Engine(EngineConfig config = {},
+                    std::unique_ptr<MainThreadQueue> mainThread = nullptr);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -102,6 +109,9 @@ class Engine {
     RoutineRunner& Routines() { return _routines; }
     TweenManager& Tweens() { return _tweens; }
     Physics2D& Physics() { return _physics; }
+    // Drained at step 2 of every frame; closed first when the engine ends, so nothing posted
+    // runs after it.
+    MainThreadQueue& MainThread() { return *_mainThread; }
     AudioSystem& Audio() { return _audio; }
     // The main camera enabled last and still enabled, or nullptr.
     Camera* MainCamera() const { return _mainCameras.empty() ? nullptr : _mainCameras.back(); }
@@ -142,6 +152,7 @@ class Engine {
     std::vector<Camera*> _mainCameras;  // enabled main cameras, in the order they were enabled
     UiSystem _ui;
     std::unique_ptr<PrefsStore> _prefs;
+    std::unique_ptr<MainThreadQueue> _mainThread;
     int _screenWidth;
     int _screenHeight;
 

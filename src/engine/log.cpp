@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <iostream>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -9,7 +11,11 @@ namespace {
 // Enough for a driver session to read back recent history without growing without bound.
 constexpr std::size_t kMaxLines = 4000;
 
+// One lock guards the lines and the sink, and is held while the sink runs: a worker thread's
+// line and a main-thread line never interleave inside the sink (a log file, standard error)
+// and reach it in the same order as the buffer holds them.
 struct LogState {
+    std::mutex lock;
     std::deque<LogLine> lines;
     Log::Sink sink;
 };
@@ -17,6 +23,14 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+// Set while this thread runs the sink, which already holds the lock.
+thread_local bool t_inSink = false;
+
+void Append(LogState& s, LogLevel level, std::string_view text) {
+    if (s.lines.size() == kMaxLines) s.lines.pop_front();
+    s.lines.push_back({level, std::string(text)});
 }
 
 }  // namespace
@@ -37,43 +51,72 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    if (s.lines.size() == kMaxLines) s.lines.pop_front();
-    s.lines.push_back({level, std::string(text)});
-    if (s.sink) s.sink(s.lines.back());
+    if (t_inSink) {
+        // A sink that logs (a file sink reporting that it is full) keeps its line in the buffer
+        // but is not called again for it; taking the lock again would deadlock.
+        Append(s, level, text);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(s.lock);
+    Append(s, level, text);
+    if (!s.sink) return;
+    const LogLine line = s.lines.back();
+    t_inSink = true;
+    s.sink(line);
+    t_inSink = false;
 }
 
 std::vector<LogLine> Log::Last(std::size_t n) {
-    const auto& lines = State().lines;
-    n = std::min(n, lines.size());
-    return {lines.end() - static_cast<std::ptrdiff_t>(n), lines.end()};
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    n = std::min(n, s.lines.size());
+    return {s.lines.end() - static_cast<std::ptrdiff_t>(n), s.lines.end()};
 }
 
 bool Log::Contains(std::string_view fragment) {
-    for (const auto& line : State().lines)
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (const auto& line : s.lines)
         if (line.text.find(fragment) != std::string::npos) return true;
     return false;
 }
 
 bool Log::Contains(LogLevel level, std::string_view fragment) {
-    for (const auto& line : State().lines)
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (const auto& line : s.lines)
         if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
     return false;
 }
 
 std::size_t Log::Count() {
-    return State().lines.size();
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.lines.size();
 }
 
 void Log::Clear() {
-    State().lines.clear();
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.lines.clear();
 }
 
 void Log::SetSink(Sink sink) {
-    State().sink = std::move(sink);
+    LogState& s = State();
+    Sink old;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        old = std::exchange(s.sink, std::move(sink));
+    }
+    // The old sink goes outside the lock: whatever it owns may log as it closes.
 }
 
 void Log::StderrSink(const LogLine& line) {
-    std::cerr << '[' << LogLevelName(line.level) << "] " << line.text << '\n';
+    // One write per line, so lines from other writers of standard error stay whole too.
+    std::string out;
+    out.reserve(line.text.size() + 12);
+    out.append("[").append(LogLevelName(line.level)).append("] ").append(line.text).append("\n");
+    std::cerr.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 }  // namespace engine

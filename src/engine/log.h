@@ -1,6 +1,8 @@
 // The engine log: levelled lines, kept in a bounded in-memory buffer that tests and the driver
 // read back, and echoed to a sink (standard error in the programs, nothing in tests).
 // Process-wide, like a platform log; a simulated app restart does not clear it.
+// Safe from any thread: a line is buffered and handed to the sink whole, one line at a time, in
+// one order for both, so a desktop worker thread may log while the game does.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,9 @@ class Log {
     static std::size_t Count();
     static void Clear();
 
-    // Replaces the echo sink; an empty sink echoes nothing.
+    // Replaces the echo sink; an empty sink echoes nothing. The sink runs on the thread that
+    // wrote the line, under the log's lock: it sees one line at a time and needs no lock of its
+    // own. A line the sink itself logs is buffered but not echoed.
     static void SetSink(Sink sink);
     // The sink the programs use: "[level] text" on standard error.
     static void StderrSink(const LogLine& line);

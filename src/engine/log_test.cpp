@@ -1,0 +1,73 @@
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+class LogTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::Clear(); }
+    void TearDown() override {
+        Log::SetSink({});
+        Log::Clear();
+    }
+};
+
+std::string LineText(int thread, int n) {
+    // Long enough that a torn or mixed-up line would show.
+    return Str("thread ", thread, " line ", n, " ",
+               std::string(40, static_cast<char>('a' + thread)));
+}
+
+TEST_F(LogTest, LinesFromManyThreadsStayWholeAndInOrder) {
+    constexpr int kThreads = 8;
+    constexpr int kLines = 400;  // 3200 lines: all fit in the buffer
+    // The sink keeps no lock of its own: the log must hand it one line at a time.
+    std::vector<LogLine> echoed;
+    Log::SetSink([&echoed](const LogLine& line) { echoed.push_back(line); });
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) Log::Info(LineText(t, i));
+        });
+    // The main thread reads back while the workers write.
+    std::size_t seen = 0;
+    while (seen < kThreads * kLines) seen = Log::Count();
+    for (auto& th : threads) th.join();
+
+    const std::vector<LogLine> lines = Log::Last(kThreads * kLines);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
+    ASSERT_EQ(echoed.size(), lines.size());
+    std::vector<int> next(kThreads, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(echoed[i].text, lines[i].text) << "the sink sees the buffer's order";
+        int thread = -1;
+        ASSERT_EQ(std::sscanf(lines[i].text.c_str(), "thread %d", &thread), 1);
+        ASSERT_GE(thread, 0);
+        ASSERT_LT(thread, kThreads);
+        ASSERT_EQ(lines[i].text, LineText(thread, next[thread])) << "whole, and in its order";
+        ++next[thread];
+    }
+}
+
+TEST_F(LogTest, ALineTheSinkLogsIsKeptButNotEchoed) {
+    int calls = 0;
+    Log::SetSink([&calls](const LogLine& line) {
+        ++calls;
+        if (line.text == "disk full?") Log::Warning("sink: the log file is full");
+    });
+    Log::Info("disk full?");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "the log file is full"));
+    Log::Info("after");
+    EXPECT_EQ(calls, 2) << "the sink still runs for later lines";
+}
+
+}  // namespace
+}  // namespace engine

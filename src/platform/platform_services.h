@@ -1,0 +1,74 @@
+// Every outside service the game uses, as one value a boot path takes: the bundle owns one
+// implementation of each. MakeScriptedPlatform builds the all-scripted bundle that tests and
+// the headless driver run on; desktop and browser bundles are assembled the same way from their
+// own implementations as the issues that need them land.
+//
+// Asynchronous services deliver through the engine's main-thread queue, so the queue exists
+// before the services:
+//
+//     auto queue = std::make_unique<engine::MainThreadQueue>();
+//     platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(queue->Poster(), dir);
+//     engine::Engine engine(config, std::move(queue));
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/main_thread_queue.h"
+#include "platform/ad_sdk.h"
+#include "platform/analytics.h"
+#include "platform/calendar_clock.h"
+#include "platform/device.h"
+#include "platform/downloads.h"
+#include "platform/intents.h"
+#include "platform/notifications.h"
+#include "platform/remote_config_source.h"
+#include "platform/video_network.h"
+
+namespace platform {
+
+class ScriptedAdSdk;
+class ScriptedDownloads;
+class ScriptedNotifications;
+class ScriptedRemoteConfig;
+class ScriptedVideoNetwork;
+
+// Keep the bundle whole while the game runs: a service may read another (scripted reminders
+// read the clock), and callbacks already queued may name them.
+struct PlatformServices {
+    std::unique_ptr<RemoteConfigSource> remoteConfig;
+    std::unique_ptr<Downloads> downloads;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<AdSdk> ads;
+    std::unique_ptr<VideoNetwork> videoNetwork;
+    std::unique_ptr<Notifications> notifications;
+    std::unique_ptr<Intents> intents;
+    std::unique_ptr<InstalledApps> installedApps;
+    std::unique_ptr<Network> network;
+    std::unique_ptr<CalendarClock> clock;
+    std::unique_ptr<DataFolder> dataFolder;
+};
+
+// The scripted bundle with a view of each service as its scripted type, for the test or the
+// driver to script and read back. The views point into `services`; they stay valid as long as
+// the objects it owns do, wherever the bundle is moved.
+struct ScriptedPlatform {
+    PlatformServices services;
+    ScriptedRemoteConfig* remoteConfig = nullptr;
+    ScriptedDownloads* downloads = nullptr;
+    ScriptedAnalytics* analytics = nullptr;
+    ScriptedAdSdk* ads = nullptr;
+    ScriptedVideoNetwork* videoNetwork = nullptr;
+    ScriptedNotifications* notifications = nullptr;
+    ScriptedIntents* intents = nullptr;
+    ScriptedInstalledApps* installedApps = nullptr;
+    ScriptedNetwork* network = nullptr;
+    ScriptedCalendarClock* clock = nullptr;
+};
+
+// Every service scripted: ads fill at once, the network is a local one, nothing is installed,
+// the calendar reads 2024-01-01 12:00, and the data folder is `dataFolder`.
+[[nodiscard]] ScriptedPlatform MakeScriptedPlatform(engine::MainThreadPoster post,
+                                                    std::string dataFolder);
+
+}  // namespace platform
