@@ -10,12 +10,12 @@
 
 namespace engine {
 class Engine;
-class FrameRunner;
 }  // namespace engine
 
 namespace lumora {
 
-class ManagerController;
+class GameSession;
+struct DriverCommands;
 
 struct DriverOptions {
     std::string dataDir;
@@ -35,16 +35,16 @@ class Driver {
     std::string Execute(const std::string& line);
     bool Quit() const { return _quit; }
 
-    engine::Engine& GetEngine() { return *_engine; }
+    engine::Engine& GetEngine();
 
   private:
+    friend struct DriverCommands;
+
     void StartRun();
     void EndRun();
 
     DriverOptions _options;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::FrameRunner> _runner;
-    ManagerController* _controller = nullptr;
+    std::unique_ptr<GameSession> _session;
     bool _quit = false;
 };
 

@@ -34,6 +34,15 @@ bool IsDecimalReal(std::string_view s) {
     return i == s.size();
 }
 
+// Whether the digits before the exponent are not all zeros.
+bool NamesNonZero(std::string_view s) {
+    for (char c : s) {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '1' && c <= '9') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace detail {
@@ -71,12 +80,15 @@ std::optional<double> ParseDouble(std::string_view text) {
     double value = 0;
     in >> value;
     if (in.fail() || !std::isfinite(value)) return std::nullopt;
+    // Too small to tell from zero: as out of range as too large.
+    if (value == 0 && NamesNonZero(text)) return std::nullopt;
     return value;
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
     const std::optional<double> value = ParseDouble(text);
     if (!value || std::fabs(*value) > FLT_MAX) return std::nullopt;
+    if (*value != 0 && static_cast<float>(*value) == 0) return std::nullopt;
     return static_cast<float>(*value);
 }
 

@@ -48,8 +48,9 @@ template <class Int>
 }
 
 // A whole decimal real: an optional sign, digits with an optional '.' ("5", "5.", ".5",
-// "-2.25"), an optional exponent ("1e-3"). Hexadecimal, "inf", "nan" and values beyond the
-// type's finite range read as nothing, so every result is finite.
+// "-2.25"), an optional exponent ("1e-3"). Hexadecimal, "inf", "nan", values beyond the type's
+// finite range and values too small to tell from zero ("1e-50" as a float) read as nothing, so
+// every result is finite and only a zero text reads as zero.
 [[nodiscard]] std::optional<double> ParseDouble(std::string_view text);
 [[nodiscard]] std::optional<float> ParseFloat(std::string_view text);
 

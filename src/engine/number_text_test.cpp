@@ -92,6 +92,9 @@ TEST(NumberText, RealsReadDecimalTextAndNothingElse) {
         {"nan", std::nullopt},
         {"1e999", std::nullopt},
         {"--1", std::nullopt},
+        {"0e-999", 0.0},
+        {"-0.000", 0.0},
+        {"1e-999", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -104,6 +107,8 @@ TEST(NumberText, FloatsRefuseValuesBeyondTheirRange) {
     EXPECT_EQ(ParseFloat("-3.4e38"), -3.4e38f);
     EXPECT_EQ(ParseFloat("3.5e38"), std::nullopt);
     EXPECT_EQ(ParseFloat("1e300"), std::nullopt);
+    EXPECT_EQ(ParseFloat("1e-50"), std::nullopt);
+    EXPECT_EQ(ParseFloat("1e-40"), 1e-40f);
     // Correctly rounded, as a literal of the same text is.
     EXPECT_EQ(ParseFloat("0.1"), 0.1f);
     EXPECT_EQ(ParseFloat("16777217"), 16777216.0f);
