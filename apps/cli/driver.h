@@ -1,7 +1,8 @@
 // The headless driver: one run of the game without a window, commanded one line at a time.
 // Each command answers with exactly one line of JSON ({"ok":true,...} or {"ok":false,
-// "error":"..."}); log lines go elsewhere. The driver owns the engine of the run and can end it
-// and start another on the same data directory (a restart of the app).
+// "error":"..."}); log lines go elsewhere. The driver owns the game session of the run and can
+// end it and start another on the same data directory (a restart of the app). Its commands are
+// one table in driver.cpp: name, usage, number of arguments and handler.
 #pragma once
 
 #include <cstdint>

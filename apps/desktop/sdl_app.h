@@ -1,5 +1,5 @@
-// The desktop game around one engine: the data directory and its log and preference store, the
-// window (or, for a screenshot, an offscreen surface), sound, the assets, the game scene, and
+// The desktop game around one game session: the data directory and its log and preference
+// store, the window (or, for a screenshot, an offscreen surface), sound, the assets folder, and
 // the frame loop that turns SDL events into pointer input and app notices. main() makes one
 // SdlApp from the parsed options and returns what Run returns; the game itself decides what
 // a tap or a pause means.
