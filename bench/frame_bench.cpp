@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -13,11 +12,8 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
-#include "engine/memory_prefs_backend.h"
-#include "engine/statics.h"
 #include "play/manager_controller.h"
-#include "scene/game_scene.h"
-#include "scene/placeholder_assets.h"
+#include "scene/game_session.h"
 
 namespace lumora {
 namespace {
@@ -35,25 +31,16 @@ constexpr int kMinTiles = 40;
 // One headless run of the game on the 16 x 12 board, past the home page and the tutorial.
 class PlaySession {
   public:
-    PlaySession() {
-        engine::Statics::ResetAll();
-        engine::EngineConfig config;
-        config.seed = 7;
-        config.prefs = engine::MakeMemoryPrefsBackend(std::make_shared<engine::MemoryPrefsDisk>());
-        _engine = std::make_unique<engine::Engine>(std::move(config));
-        RegisterPlaceholderAssets(_engine->GetResources());
-        _mc = &BuildGameScene(*_engine);
-        _run = std::make_unique<engine::FrameRunner>(*_engine, kFrameSeconds);
+    PlaySession()
+        : _session({.seed = 7, .frameSeconds = kFrameSeconds}),
+          _engine(&_session.GetEngine()),
+          _mc(&_session.Controller()),
+          _run(&_session.Runner()) {
         _run->Frames(2);
         _engine->Prefs().SetInt("ShowTUT", 1);
         _mc->ButtonHomePlayClick();
         _run->Seconds(0.5f);
         NewBoard();
-    }
-    ~PlaySession() {
-        _run.reset();
-        _engine.reset();
-        engine::Statics::ResetAll();
     }
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
@@ -114,9 +101,10 @@ class PlaySession {
         Frame();
     }
 
-    std::unique_ptr<engine::Engine> _engine;
-    ManagerController* _mc = nullptr;
-    std::unique_ptr<engine::FrameRunner> _run;
+    GameSession _session;
+    engine::Engine* _engine;
+    ManagerController* _mc;
+    engine::FrameRunner* _run;
 };
 
 // Whether the counting operator new is the one this program uses: without it every count reads

@@ -9,15 +9,16 @@
 
 #include <memory>
 
+#include "desktop/asset_loader.h"
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_renderer.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
 #include "engine/log.h"
-#include "engine/statics.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
+#include "scene/game_session.h"
 
 namespace {
 
@@ -44,20 +45,19 @@ struct Target {
 
 // One run of the game, as the desktop program starts it, drawn into a target.
 struct Game {
-    explicit Game(SDL_Renderer* target) {
-        engine::Statics::ResetAll();
-        engine =
-            std::make_unique<engine::Engine>(engine::EngineConfig{kWidth, kHeight, 7, nullptr});
-        controller = &lumora::desktop::LoadGame(*engine, lumora::desktop::DefaultAssetsDir());
+    explicit Game(SDL_Renderer* target)
+        : session(Config()),
+          engine(&session.GetEngine()),
+          controller(&session.Controller()),
+          run(&session.Runner()) {
         renderer = std::make_unique<SdlRenderer>(target, lumora::desktop::DefaultFontFile());
         renderer->WorldList().SetParticleSortingOrder(lumora::SortingOrder::kFlyingPicture);
-        run = std::make_unique<engine::FrameRunner>(*engine);
     }
-    ~Game() {
-        renderer.reset();
-        run.reset();
-        engine.reset();
-        engine::Statics::ResetAll();
+    ~Game() { renderer.reset(); }
+
+    static lumora::GameSessionConfig Config() {
+        static const lumora::desktop::FolderAssets assets(lumora::desktop::DefaultAssetsDir());
+        return {.screenWidth = kWidth, .screenHeight = kHeight, .seed = 7, .assets = &assets};
     }
     void Draw() { renderer->Draw(*engine, ViewRect{0, 0, kWidth, kHeight}); }
 
@@ -73,7 +73,7 @@ struct Game {
     // lightning, the breaking tiles and their sparks.
     bool StartMatch() {
         run->Frames(1);
-        lumora::desktop::StartAtLevel(*controller, kLargestBoardLevel);
+        session.StartAtLevel(kLargestBoardLevel);
         run->Seconds(1.0f);
         if (!controller->CheckCanEat()) return false;
         const lumora::Point a = controller->Hint1->P;
@@ -85,10 +85,11 @@ struct Game {
         return true;
     }
 
-    std::unique_ptr<engine::Engine> engine;
-    lumora::ManagerController* controller = nullptr;
+    lumora::GameSession session;
+    engine::Engine* engine;
+    lumora::ManagerController* controller;
+    engine::FrameRunner* run;
     std::unique_ptr<SdlRenderer> renderer;
-    std::unique_ptr<engine::FrameRunner> run;
 };
 
 void BM_DrawLargestBoardMidMatch(benchmark::State& state) {

@@ -1,16 +1,12 @@
 #include "driver.h"
 
+#include <array>
 #include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "driver_prefs.h"
@@ -20,11 +16,11 @@
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
 #include "engine/log.h"
-#include "engine/statics.h"
+#include "engine/number_text.h"
 #include "engine/ui_system.h"
 #include "play/manager_controller.h"
-#include "scene/game_scene.h"
-#include "scene/placeholder_assets.h"
+#include "scene/button_handlers.h"
+#include "scene/game_session.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
@@ -62,19 +58,6 @@ std::vector<std::string> Split(const std::string& line) {
     return words;
 }
 
-bool ParseInt(const std::string& s, long long& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
-}
-
-// strtof, not std::stof: where exceptions are off (the browser build) a bad number would abort.
-bool ParseFloat(const std::string& s, float& out) {
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end != s.c_str() && end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(out);
-}
-
 // The text of `line` after its first `count` words, without the space that follows them.
 std::string RestAfterWords(const std::string& line, int count) {
     std::size_t i = 0;
@@ -92,140 +75,99 @@ json PrefsValueJson(const engine::PrefsValue& v) {
     return std::get<std::string>(v);
 }
 
-// Every public button handler of the game controller, by name.
-const std::map<std::string, void (ManagerController::*)()>& Handlers() {
-    static const std::map<std::string, void (ManagerController::*)()> handlers = {
-        {"ButtonHomePlayClick", &ManagerController::ButtonHomePlayClick},
-        {"ButtonHomeContinueClick", &ManagerController::ButtonHomeContinueClick},
-        {"ButtonSearchClick", &ManagerController::ButtonSearchClick},
-        {"ButtonSwapClick", &ManagerController::ButtonSwapClick},
-        {"ButtonReplayClick", &ManagerController::ButtonReplayClick},
-        {"ButtonNextClick", &ManagerController::ButtonNextClick},
-        {"ButtonPauseClick", &ManagerController::ButtonPauseClick},
-        {"ButtonTutClick", &ManagerController::ButtonTutClick},
-        {"ButtonContinue", &ManagerController::ButtonContinue},
-        {"ButtonHomeClick", &ManagerController::ButtonHomeClick},
-        {"ButtonHomeCompleteClick", &ManagerController::ButtonHomeCompleteClick},
-        {"ButtonReviveAd", &ManagerController::ButtonReviveAd},
-        {"ButtonNoRevive", &ManagerController::ButtonNoRevive},
-        {"ButtonRateClick", &ManagerController::ButtonRateClick},
-        {"Bonus", &ManagerController::Bonus},
-        {"SetSize1", &ManagerController::SetSize1},
-        {"SetSize2", &ManagerController::SetSize2},
-        {"SetSize3", &ManagerController::SetSize3},
-        {"RandomFlash", &ManagerController::RandomFlash},
-        {"RandomLiecMat", &ManagerController::RandomLiecMat},
-    };
-    return handlers;
-}
-
 json CellJson(const engine::Handle<Item>& tile) {
     if (!tile) return nullptr;
     return json::array({tile->P.Row, tile->P.Col});
 }
 
+// A command's words: the name first, then its arguments.
+struct Args {
+    const std::vector<std::string>& w;
+    const std::string& line;
+    std::string_view usage;
+};
+
+// One protocol command: its name, the answer to a wrong number of arguments, how many it takes
+// (kAny: it ignores them), and what it does.
+struct Command {
+    static constexpr int kAny = -1;
+    std::string_view name;
+    std::string_view usage;
+    int minArgs;
+    int maxArgs;
+    std::string (*run)(Driver&, const Args&);
+};
+
 }  // namespace
 
-Driver::Driver(DriverOptions options) : _options(std::move(options)) {
-    StartRun();
-}
+// The commands' bodies, with the driver's run at hand.
+struct DriverCommands {
+    static GameSession& Session(Driver& d) { return *d._session; }
+    static engine::Engine& E(Driver& d) { return d._session->GetEngine(); }
+    static ManagerController& Mc(Driver& d) { return d._session->Controller(); }
 
-Driver::~Driver() {
-    EndRun();
-}
-
-void Driver::StartRun() {
-    engine::Statics::ResetAll();
-    engine::EngineConfig config;
-    config.screenWidth = _options.screenWidth;
-    config.screenHeight = _options.screenHeight;
-    config.seed = _options.seed;
-    config.prefs = OpenDriverPrefsBackend(_options.dataDir);
-    _engine = std::make_unique<engine::Engine>(std::move(config));
-    _runner = std::make_unique<engine::FrameRunner>(*_engine, _options.dt);
-    if (!_options.remoteConfig.empty())
-        engine::Log::Info("Remote configuration source: " + _options.remoteConfig);
-    RegisterPlaceholderAssets(_engine->GetResources());
-    _controller = &BuildGameScene(*_engine);
-    // Up to the home page.
-    _runner->Until(
-        [] {
-            return PageManager::Instance && PageManager::Instance->HomePage &&
-                   PageManager::Instance->CurrentPage() == PageManager::Instance->HomePage.Get() &&
-                   PageManager::Instance->HomePage->Object().ActiveInHierarchy();
-        },
-        600);
-}
-
-void Driver::EndRun() {
-    if (!_engine) return;
-    _engine->NotifyQuit();
-    _runner.reset();
-    _engine.reset();
-    _controller = nullptr;
-    engine::Statics::ResetAll();
-}
-
-std::string Driver::Execute(const std::string& line) {
-    const std::vector<std::string> w = Split(line);
-    if (w.empty()) return Fail("empty command");
-    const std::string& cmd = w[0];
-    engine::Engine& e = *_engine;
-    ManagerController& mc = *ManagerController::Ins;
-
-    if (cmd == "frames") {
-        long long n = 0;
-        if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return Fail("usage: frames N");
-        _runner->Frames(n);
-        return Ok({{"frames", n}});
+    static std::string Frames(Driver& d, const Args& a) {
+        const std::optional<long long> n = engine::ParseInt<long long>(a.w[1]);
+        if (!n || *n < 0) return Fail(std::string(a.usage));
+        Session(d).Runner().Frames(*n);
+        return Ok({{"frames", *n}});
     }
-    if (cmd == "wait") {
-        float s = 0;
-        if (w.size() != 2 || !ParseFloat(w[1], s) || s < 0) return Fail("usage: wait S");
-        return Ok({{"frames", _runner->Seconds(s)}});
+
+    static std::string Wait(Driver& d, const Args& a) {
+        const std::optional<float> s = engine::ParseFloat(a.w[1]);
+        if (!s || *s < 0) return Fail(std::string(a.usage));
+        return Ok({{"frames", Session(d).Runner().Seconds(*s)}});
     }
-    if (cmd == "tap" || cmd == "tap-cell") {
-        engine::Vector2 screen;
-        if (cmd == "tap") {
-            float x = 0, y = 0;
-            if (w.size() != 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y))
-                return Fail("usage: tap X Y");
-            screen = {x, y};
-        } else {
-            long long r = 0, c = 0;
-            if (w.size() != 3 || !ParseInt(w[1], r) || !ParseInt(w[2], c))
-                return Fail("usage: tap-cell R C");
-            if (r < 0 || c < 0 || r >= mc.NumRow || c >= mc.NumColl)
-                return Fail("cell outside the board");
-            const engine::Camera* camera = e.MainCamera();
-            if (camera == nullptr) return Fail("no camera");
-            screen = camera->WorldToScreenPoint(
-                mc.CellPosition(static_cast<int>(r), static_cast<int>(c)));
-        }
+
+    // Presses and releases the pointer at `screen` in the next frame and runs it.
+    static std::string TapAt(Driver& d, engine::Vector2 screen) {
+        engine::Engine& e = E(d);
         e.GetInput().QueuePointerDown(screen);
         e.GetInput().QueuePointerUp(screen);
-        _runner->Frames(1);
+        Session(d).Runner().Frames(1);
         return Ok({{"x", screen.x}, {"y", screen.y}, {"overUI", e.GetInput().PointerOverUI()}});
     }
-    if (cmd == "click") {
-        if (w.size() != 2) return Fail("usage: click NAME");
-        for (const auto& info : e.Ui().CollectButtons()) {
-            if (info.name != w[1] || info.button == nullptr || !info.button->IsInteractable())
+
+    static std::string Tap(Driver& d, const Args& a) {
+        const std::optional<float> x = engine::ParseFloat(a.w[1]);
+        const std::optional<float> y = engine::ParseFloat(a.w[2]);
+        if (!x || !y) return Fail(std::string(a.usage));
+        return TapAt(d, {*x, *y});
+    }
+
+    static std::string TapCell(Driver& d, const Args& a) {
+        const std::optional<int> r = engine::ParseInt<int>(a.w[1]);
+        const std::optional<int> c = engine::ParseInt<int>(a.w[2]);
+        if (!r || !c) return Fail(std::string(a.usage));
+        ManagerController& mc = Mc(d);
+        if (*r < 0 || *c < 0 || *r >= mc.NumRow || *c >= mc.NumColl)
+            return Fail("cell outside the board");
+        const engine::Camera* camera = E(d).MainCamera();
+        if (camera == nullptr) return Fail("no camera");
+        return TapAt(d, camera->WorldToScreenPoint(mc.CellPosition(*r, *c)));
+    }
+
+    static std::string Click(Driver& d, const Args& a) {
+        for (const auto& info : E(d).Ui().CollectButtons()) {
+            if (info.name != a.w[1] || info.button == nullptr || !info.button->IsInteractable())
                 continue;
             info.button->Click();
-            _runner->Frames(1);
+            Session(d).Runner().Frames(1);
             return Ok();
         }
-        return Fail("no active button named " + w[1]);
+        return Fail("no active button named " + a.w[1]);
     }
-    if (cmd == "call") {
-        if (w.size() != 2) return Fail("usage: call NAME");
-        auto it = Handlers().find(w[1]);
-        if (it == Handlers().end()) return Fail("no handler named " + w[1]);
-        (mc.*(it->second))();
+
+    static std::string Call(Driver& d, const Args& a) {
+        const ButtonHandler* h = FindButtonHandler(a.w[1]);
+        if (h == nullptr) return Fail("no handler named " + a.w[1]);
+        (Mc(d).*(h->handler))();
         return Ok();
     }
-    if (cmd == "state") {
+
+    static std::string State(Driver& d, const Args&) {
+        engine::Engine& e = E(d);
+        ManagerController& mc = Mc(d);
         json s = json::object();
         const PagePase* page =
             PageManager::Instance ? PageManager::Instance->CurrentPage() : nullptr;
@@ -264,50 +206,53 @@ std::string Driver::Execute(const std::string& line) {
         s["cameraSize"] = e.MainCamera() ? e.MainCamera()->OrthographicSize() : 0.0f;
         return Ok(std::move(s));
     }
-    if (cmd == "prefs") {
+
+    static std::string Prefs(Driver& d, const Args&) {
         json p = json::object();
-        for (const auto& [key, value] : e.Prefs().Entries()) p[key] = PrefsValueJson(value);
+        for (const auto& [key, value] : E(d).Prefs().Entries()) p[key] = PrefsValueJson(value);
         return Ok({{"prefs", std::move(p)}});
     }
-    if (cmd == "pref-set") {
-        if (w.size() < 3) return Fail("usage: pref-set KEY int|float|string VALUE");
-        // A string value may contain spaces: it is the rest of the line after the type.
-        const std::string value = RestAfterWords(line, 3);
+
+    static std::string PrefSet(Driver& d, const Args& a) {
+        engine::PrefsStore& prefs = E(d).Prefs();
+        const std::vector<std::string>& w = a.w;
         if (w[2] == "int") {
-            long long v = 0;
-            if (w.size() != 4 || !ParseInt(w[3], v) || v < INT32_MIN || v > INT32_MAX)
-                return Fail("not a 32-bit integer");
-            e.Prefs().SetInt(w[1], static_cast<int>(v));
+            const std::optional<int> v = w.size() == 4 ? engine::ParseInt<int>(w[3]) : std::nullopt;
+            if (!v) return Fail("not a 32-bit integer");
+            prefs.SetInt(w[1], *v);
         } else if (w[2] == "float") {
-            float v = 0;
-            if (w.size() != 4 || !ParseFloat(w[3], v)) return Fail("not a number");
-            e.Prefs().SetFloat(w[1], v);
+            const std::optional<float> v = w.size() == 4 ? engine::ParseFloat(w[3]) : std::nullopt;
+            if (!v) return Fail("not a number");
+            prefs.SetFloat(w[1], *v);
         } else if (w[2] == "string") {
-            e.Prefs().SetString(w[1], value);
+            // A string value may contain spaces: it is the rest of the line after the type.
+            prefs.SetString(w[1], RestAfterWords(a.line, 3));
         } else {
             return Fail("type must be int, float or string");
         }
-        e.Prefs().Flush();
+        prefs.Flush();
         return Ok();
     }
-    if (cmd == "app-pause" || cmd == "app-focus") {
-        if (w.size() != 2 || (w[1] != "true" && w[1] != "false"))
-            return Fail("usage: " + cmd + " true|false");
-        const bool flag = w[1] == "true";
-        if (cmd == "app-pause")
-            e.NotifyPause(flag);
+
+    static std::string AppNotice(Driver& d, const Args& a) {
+        if (a.w[1] != "true" && a.w[1] != "false") return Fail(std::string(a.usage));
+        const bool flag = a.w[1] == "true";
+        if (a.w[0] == "app-pause")
+            E(d).NotifyPause(flag);
         else
-            e.NotifyFocus(flag);
+            E(d).NotifyFocus(flag);
         return Ok();
     }
-    if (cmd == "restart") {
-        EndRun();
-        StartRun();
+
+    static std::string Restart(Driver& d, const Args&) {
+        d.EndRun();
+        d.StartRun();
         return Ok();
     }
-    if (cmd == "buttons") {
+
+    static std::string Buttons(Driver& d, const Args&) {
         json list = json::array();
-        for (const auto& info : e.Ui().CollectButtons()) {
+        for (const auto& info : E(d).Ui().CollectButtons()) {
             if (info.button == nullptr || !info.button->IsInteractable()) continue;
             list.push_back({{"name", info.name},
                             {"x", info.screenRect.x},
@@ -317,26 +262,101 @@ std::string Driver::Execute(const std::string& line) {
         }
         return Ok({{"buttons", std::move(list)}});
     }
-    if (cmd == "log") {
+
+    static std::string Log(Driver&, const Args& a) {
         long long n = 20;
-        if (w.size() > 2 || (w.size() == 2 && (!ParseInt(w[1], n) || n < 0)))
-            return Fail("usage: log N");
+        if (a.w.size() == 2) {
+            const std::optional<long long> asked = engine::ParseInt<long long>(a.w[1]);
+            if (!asked || *asked < 0) return Fail(std::string(a.usage));
+            n = *asked;
+        }
         json lines = json::array();
         for (const auto& l : engine::Log::Last(static_cast<std::size_t>(n)))
             lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
         return Ok({{"lines", std::move(lines)}});
     }
-    if (cmd == "sounds") {
+
+    static std::string Sounds(Driver& d, const Args&) {
         json list = json::array();
-        if (auto* rec = e.Audio().Recording())
+        if (auto* rec = E(d).Audio().Recording())
             for (const auto& s : rec->TakePlayed()) list.push_back(s.clip);
         return Ok({{"sounds", std::move(list)}});
     }
-    if (cmd == "quit") {
-        _quit = true;
+
+    static std::string Quit(Driver& d, const Args&) {
+        d._quit = true;
         return Ok();
     }
-    return Fail("unknown command: " + cmd);
+};
+
+namespace {
+
+constexpr int kAny = Command::kAny;
+
+// clang-format off
+constexpr std::array kCommands = {
+    Command{"frames",     "usage: frames N",                           1,    1,    &DriverCommands::Frames},
+    Command{"wait",       "usage: wait S",                             1,    1,    &DriverCommands::Wait},
+    Command{"tap",        "usage: tap X Y",                            2,    2,    &DriverCommands::Tap},
+    Command{"tap-cell",   "usage: tap-cell R C",                       2,    2,    &DriverCommands::TapCell},
+    Command{"click",      "usage: click NAME",                         1,    1,    &DriverCommands::Click},
+    Command{"call",       "usage: call NAME",                          1,    1,    &DriverCommands::Call},
+    Command{"state",      "",                                          kAny, kAny, &DriverCommands::State},
+    Command{"prefs",      "",                                          kAny, kAny, &DriverCommands::Prefs},
+    Command{"pref-set",   "usage: pref-set KEY int|float|string VALUE", 2,   kAny, &DriverCommands::PrefSet},
+    Command{"app-pause",  "usage: app-pause true|false",               1,    1,    &DriverCommands::AppNotice},
+    Command{"app-focus",  "usage: app-focus true|false",               1,    1,    &DriverCommands::AppNotice},
+    Command{"restart",    "",                                          kAny, kAny, &DriverCommands::Restart},
+    Command{"buttons",    "",                                          kAny, kAny, &DriverCommands::Buttons},
+    Command{"log",        "usage: log N",                              0,    1,    &DriverCommands::Log},
+    Command{"sounds",     "",                                          kAny, kAny, &DriverCommands::Sounds},
+    Command{"quit",       "",                                          kAny, kAny, &DriverCommands::Quit},
+};
+// clang-format on
+
+}  // namespace
+
+Driver::Driver(DriverOptions options) : _options(std::move(options)) {
+    StartRun();
+}
+
+Driver::~Driver() {
+    EndRun();
+}
+
+engine::Engine& Driver::GetEngine() {
+    return _session->GetEngine();
+}
+
+void Driver::StartRun() {
+    if (!_options.remoteConfig.empty())
+        engine::Log::Info("Remote configuration source: " + _options.remoteConfig);
+    GameSessionConfig config;
+    config.screenWidth = _options.screenWidth;
+    config.screenHeight = _options.screenHeight;
+    config.seed = _options.seed;
+    config.frameSeconds = _options.dt;
+    config.prefs = OpenDriverPrefsBackend(_options.dataDir);
+    _session = std::make_unique<GameSession>(std::move(config));
+    // The protocol starts on the home page.
+    (void)_session->RunUntilHomePage();
+}
+
+void Driver::EndRun() {
+    _session.reset();
+}
+
+std::string Driver::Execute(const std::string& line) {
+    const std::vector<std::string> w = Split(line);
+    if (w.empty()) return Fail("empty command");
+    for (const Command& c : kCommands) {
+        if (c.name != w[0]) continue;
+        const int args = static_cast<int>(w.size()) - 1;
+        if ((c.minArgs != kAny && args < c.minArgs) || (c.maxArgs != kAny && args > c.maxArgs))
+            return Fail(std::string(c.usage));
+        return c.run(*this, Args{w, line, c.usage});
+    }
+    return Fail("unknown command: " + w[0]);
 }
 
 }  // namespace lumora

@@ -1,7 +1,8 @@
 // The headless driver: one run of the game without a window, commanded one line at a time.
 // Each command answers with exactly one line of JSON ({"ok":true,...} or {"ok":false,
-// "error":"..."}); log lines go elsewhere. The driver owns the engine of the run and can end it
-// and start another on the same data directory (a restart of the app).
+// "error":"..."}); log lines go elsewhere. The driver owns the game session of the run and can
+// end it and start another on the same data directory (a restart of the app). Its commands are
+// one table in driver.cpp: name, usage, number of arguments and handler.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,12 @@
 
 namespace engine {
 class Engine;
-class FrameRunner;
 }  // namespace engine
 
 namespace lumora {
 
-class ManagerController;
+class GameSession;
+struct DriverCommands;
 
 struct DriverOptions {
     std::string dataDir;
@@ -35,16 +36,16 @@ class Driver {
     std::string Execute(const std::string& line);
     bool Quit() const { return _quit; }
 
-    engine::Engine& GetEngine() { return *_engine; }
+    engine::Engine& GetEngine();
 
   private:
+    friend struct DriverCommands;
+
     void StartRun();
     void EndRun();
 
     DriverOptions _options;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::FrameRunner> _runner;
-    ManagerController* _controller = nullptr;
+    std::unique_ptr<GameSession> _session;
     bool _quit = false;
 };
 

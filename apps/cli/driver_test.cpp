@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "play/manager_controller.h"
 
@@ -63,6 +64,38 @@ TEST_F(DriverTest, StartsOnTheHomePageAndRejectsBadCommands) {
         EXPECT_FALSE(answer.at("ok").get<bool>()) << bad;
         EXPECT_TRUE(answer.contains("error")) << bad;
     }
+}
+
+// The answers to malformed commands are part of the protocol: scripts match on them.
+TEST_F(DriverTest, AnswersMalformedCommandsWithTheirUsage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", R"({"ok":false,"error":"empty command"})"},
+        {"jump", R"({"ok":false,"error":"unknown command: jump"})"},
+        {"frames", R"({"ok":false,"error":"usage: frames N"})"},
+        {"frames 1 2", R"({"ok":false,"error":"usage: frames N"})"},
+        {"frames +3", R"({"ok":false,"error":"usage: frames N"})"},
+        {"wait -1", R"({"ok":false,"error":"usage: wait S"})"},
+        {"wait 1e-50", R"({"ok":false,"error":"usage: wait S"})"},
+        {"tap 1 y", R"({"ok":false,"error":"usage: tap X Y"})"},
+        {"tap-cell 1", R"({"ok":false,"error":"usage: tap-cell R C"})"},
+        {"tap-cell 99 99", R"({"ok":false,"error":"cell outside the board"})"},
+        {"click", R"({"ok":false,"error":"usage: click NAME"})"},
+        {"call Nope", R"({"ok":false,"error":"no handler named Nope"})"},
+        {"pref-set k", R"({"ok":false,"error":"usage: pref-set KEY int|float|string VALUE"})"},
+        {"pref-set k int 1 2", R"({"ok":false,"error":"not a 32-bit integer"})"},
+        {"pref-set k int 2147483648", R"({"ok":false,"error":"not a 32-bit integer"})"},
+        {"pref-set k float nan", R"({"ok":false,"error":"not a number"})"},
+        {"pref-set k float 1,5", R"({"ok":false,"error":"not a number"})"},
+        {"pref-set k bool 1", R"({"ok":false,"error":"type must be int, float or string"})"},
+        {"app-focus", R"({"ok":false,"error":"usage: app-focus true|false"})"},
+        {"app-pause maybe", R"({"ok":false,"error":"usage: app-pause true|false"})"},
+        {"log 1 2", R"({"ok":false,"error":"usage: log N"})"},
+        {"frames 0", R"({"ok":true,"frames":0})"},
+        {"pref-set s string hello   there", R"({"ok":true})"},
+        {"call ButtonPauseClick", R"({"ok":true})"},
+    };
+    for (const auto& [line, answer] : cases) EXPECT_EQ(driver->Execute(line), answer) << line;
+    EXPECT_EQ(Run("prefs").at("prefs").at("s"), "hello   there");
 }
 
 TEST_F(DriverTest, PlaysALevelToAWinByTaps) {

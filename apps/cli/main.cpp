@@ -1,13 +1,16 @@
 // lumora-cli: the game without a window, driven by one command a line on standard input.
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "driver.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 
 namespace {
 
@@ -19,10 +22,14 @@ constexpr const char* kUsage =
 bool ParseSize(const std::string& text, int& w, int& h) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    auto a = std::from_chars(text.data(), text.data() + x, w);
-    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    return a.ec == std::errc() && b.ec == std::errc() && a.ptr == text.data() + x &&
-           b.ptr == text.data() + text.size() && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+    const std::string_view all = text;
+    const std::optional<int> width = engine::ParseInt<int>(all.substr(0, x));
+    const std::optional<int> height = engine::ParseInt<int>(all.substr(x + 1));
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > 16384 || *height > 16384)
+        return false;
+    w = *width;
+    h = *height;
+    return true;
 }
 
 }  // namespace
@@ -45,8 +52,9 @@ int main(int argc, char** argv) {
             options.dataDir = value("--data-dir");
         } else if (arg == "--seed") {
             const std::string v = value("--seed");
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), options.seed);
-            if (ec != std::errc() || end != v.data() + v.size()) {
+            const std::optional<std::uint64_t> seed = engine::ParseInt<std::uint64_t>(v);
+            if (seed) options.seed = *seed;
+            if (!seed) {
                 std::cerr << "--seed needs a non-negative integer\n";
                 return 2;
             }
@@ -57,9 +65,9 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--dt") {
             const std::string v = value("--dt");
-            char* end = nullptr;
-            options.dt = std::strtof(v.c_str(), &end);
-            if (end != v.c_str() + v.size() || !(options.dt > 0) || options.dt > 1) {
+            const std::optional<float> dt = engine::ParseFloat(v);
+            if (dt) options.dt = *dt;
+            if (!dt || !(*dt > 0) || *dt > 1) {
                 std::cerr << "--dt needs seconds between 0 and 1\n";
                 return 2;
             }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "scene/placeholder_assets.h"
 
 namespace lumora::desktop {
 namespace {
@@ -175,6 +176,24 @@ AssetCounts LoadAssets(const std::string& root, engine::Resources& resources) {
     }
     if (ec) Log::Warning(Str("Assets: stopped reading ", root, ": ", ec.message()));
     return counts;
+}
+
+}  // namespace lumora::desktop
+
+namespace lumora::desktop {
+
+void FolderAssets::Register(engine::Resources& resources) const {
+    const AssetCounts counts = LoadAssets(_root, resources);
+    Log::Info(
+        Str("Assets: ", counts.sprites, " pictures and ", counts.clips, " sounds from ", _root));
+    if (resources.LoadAllSprites("character/item").empty()) {
+        // Until the art exists, the game plays with generated stand-ins; whatever real assets
+        // there are replace them.
+        Log::Warning("Assets: no tile art found; playing with stand-in pictures");
+        resources.Clear();
+        RegisterPlaceholderAssets(resources);
+        LoadAssets(_root, resources);
+    }
 }
 
 }  // namespace lumora::desktop

@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 #include "engine/resources.h"
+#include "scene/asset_source.h"
 
 namespace lumora::desktop {
 
@@ -28,6 +29,17 @@ struct AssetCounts {
 // Registers everything under `root`, replacing assets already registered at the same paths.
 // A missing folder registers nothing and logs an error.
 AssetCounts LoadAssets(const std::string& root, engine::Resources& resources);
+
+// An assets folder as the source of a game session. A folder without tile art gets generated
+// stand-ins, so the game still plays; whatever real assets there are replace them.
+class FolderAssets : public AssetSource {
+  public:
+    explicit FolderAssets(std::string root) : _root(std::move(root)) {}
+    void Register(engine::Resources& resources) const override;
+
+  private:
+    std::string _root;
+};
 
 // Character art ("character/...") is scaled so its width is kCharacterWorldSize; everything
 // else uses kDefaultPixelsPerUnit.

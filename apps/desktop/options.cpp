@@ -1,9 +1,10 @@
 #include "desktop/options.h"
 
-#include <charconv>
 #include <functional>
 #include <limits>
 #include <string_view>
+
+#include "engine/number_text.h"
 
 #ifndef LUMORA_VERSION
 #define LUMORA_VERSION "dev"
@@ -17,10 +18,9 @@ constexpr int kMaxWindowSide = 16384;
 
 template <class T>
 bool ReadNumber(std::string_view text, T& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    const std::optional<T> value = engine::ParseInt<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 // One option: how it reads its value into the options, or an error message.

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <set>
+
+#include "engine/number_text.h"
 
 namespace {
 
@@ -17,7 +19,9 @@ constexpr std::size_t kMinColours = 24;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
+    const std::optional<int> wantW = argc == 4 ? engine::ParseInt<int>(argv[2]) : std::nullopt;
+    const std::optional<int> wantH = argc == 4 ? engine::ParseInt<int>(argv[3]) : std::nullopt;
+    if (!wantW || !wantH) {
         std::fprintf(stderr, "usage: lumora_png_check FILE WIDTH HEIGHT\n");
         return 2;
     }
@@ -29,11 +33,9 @@ int main(int argc, char** argv) {
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (image == nullptr) return 1;
-    const int wantW = std::atoi(argv[2]);
-    const int wantH = std::atoi(argv[3]);
     int status = 0;
-    if (image->w != wantW || image->h != wantH) {
-        std::fprintf(stderr, "size %dx%d, expected %dx%d\n", image->w, image->h, wantW, wantH);
+    if (image->w != *wantW || image->h != *wantH) {
+        std::fprintf(stderr, "size %dx%d, expected %dx%d\n", image->w, image->h, *wantW, *wantH);
         status = 1;
     }
     double sum = 0;

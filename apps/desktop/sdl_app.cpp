@@ -17,10 +17,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/sqlite_prefs_backend.h"
-#include "play/manager_controller.h"
 #include "presentation/templates.h"
-#include "scene/game_scene.h"
-#include "scene/placeholder_assets.h"
+#include "scene/game_session.h"
 
 #ifndef LUMORA_ASSETS_DIR
 #define LUMORA_ASSETS_DIR "assets"
@@ -59,36 +57,15 @@ std::string DefaultFontFile() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
-ManagerController& LoadGame(engine::Engine& engine, const std::string& assetsDir) {
-    engine::Resources& resources = engine.GetResources();
-    const AssetCounts counts = LoadAssets(assetsDir, resources);
-    Log::Info(Str("Assets: ", counts.sprites, " pictures and ", counts.clips, " sounds from ",
-                  assetsDir));
-    if (resources.LoadAllSprites("character/item").empty()) {
-        // Until the art exists, the game plays with generated stand-ins; whatever real assets
-        // there are replace them.
-        Log::Warning("Assets: no tile art found; playing with stand-in pictures");
-        resources.Clear();
-        RegisterPlaceholderAssets(resources);
-        LoadAssets(assetsDir, resources);
-    }
-    return BuildGameScene(engine);
-}
-
-void StartAtLevel(ManagerController& controller, int level) {
-    // Straight into the board: the first-start tutorial would cover it.
-    controller.GetEngine().Prefs().SetInt("ShowTUT", 1);
-    controller.SetLevel(std::max(1, level) - 1);
-    controller.ButtonHomePlayClick();
-}
-
 SdlApp::SdlApp(Options options, TimePoint started)
     : _options(std::move(options)), _started(started), _offscreen(!_options.screenshot.empty()) {}
 
 SdlApp::~SdlApp() {
     // The renderer's textures and the engine's sounds go before the SDL objects they live in.
+    // Ending the session delivers the quit notice, which flushes the store.
     _renderer.reset();
-    _engine.reset();
+    _engine = nullptr;
+    _session.reset();
     if (_sdlRenderer != nullptr) SDL_DestroyRenderer(_sdlRenderer);
     if (_surface != nullptr) SDL_FreeSurface(_surface);
     if (_window != nullptr) SDL_DestroyWindow(_window);
@@ -208,10 +185,11 @@ int SdlApp::Run() {
     Layout();
     const double videoReady = MillisecondsSince(_started);
 
-    engine::EngineConfig config;
+    GameSessionConfig config;
     config.screenWidth = _view.width;
     config.screenHeight = _view.height;
     config.seed = _options.seed ? *_options.seed : FreshSeed();
+    config.frameSeconds = kFrameSeconds;
     if (dataDirReady) {
         const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
         config.prefs = engine::OpenSqlitePrefsBackend(store);
@@ -219,9 +197,10 @@ int SdlApp::Run() {
     } else {
         Log::Warning("Preferences are kept in memory only for this run");
     }
-    _engine = std::make_unique<engine::Engine>(std::move(config));
-    const std::string assets = _options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir;
-    _controller = &LoadGame(*_engine, assets);
+    const FolderAssets assets(_options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir);
+    config.assets = &assets;
+    _session = std::make_unique<GameSession>(std::move(config));
+    _engine = &_session->GetEngine();
     const double sceneReady = MillisecondsSince(_started);
     SetWindowIcon();
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, DefaultFontFile());
@@ -258,7 +237,7 @@ int SdlApp::Run() {
                           static_cast<int>(sceneReady - videoReady), " ms, first frame ",
                           static_cast<int>(drawn - sceneReady), " ms)"));
             OpenSound();
-            if (_options.level > 0) StartAtLevel(*_controller, _options.level);
+            if (_options.level > 0) _session->StartAtLevel(_options.level);
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen && !_vsync) {
@@ -271,7 +250,6 @@ int SdlApp::Run() {
 
     int code = 0;
     if (_offscreen && !WriteScreenshot()) code = 1;
-    _engine->NotifyQuit();
     return code;
 }
 

@@ -1,5 +1,5 @@
-// The desktop game around one engine: the data directory and its log and preference store, the
-// window (or, for a screenshot, an offscreen surface), sound, the assets, the game scene, and
+// The desktop game around one game session: the data directory and its log and preference
+// store, the window (or, for a screenshot, an offscreen surface), sound, the assets folder, and
 // the frame loop that turns SDL events into pointer input and app notices. main() makes one
 // SdlApp from the parsed options and returns what Run returns; the game itself decides what
 // a tap or a pause means.
@@ -26,7 +26,7 @@ class Engine;
 }  // namespace engine
 
 namespace lumora {
-class ManagerController;
+class GameSession;
 }  // namespace lumora
 
 namespace lumora::desktop {
@@ -37,12 +37,6 @@ class SdlRenderer;
 std::string DefaultAssetsDir();
 // The label font (DejaVu Sans Bold from fonts-dejavu-core).
 std::string DefaultFontFile();
-
-// Registers the art and sounds of `assetsDir` in the engine's resources and builds the game
-// scene. A folder without tile art gets generated stand-ins, so the game still plays.
-ManagerController& LoadGame(engine::Engine& engine, const std::string& assetsDir);
-// Starts `level` (1-based) the way the home page's play button starts the first one.
-void StartAtLevel(ManagerController& controller, int level);
 
 class SdlApp {
   public:
@@ -85,9 +79,9 @@ class SdlApp {
     SDL_Renderer* _sdlRenderer = nullptr;
     bool _vsync = false;
     ViewRect _view;
-    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<GameSession> _session;
+    engine::Engine* _engine = nullptr;  // the session's
     std::unique_ptr<SdlRenderer> _renderer;
-    ManagerController* _controller = nullptr;
 
     bool _running = true;
     bool _paused = false;

@@ -1,23 +1,17 @@
 #include "board/level_table.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <climits>
 #include <cmath>
-#include <locale>
-#include <sstream>
 #include <string>
 
 #include "board/grid.h"
+#include "engine/number_text.h"
 
 namespace lumora {
 namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -29,53 +23,14 @@ std::string_view Trim(std::string_view s) {
 // A whole field as an int: surrounding spaces and one leading sign allowed, nothing else, and
 // out-of-range values fail rather than wrap.
 std::optional<int> ParseIntField(std::string_view field) {
-    std::string_view s = Trim(field);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    long long value = 0;
-    for (char c : s) {
-        if (!IsDigit(c)) return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
-    return static_cast<int>(value);
+    return engine::ParseInt<int>(Trim(field), {.plusSign = true});
 }
 
 // A whole field as a finite float: spaces, a sign, digits with an optional decimal point
 // ("5", "5.", ".5", "5.25") and an optional exponent. The decimal point is always '.', whatever
 // the device's language.
 std::optional<float> ParseFloatField(std::string_view field) {
-    const std::string_view s = Trim(field);
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
-        if (expDigits == 0) return std::nullopt;
-    }
-    if (i != s.size()) return std::nullopt;
-
-    std::istringstream in{std::string(s)};
-    in.imbue(std::locale::classic());
-    double value = 0;
-    in >> value;
-    if (in.fail() || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return std::nullopt;
-    return static_cast<float>(value);
+    return engine::ParseFloat(Trim(field));
 }
 
 }  // namespace

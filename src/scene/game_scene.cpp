@@ -16,6 +16,7 @@
 #include "engine/text.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
+#include "scene/button_handlers.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
@@ -99,16 +100,31 @@ engine::Button& IconButton(engine::Engine& e, const std::string& name, SceneObje
     return button;
 }
 
+// Calls a handler of the game controller, whichever instance is live when clicked.
+std::function<void()> Handler(const ButtonHandler& h) {
+    return [handler = h.handler] {
+        if (ManagerController::Ins) ((*ManagerController::Ins).*handler)();
+    };
+}
+
+// A button named after the controller handler it calls.
+engine::Button& MakeButton(engine::Engine& e, const ButtonHandler& h, SceneObject& parent,
+                           Vector2 anchor, Vector2 position, Vector2 size,
+                           const std::string& caption, Color color = kPrimary) {
+    return MakeButton(e, std::string(h.name), parent, anchor, position, size, caption, Handler(h),
+                      color);
+}
+
+engine::Button& IconButton(engine::Engine& e, const ButtonHandler& h, SceneObject& parent,
+                           Vector2 anchor, Vector2 position, float size, const char* icon,
+                           const char* fallback) {
+    return IconButton(e, std::string(h.name), parent, anchor, position, size, icon, fallback,
+                      Handler(h));
+}
+
 // Calls the sound controller's toggle, whichever instance is live when clicked.
 void ToggleSound() {
     if (SoundController::Ins) SoundController::Ins->ButtonSoundClick();
-}
-
-// Calls a handler of the game controller, whichever instance is live when clicked.
-std::function<void()> Handler(void (ManagerController::*handler)()) {
-    return [handler] {
-        if (ManagerController::Ins) ((*ManagerController::Ins).*handler)();
-    };
 }
 
 std::shared_ptr<const engine::AudioClip> Clip(engine::Engine& e, const char* name) {
@@ -170,25 +186,25 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
         return c;
     };
     SceneObject& pause = content("Pause", "Paused");
-    MakeButton(e, "ButtonContinue", pause, {0.5f, 0.5f}, {0, 40}, {520, 130}, "Continue",
-               Handler(&ManagerController::ButtonContinue));
-    MakeButton(e, "ButtonHomeClick", pause, {0.5f, 0.5f}, {0, -140}, {520, 130}, "Home",
-               Handler(&ManagerController::ButtonHomeClick), kSecondary);
+    MakeButton(e, ButtonHandlerNamed("ButtonContinue"), pause, {0.5f, 0.5f}, {0, 40}, {520, 130},
+               "Continue");
+    MakeButton(e, ButtonHandlerNamed("ButtonHomeClick"), pause, {0.5f, 0.5f}, {0, -140}, {520, 130},
+               "Home", kSecondary);
     SceneObject& gameover = content("Gameover", "Game over");
-    MakeButton(e, "ButtonReplayClick", gameover, {0.5f, 0.5f}, {0, 40}, {520, 130}, "Play again",
-               Handler(&ManagerController::ButtonReplayClick));
-    MakeButton(e, "ButtonHomeCompleteClick", gameover, {0.5f, 0.5f}, {0, -140}, {520, 130}, "Home",
-               Handler(&ManagerController::ButtonHomeCompleteClick), kSecondary);
+    MakeButton(e, ButtonHandlerNamed("ButtonReplayClick"), gameover, {0.5f, 0.5f}, {0, 40},
+               {520, 130}, "Play again");
+    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), gameover, {0.5f, 0.5f}, {0, -140},
+               {520, 130}, "Home", kSecondary);
     SceneObject& complete = content("Complete", "Level complete!");
-    MakeButton(e, "ButtonNextClick", complete, {0.5f, 0.5f}, {0, 40}, {520, 130}, "Next level",
-               Handler(&ManagerController::ButtonNextClick));
-    MakeButton(e, "ButtonHomeCompleteClick", complete, {0.5f, 0.5f}, {0, -140}, {520, 130}, "Home",
-               Handler(&ManagerController::ButtonHomeCompleteClick), kSecondary);
+    MakeButton(e, ButtonHandlerNamed("ButtonNextClick"), complete, {0.5f, 0.5f}, {0, 40},
+               {520, 130}, "Next level");
+    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), complete, {0.5f, 0.5f}, {0, -140},
+               {520, 130}, "Home", kSecondary);
     SceneObject& revive = content("Continue", "Time's up!");
-    MakeButton(e, "ButtonReviveAd", revive, {0.5f, 0.5f}, {0, 40}, {520, 130}, "More time",
-               Handler(&ManagerController::ButtonReviveAd));
-    MakeButton(e, "ButtonNoRevive", revive, {0.5f, 0.5f}, {0, -140}, {520, 130}, "No thanks",
-               Handler(&ManagerController::ButtonNoRevive), kSecondary);
+    MakeButton(e, ButtonHandlerNamed("ButtonReviveAd"), revive, {0.5f, 0.5f}, {0, 40}, {520, 130},
+               "More time");
+    MakeButton(e, ButtonHandlerNamed("ButtonNoRevive"), revive, {0.5f, 0.5f}, {0, -140}, {520, 130},
+               "No thanks", kSecondary);
     SceneObject& gift = content("Gift", "A gift for you");
     {
         auto& panel = gift.AddComponent<PanelGift>();
@@ -278,12 +294,11 @@ ManagerController& BuildGameScene(engine::Engine& e) {
                                            {0.5f, 0.5f}, {0, 0}, {118, 118});
             picture.AddComponent<engine::Image>(faces[half + 8 * i]).SetRaycastTarget(false);
         }
-        engine::Button& play =
-            MakeButton(e, "ButtonHomePlayClick", home, {0.5f, 0.5f}, {0, -120}, {600, 170}, "Play",
-                       Handler(&ManagerController::ButtonHomePlayClick));
-        engine::Button& resume = MakeButton(
-            e, "ButtonHomeContinueClick", home, {0.5f, 0.5f}, {0, -330}, {600, 170}, "Continue",
-            Handler(&ManagerController::ButtonHomeContinueClick), kSecondary);
+        engine::Button& play = MakeButton(e, ButtonHandlerNamed("ButtonHomePlayClick"), home,
+                                          {0.5f, 0.5f}, {0, -120}, {600, 170}, "Play");
+        engine::Button& resume =
+            MakeButton(e, ButtonHandlerNamed("ButtonHomeContinueClick"), home, {0.5f, 0.5f},
+                       {0, -330}, {600, 170}, "Continue", kSecondary);
         homeTitle = title.Object().GetComponent<engine::RectTransform>();
         homePlay = play.Object().GetComponent<engine::RectTransform>();
         homeContinue = resume.Object().GetComponent<engine::RectTransform>();
@@ -319,8 +334,8 @@ ManagerController& BuildGameScene(engine::Engine& e) {
         Label(e, "TxtHighScore", topbar, {0.72f, 0.5f}, {0, 10}, {300, 80}, "0", 62);
     engine::Text& levelView =
         Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {160, 80}, "l 1", 44);
-    IconButton(e, "ButtonPauseClick", topbar, {0, 0.5f}, {90, 20}, 110, "ui/icon_pause", "II",
-               Handler(&ManagerController::ButtonPauseClick));
+    IconButton(e, ButtonHandlerNamed("ButtonPauseClick"), topbar, {0, 0.5f}, {90, 20}, 110,
+               "ui/icon_pause", "II");
     engine::Button& gameSound = IconButton(e, "ButtonSoundClick", topbar, {1, 0.5f}, {-90, 20}, 100,
                                            "ui/icon_sound_on", "Sound", ToggleSound);
     sound.ImgView = gameSound.Object().GetComponent<engine::Image>();
@@ -333,11 +348,10 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     timeImage.SetFillMethod(engine::Image::FillMethod::Horizontal);
     timeImage.SetRaycastTarget(false);
 
-    engine::Button& search =
-        MakeButton(e, "ButtonSearchClick", game, {0.3f, 0}, {0, 140}, {300, 150}, "Hint",
-                   Handler(&ManagerController::ButtonSearchClick));
-    engine::Button& swap = MakeButton(e, "ButtonSwapClick", game, {0.7f, 0}, {0, 140}, {300, 150},
-                                      "Shuffle", Handler(&ManagerController::ButtonSwapClick));
+    engine::Button& search = MakeButton(e, ButtonHandlerNamed("ButtonSearchClick"), game, {0.3f, 0},
+                                        {0, 140}, {300, 150}, "Hint");
+    engine::Button& swap = MakeButton(e, ButtonHandlerNamed("ButtonSwapClick"), game, {0.7f, 0},
+                                      {0, 140}, {300, 150}, "Shuffle");
     auto badge = [&](const char* name, engine::Button& on, const char* text) -> SceneObject& {
         SceneObject& b = Element(e, name, on.Object(), {1, 1}, {-12, -12}, {76, 76});
         b.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor({0.85f, 0.2f, 0.3f, 1});

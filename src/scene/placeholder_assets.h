@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/resources.h"
+#include "scene/asset_source.h"
 
 namespace lumora {
 
@@ -17,5 +18,13 @@ inline constexpr int kMonsterCharacters = 44;
 // the tile face "ui/tile", and the sounds under "sound/".
 void RegisterPlaceholderAssets(engine::Resources& resources, int items = kItemCharacters,
                                int monsters = kMonsterCharacters);
+
+// The stand-ins as a session's asset source.
+class PlaceholderAssets : public AssetSource {
+  public:
+    void Register(engine::Resources& resources) const override {
+        RegisterPlaceholderAssets(resources);
+    }
+};
 
 }  // namespace lumora

@@ -13,10 +13,8 @@
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
 #include "engine/memory_prefs_backend.h"
-#include "engine/statics.h"
 #include "play/manager_controller.h"
-#include "scene/game_scene.h"
-#include "scene/placeholder_assets.h"
+#include "scene/game_session.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 
@@ -25,21 +23,12 @@ namespace lumora {
 // One run of the app on a store that outlives it, so a test can close and start it again.
 class App {
   public:
-    explicit App(std::shared_ptr<engine::MemoryPrefsDisk> disk, std::uint64_t seed = 7) {
-        engine::Statics::ResetAll();
-        engine::EngineConfig config;
-        config.seed = seed;
-        config.prefs = engine::MakeMemoryPrefsBackend(std::move(disk));
-        engine = std::make_unique<engine::Engine>(std::move(config));
-        RegisterPlaceholderAssets(engine->GetResources());
-        mc = &BuildGameScene(*engine);
-        run = std::make_unique<engine::FrameRunner>(*engine);
+    explicit App(std::shared_ptr<engine::MemoryPrefsDisk> disk, std::uint64_t seed = 7)
+        : session({.seed = seed, .prefs = engine::MakeMemoryPrefsBackend(std::move(disk))}),
+          engine(&session.GetEngine()),
+          mc(&session.Controller()),
+          run(&session.Runner()) {
         run->Frames(2);
-    }
-    ~App() {
-        run.reset();
-        engine.reset();
-        engine::Statics::ResetAll();
     }
 
     engine::PrefsStore& Prefs() { return engine->Prefs(); }
@@ -76,9 +65,10 @@ class App {
         return matches;
     }
 
-    std::unique_ptr<engine::Engine> engine;
-    ManagerController* mc = nullptr;
-    std::unique_ptr<engine::FrameRunner> run;
+    GameSession session;
+    engine::Engine* engine;
+    ManagerController* mc;
+    engine::FrameRunner* run;
 };
 
 // A video network whose next video ends as the test says.

@@ -1,10 +1,9 @@
 #include "settings/context.h"
 
-#include <charconv>
-
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/statics.h"
 
 namespace lumora {
@@ -13,9 +12,7 @@ namespace {
 const engine::Statics::Registrar kRegistrar{&Context::ResetStatics};
 
 int ParseIntOr(std::string_view text, int fallback) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+    return engine::ParseInt<int>(text).value_or(fallback);
 }
 
 }  // namespace

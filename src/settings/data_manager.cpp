@@ -1,10 +1,11 @@
 #include "settings/data_manager.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "engine/number_text.h"
 #include "engine/wall_clock.h"
+#include "settings/preference_table.h"
 
 namespace lumora {
 namespace {
@@ -13,31 +14,71 @@ engine::PrefsStore& Store() {
     return engine::Engine::Current().Prefs();
 }
 
-int GetInt(std::string_view key, int def) {
-    return Store().GetInt(key, def);
-}
-float GetFloat(std::string_view key, float def) {
-    return Store().GetFloat(key, def);
-}
-std::string GetString(std::string_view key, std::string_view def) {
-    return Store().GetString(key, def);
-}
-
-void SetInt(std::string_view key, int v, bool flush = false) {
-    Store().SetInt(key, v);
-    if (flush) Store().Flush();
-}
-void SetFloat(std::string_view key, float v) {
-    Store().SetFloat(key, v);
-}
-void SetString(std::string_view key, std::string_view v, bool flush = false) {
-    Store().SetString(key, v);
-    if (flush) Store().Flush();
-}
-
 AdAccountDefaults& Defaults() {
     static AdAccountDefaults defaults;
     return defaults;
+}
+
+// The row of `P`, checked at compile time to be stored as one of `Types`.
+template <Pref P, PrefType... Types>
+constexpr const PrefDef& Row() {
+    static_assert(((Preference(P).def.type == Types) || ...),
+                  "the accessor reads the setting as another type than its row says");
+    return Preference(P);
+}
+
+void Saved(const PrefDef& row) {
+    if (row.flush == Flush::AtOnce) Store().Flush();
+}
+
+template <Pref P>
+int ReadInt() {
+    constexpr const PrefDef& row = Row<P, PrefType::Int>();
+    return Store().GetInt(row.key, row.def.intValue);
+}
+template <Pref P>
+float ReadFloat() {
+    constexpr const PrefDef& row = Row<P, PrefType::Float>();
+    return Store().GetFloat(row.key, row.def.floatValue);
+}
+template <Pref P>
+std::string ReadText() {
+    constexpr const PrefDef& row = Row<P, PrefType::Text, PrefType::Date>();
+    if constexpr (row.def.account != nullptr)
+        return Store().GetString(row.key, Defaults().*(row.def.account));
+    else
+        return Store().GetString(row.key, row.def.text);
+}
+template <Pref P>
+bool ReadFlag() {
+    constexpr const PrefDef& row = Row<P, PrefType::Flag, PrefType::InvertedFlag>();
+    const int stored = Store().GetInt(row.key, row.def.intValue);
+    return row.def.type == PrefType::Flag ? stored == 1 : stored == 0;
+}
+
+template <Pref P>
+void WriteInt(int v) {
+    constexpr const PrefDef& row = Row<P, PrefType::Int>();
+    Store().SetInt(row.key, v);
+    Saved(row);
+}
+template <Pref P>
+void WriteFloat(float v) {
+    constexpr const PrefDef& row = Row<P, PrefType::Float>();
+    Store().SetFloat(row.key, v);
+    Saved(row);
+}
+template <Pref P>
+void WriteText(std::string_view v) {
+    constexpr const PrefDef& row = Row<P, PrefType::Text, PrefType::Date>();
+    Store().SetString(row.key, v);
+    Saved(row);
+}
+template <Pref P>
+void WriteFlag(bool v) {
+    constexpr const PrefDef& row = Row<P, PrefType::Flag, PrefType::InvertedFlag>();
+    Store().SetInt(row.key, (row.def.type == PrefType::Flag) == v ? 1 : 0);
+    Saved(row);
 }
 
 bool IsLeap(long long y) {
@@ -49,11 +90,12 @@ int DaysInMonth(int year, int month) {
     return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
 }
 
+// Digits only: a sign would make "-1/02/2025" a month.
 bool ParseDigits(std::string_view s, int& out) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return std::from_chars(s.data(), s.data() + s.size(), out).ec == std::errc();
+    if (s.empty() || s.front() == '-') return false;
+    const std::optional<int> value = engine::ParseInt<int>(s);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace
@@ -128,206 +170,206 @@ void DataManager::SetAdDefaults(AdAccountDefaults defaults) {
 }
 
 int DataManager::AdChildren() {
-    return GetInt(GameEnums::AD_CHILDREN, 0);
+    return ReadInt<Pref::AdChildren>();
 }
 void DataManager::SetAdChildren(int v) {
-    SetInt(GameEnums::AD_CHILDREN, v);
+    WriteInt<Pref::AdChildren>(v);
 }
 float DataManager::DelayAd() {
-    return GetFloat(GameEnums::DELAY_AD, 0.5f);
+    return ReadFloat<Pref::DelayAd>();
 }
 void DataManager::SetDelayAd(float v) {
-    SetFloat(GameEnums::DELAY_AD, v);
+    WriteFloat<Pref::DelayAd>(v);
 }
 float DataManager::DelayFullBanner() {
-    return GetFloat(GameEnums::DELAY_FULLBANNER, 5);
+    return ReadFloat<Pref::DelayFullBanner>();
 }
 void DataManager::SetDelayFullBanner(float v) {
-    SetFloat(GameEnums::DELAY_FULLBANNER, v);
+    WriteFloat<Pref::DelayFullBanner>(v);
 }
 int DataManager::NumberRevive() {
-    return GetInt(GameEnums::REVIVE, 1);
+    return ReadInt<Pref::NumberRevive>();
 }
 void DataManager::SetNumberRevive(int v) {
-    SetInt(GameEnums::REVIVE, v, true);
+    WriteInt<Pref::NumberRevive>(v);
 }
 int DataManager::NumberShowGift() {
-    return GetInt(GameEnums::NUNBER_SHOW_GIFT, 3);
+    return ReadInt<Pref::NumberShowGift>();
 }
 void DataManager::SetNumberShowGift(int v) {
-    SetInt(GameEnums::NUNBER_SHOW_GIFT, v, true);
+    WriteInt<Pref::NumberShowGift>(v);
 }
 std::string DataManager::AppPromotionData() {
-    return GetString(GameEnums::APP_PROMOTION, "");
+    return ReadText<Pref::AppPromotionData>();
 }
 void DataManager::SetAppPromotionData(std::string_view v) {
-    SetString(GameEnums::APP_PROMOTION, v, true);
+    WriteText<Pref::AppPromotionData>(v);
 }
 int DataManager::ShowAd() {
-    return GetInt("ShowAd", 1);
+    return ReadInt<Pref::ShowAd>();
 }
 void DataManager::SetShowAd(int v) {
-    SetInt("ShowAd", v, true);
+    WriteInt<Pref::ShowAd>(v);
 }
 int DataManager::RemoveAd() {
-    return GetInt("RemoveAd", 0);
+    return ReadInt<Pref::RemoveAd>();
 }
 void DataManager::SetRemoveAd(int v) {
-    SetInt("RemoveAd", v);
+    WriteInt<Pref::RemoveAd>(v);
 }
 int DataManager::ShowBannerIngame() {
-    return GetInt("ShowBannerIngame", 1);
+    return ReadInt<Pref::ShowBannerIngame>();
 }
 void DataManager::SetShowBannerIngame(int v) {
-    SetInt("ShowBannerIngame", v, true);
+    WriteInt<Pref::ShowBannerIngame>(v);
 }
 int DataManager::ShowCross() {
-    return GetInt(GameEnums::SHOW_CROSS, 0);
+    return ReadInt<Pref::ShowCross>();
 }
 void DataManager::SetShowCross(int v) {
-    SetInt(GameEnums::SHOW_CROSS, v);
+    WriteInt<Pref::ShowCross>(v);
 }
 bool DataManager::IsFirstTimePlay() {
-    return GetInt(GameEnums::FIRST_TIME_PLAY, 0) == 0;
+    return ReadFlag<Pref::IsFirstTimePlay>();
 }
 void DataManager::SetIsFirstTimePlay(bool v) {
-    SetInt(GameEnums::FIRST_TIME_PLAY, v ? 0 : 1);
+    WriteFlag<Pref::IsFirstTimePlay>(v);
 }
 float DataManager::PercentShowStart() {
-    return GetFloat(GameEnums::PERCENT_SHOW_START, 0);
+    return ReadFloat<Pref::PercentShowStart>();
 }
 void DataManager::SetPercentShowStart(float v) {
-    SetFloat(GameEnums::PERCENT_SHOW_START, v);
+    WriteFloat<Pref::PercentShowStart>(v);
 }
 float DataManager::PercentShowCross() {
-    return GetFloat(GameEnums::PERCENT_SHOW_CROSS, 0);
+    return ReadFloat<Pref::PercentShowCross>();
 }
 void DataManager::SetPercentShowCross(float v) {
-    SetFloat(GameEnums::PERCENT_SHOW_CROSS, v);
+    WriteFloat<Pref::PercentShowCross>(v);
 }
 std::string DataManager::OrvexID() {
-    return GetString(GameEnums::ORVEX_ID, Defaults().OrvexID);
+    return ReadText<Pref::OrvexID>();
 }
 void DataManager::SetOrvexID(std::string_view v) {
-    SetString(GameEnums::ORVEX_ID, v);
+    WriteText<Pref::OrvexID>(v);
 }
 std::string DataManager::AdmobBanner() {
-    return GetString(GameEnums::ADMOB_BANNER, Defaults().AdmobBanner);
+    return ReadText<Pref::AdmobBanner>();
 }
 void DataManager::SetAdmobBanner(std::string_view v) {
-    SetString(GameEnums::ADMOB_BANNER, v);
+    WriteText<Pref::AdmobBanner>(v);
 }
 std::string DataManager::AdmobBannerIngame() {
-    return GetString(GameEnums::ADMOB_BANNER_INGAME, Defaults().AdmobBanner);
+    return ReadText<Pref::AdmobBannerIngame>();
 }
 void DataManager::SetAdmobBannerIngame(std::string_view v) {
-    SetString(GameEnums::ADMOB_BANNER_INGAME, v);
+    WriteText<Pref::AdmobBannerIngame>(v);
 }
 std::string DataManager::AdmobFullBanner() {
-    return GetString(GameEnums::ADMOB_FULL_BANNER, Defaults().AdmobFullBanner);
+    return ReadText<Pref::AdmobFullBanner>();
 }
 void DataManager::SetAdmobFullBanner(std::string_view v) {
-    SetString(GameEnums::ADMOB_FULL_BANNER, v);
+    WriteText<Pref::AdmobFullBanner>(v);
 }
 std::string DataManager::AdmobVideo() {
-    return GetString(GameEnums::ADMOB_VIDEO, Defaults().AdmobVideo);
+    return ReadText<Pref::AdmobVideo>();
 }
 void DataManager::SetAdmobVideo(std::string_view v) {
-    SetString(GameEnums::ADMOB_VIDEO, v);
+    WriteText<Pref::AdmobVideo>(v);
 }
 std::string DataManager::NativeAd() {
-    return GetString(GameEnums::NATIVE_AD, Defaults().NativeAd);
+    return ReadText<Pref::NativeAd>();
 }
 void DataManager::SetNativeAd(std::string_view v) {
-    SetString(GameEnums::NATIVE_AD, v);
+    WriteText<Pref::NativeAd>(v);
 }
 int DataManager::MaxRevive() {
-    return GetInt("MaxRevive", 1);
+    return ReadInt<Pref::MaxRevive>();
 }
 void DataManager::SetMaxRevive(int v) {
-    SetInt("MaxRevive", v);
+    WriteInt<Pref::MaxRevive>(v);
 }
 std::string DataManager::TimeLocalNoti() {
-    return GetString("TimeLocalNoti", "24:72:120");
+    return ReadText<Pref::TimeLocalNoti>();
 }
 void DataManager::SetTimeLocalNoti(std::string_view v) {
-    SetString("TimeLocalNoti", v);
+    WriteText<Pref::TimeLocalNoti>(v);
 }
 int DataManager::CheckShowAd() {
-    return GetInt("CheckShowAd", 1);
+    return ReadInt<Pref::CheckShowAd>();
 }
 void DataManager::SetCheckShowAd(int v) {
-    SetInt("CheckShowAd", v);
+    WriteInt<Pref::CheckShowAd>(v);
 }
 bool DataManager::IsSoundOn() {
-    return GetInt("IsSoundOn", 1) == 1;
+    return ReadFlag<Pref::IsSoundOn>();
 }
 void DataManager::SetIsSoundOn(bool v) {
-    SetInt("IsSoundOn", v ? 1 : 0);
+    WriteFlag<Pref::IsSoundOn>(v);
 }
 int DataManager::NumberSearchDefault() {
-    return GetInt(GameEnums::NUMBER_SEARCH, 2);
+    return ReadInt<Pref::NumberSearchDefault>();
 }
 void DataManager::SetNumberSearchDefault(int v) {
-    SetInt(GameEnums::NUMBER_SEARCH, v);
+    WriteInt<Pref::NumberSearchDefault>(v);
 }
 int DataManager::NumberRandomDefault() {
-    return GetInt(GameEnums::NUMBER_RANDOM, 2);
+    return ReadInt<Pref::NumberRandomDefault>();
 }
 void DataManager::SetNumberRandomDefault(int v) {
-    SetInt(GameEnums::NUMBER_RANDOM, v);
+    WriteInt<Pref::NumberRandomDefault>(v);
 }
 int DataManager::FakeGame() {
-    return GetInt(GameEnums::FAKE_GAME, 1);
+    return ReadInt<Pref::FakeGame>();
 }
 void DataManager::SetFakeGame(int v) {
-    SetInt(GameEnums::FAKE_GAME, v);
+    WriteInt<Pref::FakeGame>(v);
 }
 int DataManager::LevelShowGift() {
-    return GetInt(GameEnums::LEVEL_SHOW_GIFT, 3);
+    return ReadInt<Pref::LevelShowGift>();
 }
 void DataManager::SetLevelShowGift(int v) {
-    SetInt(GameEnums::LEVEL_SHOW_GIFT, v);
+    WriteInt<Pref::LevelShowGift>(v);
 }
 std::string DataManager::TimeConfig() {
-    return GetString("TimeConfig", "");
+    return ReadText<Pref::TimeConfig>();
 }
 void DataManager::SetTimeConfig(std::string_view v) {
-    SetString("TimeConfig", v);
+    WriteText<Pref::TimeConfig>(v);
 }
 std::string DataManager::LevelConfig() {
-    return GetString("LevelConfig", "");
+    return ReadText<Pref::LevelConfig>();
 }
 void DataManager::SetLevelConfig(std::string_view v) {
-    SetString("LevelConfig", v);
+    WriteText<Pref::LevelConfig>(v);
 }
 float DataManager::TimeCappingAd() {
-    return GetFloat(GameEnums::AD_CAPPING_TIME, 60);
+    return ReadFloat<Pref::TimeCappingAd>();
 }
 void DataManager::SetTimeCappingAd(float v) {
-    SetFloat(GameEnums::AD_CAPPING_TIME, v);
+    WriteFloat<Pref::TimeCappingAd>(v);
 }
 std::string DataManager::LevelCappingVideo() {
-    return GetString(GameEnums::AD_CAPPING_LEVEL, "");
+    return ReadText<Pref::LevelCappingVideo>();
 }
 void DataManager::SetLevelCappingVideo(std::string_view v) {
-    SetString(GameEnums::AD_CAPPING_LEVEL, v);
+    WriteText<Pref::LevelCappingVideo>(v);
 }
 int DataManager::FixBug() {
-    return GetInt(GameEnums::FIX_BUG, 1);
+    return ReadInt<Pref::FixBug>();
 }
 void DataManager::SetFixBug(int v) {
-    SetInt(GameEnums::FIX_BUG, v);
+    WriteInt<Pref::FixBug>(v);
 }
 int DataManager::TypeCheckAd() {
-    return GetInt(GameEnums::TYPE_CHECK_AD, 0);
+    return ReadInt<Pref::TypeCheckAd>();
 }
 void DataManager::SetTypeCheckAd(int v) {
-    SetInt(GameEnums::TYPE_CHECK_AD, v);
+    WriteInt<Pref::TypeCheckAd>(v);
 }
 
 DateTime DataManager::TimeLogin() {
-    const std::string text = GetString("TimeLogin", "");
+    const std::string text = ReadText<Pref::TimeLogin>();
     if (text.empty()) {
         const DateTime yesterday = DateTime::Now().AddDays(-1);
         SetTimeLogin(yesterday);
@@ -338,7 +380,7 @@ DateTime DataManager::TimeLogin() {
 }
 
 void DataManager::SetTimeLogin(const DateTime& v) {
-    SetString("TimeLogin", FormatDate(v));
+    WriteText<Pref::TimeLogin>(FormatDate(v));
 }
 
 }  // namespace lumora

@@ -2,11 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <variant>
+
 #include "engine/engine.h"
 #include "engine/wall_clock.h"
+#include "settings/preference_table.h"
 
 namespace lumora {
 namespace {
+
+// One property of the table test below: its accessors, with the values they pass through
+// kept as store values.
+struct PropertyCase {
+    const char* property;
+    const char* key;
+    engine::PrefsValue absent;
+    engine::PrefsValue written;
+    bool flushes;
+    std::function<engine::PrefsValue()> get;
+    std::function<void(const engine::PrefsValue&)> set;
+};
+
+template <class Get, class Set>
+PropertyCase Property(const char* property, const char* key, engine::PrefsValue absent,
+                      engine::PrefsValue written, bool flushes, Get get, Set set) {
+    return {property,
+            key,
+            std::move(absent),
+            std::move(written),
+            flushes,
+            [get] { return engine::PrefsValue(get()); },
+            [set](const engine::PrefsValue& value) {
+                std::visit(
+                    [&](const auto& v) {
+                        if constexpr (std::is_invocable_v<Set, decltype(v)>) set(v);
+                    },
+                    value);
+            }};
+}
 
 class DataManagerTest : public ::testing::Test {
   protected:
@@ -56,6 +92,66 @@ TEST_F(DataManagerTest, OnlyTheMarkedSettersFlush) {
     EXPECT_FALSE(store.HasUnflushedChanges());
     DataManager::SetDelayAd(1.5f);
     EXPECT_TRUE(store.HasUnflushedChanges());
+}
+
+// Every plain property through its own accessors: the key it is stored under, what it reads
+// while absent, and whether its setter saves the store. The expected values are the game's
+// documented ones, written out here rather than taken from the table, so a wrapper bound to
+// the wrong row or a row with a wrong default fails.
+TEST_F(DataManagerTest, EveryPropertyKeepsItsKeyDefaultAndFlushRule) {
+    const AdAccountDefaults ad;
+    // clang-format off
+    const PropertyCase cases[] = {
+        Property("AdChildren", "AD_CHILDREN", 0, 5, false, &DataManager::AdChildren, &DataManager::SetAdChildren),
+        Property("DelayAd", "DELAY_AD", 0.5f, 1.25f, false, &DataManager::DelayAd, &DataManager::SetDelayAd),
+        Property("DelayFullBanner", "DELAY_FULLBANNER", 5.0f, 2.5f, false, &DataManager::DelayFullBanner, &DataManager::SetDelayFullBanner),
+        Property("NumberRevive", "REVIVE", 1, 4, true, &DataManager::NumberRevive, &DataManager::SetNumberRevive),
+        Property("NumberShowGift", "NUNBER_SHOW_GIFT", 3, 6, true, &DataManager::NumberShowGift, &DataManager::SetNumberShowGift),
+        Property("AppPromotionData", "APP_PROMOTION", std::string(), std::string("[1]"), true, &DataManager::AppPromotionData, &DataManager::SetAppPromotionData),
+        Property("ShowAd", "ShowAd", 1, 0, true, &DataManager::ShowAd, &DataManager::SetShowAd),
+        Property("RemoveAd", "RemoveAd", 0, 1, false, &DataManager::RemoveAd, &DataManager::SetRemoveAd),
+        Property("ShowBannerIngame", "ShowBannerIngame", 1, 0, true, &DataManager::ShowBannerIngame, &DataManager::SetShowBannerIngame),
+        Property("ShowCross", "SHOW_CROSS", 0, 1, false, &DataManager::ShowCross, &DataManager::SetShowCross),
+        Property("PercentShowStart", "PERCENT_SHOW_START", 0.0f, 0.25f, false, &DataManager::PercentShowStart, &DataManager::SetPercentShowStart),
+        Property("PercentShowCross", "PERCENT_SHOW_CROSS", 0.0f, 0.75f, false, &DataManager::PercentShowCross, &DataManager::SetPercentShowCross),
+        Property("OrvexID", "ORVEX_ID", ad.OrvexID, std::string("o"), false, &DataManager::OrvexID, &DataManager::SetOrvexID),
+        Property("AdmobBanner", "ADMOB_BANNER", ad.AdmobBanner, std::string("b"), false, &DataManager::AdmobBanner, &DataManager::SetAdmobBanner),
+        Property("AdmobBannerIngame", "ADMOB_BANNER_INGAME", ad.AdmobBanner, std::string("bi"), false, &DataManager::AdmobBannerIngame, &DataManager::SetAdmobBannerIngame),
+        Property("AdmobFullBanner", "ADMOB_FULL_BANNER", ad.AdmobFullBanner, std::string("f"), false, &DataManager::AdmobFullBanner, &DataManager::SetAdmobFullBanner),
+        Property("AdmobVideo", "ADMOB_VIDEO", ad.AdmobVideo, std::string("v"), false, &DataManager::AdmobVideo, &DataManager::SetAdmobVideo),
+        Property("NativeAd", "NATIVE_AD", ad.NativeAd, std::string("n"), false, &DataManager::NativeAd, &DataManager::SetNativeAd),
+        Property("MaxRevive", "MaxRevive", 1, 3, false, &DataManager::MaxRevive, &DataManager::SetMaxRevive),
+        Property("TimeLocalNoti", "TimeLocalNoti", std::string("24:72:120"), std::string("1:2"), false, &DataManager::TimeLocalNoti, &DataManager::SetTimeLocalNoti),
+        Property("CheckShowAd", "CheckShowAd", 1, 0, false, &DataManager::CheckShowAd, &DataManager::SetCheckShowAd),
+        Property("NumberSearchDefault", "NUMBER_SEARCH", 2, 7, false, &DataManager::NumberSearchDefault, &DataManager::SetNumberSearchDefault),
+        Property("NumberRandomDefault", "NUMBER_RANDOM", 2, 8, false, &DataManager::NumberRandomDefault, &DataManager::SetNumberRandomDefault),
+        Property("FakeGame", "FAKE_GAME", 1, 0, false, &DataManager::FakeGame, &DataManager::SetFakeGame),
+        Property("LevelShowGift", "LEVEL_SHOW_GIFT", 3, 9, false, &DataManager::LevelShowGift, &DataManager::SetLevelShowGift),
+        Property("TimeConfig", "TimeConfig", std::string(), std::string("{}"), false, &DataManager::TimeConfig, &DataManager::SetTimeConfig),
+        Property("LevelConfig", "LevelConfig", std::string(), std::string("{\"1\":\"\"}"), false, &DataManager::LevelConfig, &DataManager::SetLevelConfig),
+        Property("TimeCappingAd", "AD_CAPPING_TIME", 60.0f, 30.0f, false, &DataManager::TimeCappingAd, &DataManager::SetTimeCappingAd),
+        Property("LevelCappingVideo", "AD_CAPPING_LEVEL", std::string(), std::string("{}"), false, &DataManager::LevelCappingVideo, &DataManager::SetLevelCappingVideo),
+        Property("FixBug", "FIX_BUG", 1, 0, false, &DataManager::FixBug, &DataManager::SetFixBug),
+        Property("TypeCheckAd", "TYPE_CHECK_AD", 0, 2, false, &DataManager::TypeCheckAd, &DataManager::SetTypeCheckAd),
+    };
+    // clang-format on
+    for (const PropertyCase& c : cases) {
+        SCOPED_TRACE(c.property);
+        store.DeleteAll();
+        store.Flush();
+        EXPECT_EQ(c.get(), c.absent);
+        c.set(c.written);
+        EXPECT_TRUE(store.HasKey(c.key));
+        EXPECT_EQ(c.get(), c.written);
+        EXPECT_EQ(store.HasUnflushedChanges(), !c.flushes);
+        // The table names the same key for the property.
+        bool listed = false;
+        for (const PrefDef& row : kPreferences)
+            if (row.property == c.property) listed = row.key == c.key;
+        EXPECT_TRUE(listed);
+    }
+    // The flags and the date are covered by the tests above; every other row is here.
+    EXPECT_EQ(std::size(cases) + 3, kPreferences.size());
 }
 
 TEST_F(DataManagerTest, FirstReadOfTheLoginDateStoresYesterday) {

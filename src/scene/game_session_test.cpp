@@ -1,0 +1,77 @@
+#include "scene/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/memory_prefs_backend.h"
+#include "play/manager_controller.h"
+#include "scene/placeholder_assets.h"
+#include "screens/game_board.h"
+#include "screens/game_page.h"
+#include "screens/home_page.h"
+#include "screens/page_manager.h"
+#include "settings/context.h"
+
+namespace lumora {
+namespace {
+
+// A source with fewer characters than the game's own sets, so its use shows in the resources.
+class SmallArt : public AssetSource {
+  public:
+    void Register(engine::Resources& resources) const override {
+        ++calls;
+        RegisterPlaceholderAssets(resources, 6, 6);
+    }
+    mutable int calls = 0;
+};
+
+GameSessionConfig OnDisk(std::shared_ptr<engine::MemoryPrefsDisk> disk) {
+    GameSessionConfig config;
+    config.seed = 5;
+    config.prefs = engine::MakeMemoryPrefsBackend(std::move(disk));
+    return config;
+}
+
+TEST(GameSession, BuildsTheSceneFromItsAssetSourceAndReachesTheHomePage) {
+    const SmallArt art;
+    GameSessionConfig config;
+    config.assets = &art;
+    GameSession session(std::move(config));
+    EXPECT_EQ(art.calls, 1);
+    EXPECT_EQ(session.GetEngine().GetResources().LoadAllSprites("character/item").size(), 6u * 4);
+    EXPECT_EQ(ManagerController::Ins, &session.Controller());
+    ASSERT_TRUE(session.RunUntilHomePage());
+    EXPECT_EQ(PageManager::Instance->CurrentPage(), PageManager::Instance->HomePage.Get());
+}
+
+TEST(GameSession, StartsAOneBasedLevelWithoutTheTutorial) {
+    GameSession session(OnDisk(std::make_shared<engine::MemoryPrefsDisk>()));
+    ASSERT_TRUE(session.RunUntilHomePage());
+    session.StartAtLevel(4);
+    session.Runner().Seconds(1.0f);
+    ManagerController& mc = session.Controller();
+    EXPECT_EQ(mc.Level(), 3);
+    EXPECT_TRUE(mc.IsPlaying);
+    EXPECT_GT(mc.NumItem, 0);
+    EXPECT_STREQ(GamePage::Instance->GameBoard->ShownContent(), "none");
+}
+
+// Ending a session is the app quitting: what the game left unsaved is flushed by the quit
+// notice before the engine goes, and no static state reaches the next session.
+TEST(GameSession, EndingQuitsInOrderSoTheNextStartFindsTheStore) {
+    auto disk = std::make_shared<engine::MemoryPrefsDisk>();
+    {
+        GameSession first(OnDisk(disk));
+        ASSERT_TRUE(first.RunUntilHomePage());
+        first.GetEngine().Prefs().SetInt("unflushed", 42);
+        Context::curentLevel = 9;
+    }
+    EXPECT_EQ(ManagerController::Ins, nullptr);
+    EXPECT_EQ(Context::curentLevel, 0);
+    GameSession second(OnDisk(disk));
+    EXPECT_EQ(second.GetEngine().Prefs().GetInt("unflushed", 0), 42);
+}
+
+}  // namespace
+}  // namespace lumora
