@@ -336,6 +336,8 @@ TEST_F(SdlRendererTest, DrawsAReplacedPictureAnew) {
     Draw();
     EXPECT_TRUE(IsBlue(Pixel(100, 200)));
     EXPECT_EQ(renderer->CachedTextures(), 1u);
+    EXPECT_EQ(renderer->CachedFittedPixels(), 40u * 40u)
+        << "the old picture's stretched copy goes with it";
     // A tile still holding the sprite from before shows the new picture too.
     AddSprite(Picture("prize", kRed, kRed), {1, 0, 0});
     Draw();
