@@ -1,7 +1,7 @@
 // The desktop backend's textures: every sprite's picture by its source, loaded on first use and
 // again when the sprite is a newer generation than the one held; stand-ins for missing art; and,
 // on the software renderer, copies of pictures already stretched to the size they are drawn at.
-// Owned by SdlRenderer, which it must not outlive the SDL_Renderer of.
+// SdlRenderer owns it; like the renderer, it must go before the SDL_Renderer it loads into.
 #pragma once
 
 #include <SDL.h>
