@@ -19,6 +19,7 @@
 #include "engine/frame_runner.h"
 #include "engine/image.h"
 #include "engine/line_renderer.h"
+#include "engine/raw_image.h"
 #include "engine/rect_transform.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
@@ -287,6 +288,60 @@ TEST_F(SdlRendererTest, TheFlashBrightensTheTileFace) {
     const Rgb lit = Pixel(100, 200);
     EXPECT_GT(lit.r, plain.r + 40);
     EXPECT_GT(lit.g, plain.g + 40);
+}
+
+TEST_F(SdlRendererTest, RepeatsRawImagesAcrossTheirUvRectangle) {
+    auto& canvas = Canvas();
+    auto& raw = Element(canvas, 0, 100, 200, 200)
+                    .AddComponent<engine::RawImage>(Picture("halves", kRed, kBlue));
+    struct Case {
+        engine::Rect uv;
+        // The colour of the left half of each quarter of the element's width: true for red.
+        bool red[4];
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1}, {true, true, false, false}},
+        {{0, 0, 2, 1}, {true, false, true, false}},
+        {{0.5f, 0, 1, 1}, {false, false, true, true}},
+        {{-0.5f, 0, 2, 1}, {false, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.uv.x << " + " << c.uv.width);
+        raw.SetUvRect(c.uv);
+        Draw();
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            const Rgb p = Pixel(q * 50 + 12, 150);
+            EXPECT_EQ(IsRed(p), c.red[q]);
+            EXPECT_EQ(IsBlue(p), !c.red[q]);
+        }
+    }
+}
+
+TEST_F(SdlRendererTest, DrawsAReplacedPictureAnew) {
+    // A downloaded picture written over the old file, at the same path.
+    auto& resources = engine->GetResources();
+    resources.Add("ui/prize", Picture("prize", kRed, kRed));
+    auto& sprite = AddSprite(resources.LoadSprite("ui/prize"), {0, 0, 0});
+    Draw();
+    ASSERT_TRUE(IsRed(Pixel(100, 200)));
+
+    const std::string file = resources.LoadSprite("ui/prize")->source;
+    ASSERT_TRUE(testing::WritePng(file, 40, 40, kBlue));
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(100, 200))) << "the same generation is drawn from the cache";
+
+    resources.Add("ui/prize", Picture("prize", kBlue, kBlue));
+    sprite.SetSprite(resources.LoadSprite("ui/prize"));
+    Draw();
+    EXPECT_TRUE(IsBlue(Pixel(100, 200)));
+    EXPECT_EQ(renderer->CachedTextures(), 1u);
+    EXPECT_EQ(renderer->CachedFittedPixels(), 40u * 40u)
+        << "the old picture's stretched copy goes with it";
+    // A tile still holding the sprite from before shows the new picture too.
+    AddSprite(Picture("prize", kRed, kRed), {1, 0, 0});
+    Draw();
+    EXPECT_TRUE(IsBlue(Pixel(140, 200)));
 }
 
 TEST_F(SdlRendererTest, DrawsLinesAsStripsOfTheirWidth) {

@@ -1,5 +1,7 @@
 #include "engine/resources.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -27,6 +29,17 @@ std::shared_ptr<const T> Find(const std::map<std::string, std::shared_ptr<const 
 }  // namespace
 
 void Resources::Add(std::string path, std::shared_ptr<const Sprite> sprite) {
+    if (sprite) {
+        auto [seen, first] = _generations.try_emplace(path, sprite->generation);
+        if (!first) {
+            seen->second = std::max(seen->second + 1, sprite->generation);
+            if (sprite->generation != seen->second) {
+                auto newer = std::make_shared<Sprite>(*sprite);
+                newer->generation = seen->second;
+                sprite = std::move(newer);
+            }
+        }
+    }
     _sprites[std::move(path)] = std::move(sprite);
 }
 

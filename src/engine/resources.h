@@ -4,6 +4,7 @@
 // same lists.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ struct Sprite {
     std::string source;
     Vector2 pixelSize{100, 100};
     float pixelsPerUnit = 100;
+    // How often the picture at its path has been replaced (a downloaded picture written over
+    // the old file). A backend that holds the picture from an older generation loads it again.
+    std::uint64_t generation = 0;
     Vector2 WorldSize() const { return pixelSize / pixelsPerUnit; }
 };
 
@@ -33,6 +37,9 @@ struct AudioClip {
 
 class Resources {
   public:
+    // Adding at a path already used replaces the asset there. A replaced sprite comes out one
+    // generation newer than the one before it at that path (stored as a copy when the caller's
+    // generation is not already newer), also when the path was emptied by Clear in between.
     void Add(std::string path, std::shared_ptr<const Sprite> sprite);
     void Add(std::string path, std::shared_ptr<const AudioClip> clip);
 
@@ -48,6 +55,8 @@ class Resources {
   private:
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> _sprites;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
+    // The newest sprite generation seen at each path; Clear keeps it.
+    std::map<std::string, std::uint64_t, std::less<>> _generations;
 };
 
 }  // namespace engine

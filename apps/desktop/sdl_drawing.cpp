@@ -1,0 +1,104 @@
+#include "desktop/sdl_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/sdl_textures.h"
+
+namespace lumora::desktop {
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(engine::Color c, float alpha) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)};
+}
+
+SDL_BlendMode ToSdl(engine::BlendMode mode) {
+    return mode == engine::BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_FRect ToFRect(const engine::Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+void Tint(SDL_Texture* texture, engine::Color c, float alpha) {
+    SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(texture, Byte(c.a * alpha));
+}
+
+void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
+    _vertices.clear();
+    for (const engine::Vertex& v : mesh.vertices)
+        _vertices.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    if (texture != nullptr) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
+                       mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+}
+
+void SdlDrawing::Part(SDL_Texture* texture, const engine::Rect& source,
+                      const engine::Rect& screen) {
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float w = static_cast<float>(tw);
+    const float h = static_cast<float>(th);
+    const SDL_Rect src{static_cast<int>(std::lround(source.x * w)),
+                       static_cast<int>(std::lround(source.y * h)),
+                       std::max(1, static_cast<int>(std::lround(source.width * w))),
+                       std::max(1, static_cast<int>(std::lround(source.height * h)))};
+    const SDL_FRect dst = ToFRect(screen);
+    SDL_RenderCopyF(_renderer, texture, &src, &dst);
+}
+
+void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip,
+                      bool steady) {
+    // The software renderer stretches, mirrors and tints slowly but copies quickly, so a
+    // picture drawn at one size frame after frame gets a copy of exactly that size. Pictures
+    // whose size is being animated (a tile popping in) are stretched as they are.
+    if (_textures.Software() && steady) {
+        const int w = static_cast<int>(std::lround(dst.w));
+        const int h = static_cast<int>(std::lround(dst.h));
+        // The tint set on the picture carries over to its copy; it is read first, as making
+        // the copy resets it.
+        Uint8 r = 255;
+        Uint8 g = 255;
+        Uint8 b = 255;
+        Uint8 a = 255;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureColorMod(texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(texture, &a);
+        SDL_GetTextureBlendMode(texture, &mode);
+        if (SDL_Texture* fitted = _textures.Fitted(texture, w, h, flip)) {
+            SDL_SetTextureColorMod(fitted, r, g, b);
+            SDL_SetTextureAlphaMod(fitted, a);
+            SDL_SetTextureBlendMode(fitted, mode);
+            const SDL_FRect at{std::round(dst.x + (dst.w - static_cast<float>(w)) * 0.5f),
+                               std::round(dst.y + (dst.h - static_cast<float>(h)) * 0.5f),
+                               static_cast<float>(w), static_cast<float>(h)};
+            if (angle == 0)
+                SDL_RenderCopyF(_renderer, fitted, nullptr, &at);
+            else
+                SDL_RenderCopyExF(_renderer, fitted, nullptr, &at, angle, nullptr, SDL_FLIP_NONE);
+            return;
+        }
+    }
+    if (angle == 0 && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(_renderer, texture, nullptr, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float alpha) {
+    const SDL_Color c = ToSdl(color, alpha);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    const SDL_FRect dst = ToFRect(screen);
+    SDL_RenderFillRectF(_renderer, &dst);
+}
+
+}  // namespace lumora::desktop

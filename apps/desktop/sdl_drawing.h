@@ -1,0 +1,46 @@
+// The desktop backend's drawing calls: the engine's colours, meshes and picture parts turned
+// into SDL_Renderer calls. Nothing here decides what to draw or where; the engine's geometry
+// and layout have done that.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/math.h"
+
+namespace lumora::desktop {
+
+class SdlTextures;
+
+// A colour channel 0..1 as a byte, rounded.
+Uint8 Byte(float v);
+SDL_Color ToSdl(engine::Color c, float alpha = 1);
+SDL_BlendMode ToSdl(engine::BlendMode mode);
+SDL_FRect ToFRect(const engine::Rect& r);
+// Sets the colour and alpha `texture` is multiplied by when it is drawn.
+void Tint(SDL_Texture* texture, engine::Color c, float alpha);
+
+class SdlDrawing {
+  public:
+    SdlDrawing(SDL_Renderer* renderer, SdlTextures& textures)
+        : _renderer(renderer), _textures(textures) {}
+
+    // Draws `mesh` with `texture` (null: plain colour) untinted, in the renderer's current
+    // draw blend mode for untextured meshes.
+    void Mesh(SDL_Texture* texture, const engine::Mesh& mesh);
+    // Copies the part `source` (picture fractions, y down) of `texture` into `screen`.
+    void Part(SDL_Texture* texture, const engine::Rect& source, const engine::Rect& screen);
+    // Copies all of `texture` into `dst`, turned by `angle` degrees and mirrored by `flip`,
+    // through a fitted copy where one pays off. `steady` says the size is not being animated.
+    void Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip, bool steady);
+    void FillRect(const engine::Rect& screen, engine::Color color, float alpha);
+
+  private:
+    SDL_Renderer* _renderer;
+    SdlTextures& _textures;
+    std::vector<SDL_Vertex> _vertices;  // reused for every mesh
+};
+
+}  // namespace lumora::desktop

@@ -1,0 +1,58 @@
+// The desktop backend's labels: fonts opened with SDL_ttf at each pixel size, the engine's text
+// layout measured with them, and each laid-out block rasterised once into a texture kept in a
+// bounded cache (a score that changes every frame must not grow it).
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "desktop/sdl_handles.h"
+#include "engine/text_layout.h"
+
+namespace lumora::desktop {
+
+class SdlText {
+  public:
+    // Texts kept rendered at most; the least recently drawn goes first.
+    static constexpr std::size_t kCacheLimit = 256;
+    // Fonts kept open at most; window resizes bring new sizes.
+    static constexpr std::size_t kFontLimit = 24;
+
+    // `fontFile` is the TrueType font of every label.
+    SdlText(SDL_Renderer* renderer, std::string fontFile);
+    SdlText(const SdlText&) = delete;
+    SdlText& operator=(const SdlText&) = delete;
+
+    struct Rendered {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    void BeginFrame() { ++_frame; }
+    // `text` laid out and rasterised at `scale`, from the cache when it was drawn so before;
+    // null when the font cannot be opened or SDL cannot make the texture.
+    const Rendered* Render(const engine::Text& text, const engine::LabelScale& scale);
+    std::size_t Cached() const { return _texts.size(); }
+
+  private:
+    // Null after the font file failed to open once (logged once).
+    TTF_Font* FontFor(int pixels);
+
+    SDL_Renderer* _renderer;
+    std::string _fontFile;
+    bool _fontFailed = false;
+    std::uint64_t _frame = 0;
+    std::map<int, FontPtr> _fonts;  // by pixel size
+    std::unordered_map<std::string, Rendered> _texts;
+    std::string _key;  // reused for every lookup
+};
+
+}  // namespace lumora::desktop

@@ -1,0 +1,285 @@
+#include "desktop/sdl_textures.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "desktop/sdl_drawing.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace lumora::desktop {
+namespace {
+
+using engine::Color;
+using engine::Log;
+using engine::Str;
+
+// The view's own colour under the backdrop when the assets have none.
+constexpr SDL_Color kBackdropTop{32, 46, 104, 255};
+constexpr SDL_Color kBackdropBottom{84, 44, 122, 255};
+
+// A 32-bit RGBA surface, filled by `pixel(x, y)` returning 0xRRGGBBAA.
+SurfacePtr PaintSurface(int w, int h, const std::function<Uint32(int, int)>& pixel) {
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888)};
+    if (!surface) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < w; ++x) row[x] = pixel(x, y);
+    }
+    return surface;
+}
+
+Uint32 Rgba(float r, float g, float b, float a) {
+    return (Uint32{Byte(r)} << 24) | (Uint32{Byte(g)} << 16) | (Uint32{Byte(b)} << 8) |
+           Uint32{Byte(a)};
+}
+
+// Coverage of a rounded rectangle filling a w × h box, for placeholder tiles: 1 inside,
+// falling off over one pixel at the edge.
+float RoundedCoverage(float x, float y, float w, float h, float radius) {
+    const float qx = std::max(std::fabs(x - w * 0.5f) - (w * 0.5f - radius), 0.0f);
+    const float qy = std::max(std::fabs(y - h * 0.5f) - (h * 0.5f - radius), 0.0f);
+    const float outside = std::sqrt(qx * qx + qy * qy) - radius;
+    return std::clamp(0.5f - outside, 0.0f, 1.0f);
+}
+
+// A hue for a placeholder picture: the frames of one character ("a004", "a005", "b004", ...)
+// share the number halved, so they get one colour and different characters differ.
+Color HueOf(const std::string& source) {
+    std::size_t digits = source.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(source[digits - 1]))) --digits;
+    const std::size_t slash = source.rfind('/');
+    const std::string folder = source.substr(0, slash == std::string::npos ? 0 : slash);
+    const int number = digits < source.size() ? std::atoi(source.c_str() + digits) : 0;
+    const std::size_t hash =
+        std::hash<std::string>{}(folder) + static_cast<std::size_t>(number / 2) * 47;
+    const float h = static_cast<float>(hash % 360) / 60.0f;
+    const float x = 1 - std::fabs(std::fmod(h, 2.0f) - 1);
+    const int sector = static_cast<int>(h);
+    constexpr float kValue = 0.9f;
+    constexpr float kChroma = 0.65f * kValue;
+    const float c = kChroma;
+    const float m = kValue - kChroma;
+    float r = 0;
+    float g = 0;
+    float b = 0;
+    switch (sector) {
+        case 0:
+            r = c, g = c * x;
+            break;
+        case 1:
+            r = c * x, g = c;
+            break;
+        case 2:
+            g = c, b = c * x;
+            break;
+        case 3:
+            g = c * x, b = c;
+            break;
+        case 4:
+            r = c * x, b = c;
+            break;
+        default:
+            r = c, b = c * x;
+            break;
+    }
+    return {r + m, g + m, b + m, 1};
+}
+
+}  // namespace
+
+SDL_Texture* Prepared(SDL_Texture* texture) {
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+TexturePtr ToTexture(SDL_Renderer* renderer, SurfacePtr surface) {
+    if (!surface) return nullptr;
+    return TexturePtr{Prepared(SDL_CreateTextureFromSurface(renderer, surface.get()))};
+}
+
+SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
+    SDL_RendererInfo info;
+    _software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SdlTextures::BeginFrame(const ViewRect& view) {
+    ++_frame;
+    _view = view;
+}
+
+SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
+    auto it = _textures.find(sprite.source);
+    if (it != _textures.end() && it->second.generation >= sprite.generation)
+        return it->second.texture.get();
+    TexturePtr texture = Load(sprite.source);
+    if (it == _textures.end()) {
+        it = _textures.emplace(sprite.source, Entry{}).first;
+    } else if (it->second.texture) {
+        // The old picture's address may come back for the new one: nothing made from the old
+        // picture may be found under it.
+        ForgetCopiesOf(it->second.texture.get());
+    }
+    it->second.texture = std::move(texture);
+    it->second.generation = sprite.generation;
+    return it->second.texture.get();
+}
+
+TexturePtr SdlTextures::Load(const std::string& source) {
+    if (source.rfind("placeholder:", 0) == 0) return MakePlaceholder(source);
+    TexturePtr texture{Prepared(IMG_LoadTexture(_renderer, source.c_str()))};
+    if (!texture) Log::Warning(Str("Renderer: cannot load ", source, " (", IMG_GetError(), ")"));
+    return texture;
+}
+
+void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
+    for (auto it = _fitted.begin(); it != _fitted.end();) {
+        if (it->first.source == texture) {
+            _fittedPixels -= static_cast<std::size_t>(it->first.width) *
+                             static_cast<std::size_t>(it->first.height);
+            it = _fitted.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (_viewBackdropSource == texture) {
+        _viewBackdrop.reset();
+        _viewBackdropSource = nullptr;
+    }
+}
+
+// Stand-in art for assets registered without a file: a cream rounded tile for the tile face,
+// a coloured disc for everything else.
+TexturePtr SdlTextures::MakePlaceholder(const std::string& source) {
+    constexpr int kSize = 64;
+    const bool tile = source.find("ui/tile") != std::string::npos;
+    const Color hue = HueOf(source);
+    return ToTexture(_renderer, PaintSurface(kSize, kSize, [&](int x, int y) {
+                         const float fx = static_cast<float>(x) + 0.5f;
+                         const float fy = static_cast<float>(y) + 0.5f;
+                         if (tile) {
+                             const float a = RoundedCoverage(fx, fy, kSize, kSize, 12);
+                             const float shade = 1.0f - 0.12f * fy / kSize;
+                             return Rgba(0.99f * shade, 0.95f * shade, 0.86f * shade, a);
+                         }
+                         const float a = RoundedCoverage(fx, fy, kSize, kSize, kSize * 0.5f);
+                         return Rgba(hue.r, hue.g, hue.b, a);
+                     }));
+}
+
+std::size_t SdlTextures::FittedKeyHash::operator()(const FittedKey& k) const {
+    std::size_t h = std::hash<const void*>{}(k.source);
+    for (int v : {k.width, k.height, k.flip}) h = h * 31 + static_cast<std::size_t>(v);
+    return h;
+}
+
+SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    const FittedKey key{source, w, h, flip};
+    if (auto it = _fitted.find(key); it != _fitted.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.texture.get();
+    }
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (pixels > kFittedPixelLimit / 4) return nullptr;
+    while (_fittedPixels + pixels > kFittedPixelLimit && !_fitted.empty()) {
+        auto oldest = std::min_element(_fitted.begin(), _fitted.end(), [](auto& a, auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        _fittedPixels -= static_cast<std::size_t>(oldest->first.width) *
+                         static_cast<std::size_t>(oldest->first.height);
+        _fitted.erase(oldest);
+    }
+    TexturePtr fitted{
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)};
+    if (!fitted) return nullptr;
+
+    // Drawn once, unblended, into a clear texture of its own; then the frame's target, view
+    // and clipping come back as they were.
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, fitted.get());
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_RenderCopyEx(_renderer, source, nullptr, nullptr, 0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(_renderer, target);
+    const SDL_Rect viewport{_view.x, _view.y, _view.width, _view.height};
+    const SDL_Rect clip{0, 0, _view.width, _view.height};
+    SDL_RenderSetViewport(_renderer, &viewport);
+    SDL_RenderSetClipRect(_renderer, &clip);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+
+    Prepared(fitted.get());
+    SDL_Texture* made = fitted.get();
+    _fitted.emplace(key, FittedEntry{std::move(fitted), _frame});
+    _fittedPixels += pixels;
+    return made;
+}
+
+SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
+    if (!_software) return nullptr;
+    if (_viewBackdrop && _viewBackdropSource == source && _viewBackdropWidth == w &&
+        _viewBackdropHeight == h)
+        return _viewBackdrop.get();
+    _viewBackdrop.reset(
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    _viewBackdropSource = source;
+    _viewBackdropWidth = w;
+    _viewBackdropHeight = h;
+    if (_viewBackdrop) {
+        SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+        SDL_SetRenderTarget(_renderer, _viewBackdrop.get());
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_RenderCopy(_renderer, source, nullptr, nullptr);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(_renderer, target);
+        SDL_SetTextureBlendMode(_viewBackdrop.get(), SDL_BLENDMODE_NONE);
+    }
+    return _viewBackdrop.get();
+}
+
+SDL_Texture* SdlTextures::GeneratedBackdrop() {
+    if (!_generatedBackdrop) {
+        _generatedBackdrop =
+            ToTexture(_renderer, PaintSurface(4, 256, [](int, int y) {
+                          const float t = static_cast<float>(y) / 255.0f;
+                          auto mix = [t](Uint8 a, Uint8 b) { return (a + (b - a) * t) / 255.0f; };
+                          return Rgba(mix(kBackdropTop.r, kBackdropBottom.r),
+                                      mix(kBackdropTop.g, kBackdropBottom.g),
+                                      mix(kBackdropTop.b, kBackdropBottom.b), 1);
+                      }));
+    }
+    return _generatedBackdrop.get();
+}
+
+SDL_Texture* SdlTextures::GeneratedSpark() {
+    if (!_generatedSpark) {
+        constexpr int kSize = 32;
+        _generatedSpark = ToTexture(_renderer, PaintSurface(kSize, kSize, [](int x, int y) {
+                                        const float dx = (x + 0.5f) / kSize * 2 - 1;
+                                        const float dy = (y + 0.5f) / kSize * 2 - 1;
+                                        const float d = std::sqrt(dx * dx + dy * dy);
+                                        const float a = std::clamp(1 - d, 0.0f, 1.0f);
+                                        return Rgba(1, 1, 1, a * a * (3 - 2 * a));
+                                    }));
+    }
+    return _generatedSpark.get();
+}
+
+}  // namespace lumora::desktop
