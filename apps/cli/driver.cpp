@@ -337,6 +337,7 @@ void Driver::StartRun() {
     config.seed = _options.seed;
     config.frameSeconds = _options.dt;
     config.prefs = OpenDriverPrefsBackend(_options.dataDir);
+    config.dataFolder = _options.dataDir;
     _session = std::make_unique<GameSession>(std::move(config));
     // The protocol starts on the home page.
     (void)_session->RunUntilHomePage();

@@ -190,6 +190,7 @@ int SdlApp::Run() {
     config.screenHeight = _view.height;
     config.seed = _options.seed ? *_options.seed : FreshSeed();
     config.frameSeconds = kFrameSeconds;
+    config.dataFolder = _dataDir;
     if (dataDirReady) {
         const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
         config.prefs = engine::OpenSqlitePrefsBackend(store);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/number_text.h"
 
 namespace engine {
 namespace {
@@ -84,10 +85,9 @@ std::optional<std::pair<std::string, PrefsValue>> DecodeLine(std::string_view li
     const char* last = text.data() + text.size();
     switch (line[0]) {
         case 'i': {
-            int v = 0;
-            const auto [end, ec] = std::from_chars(first, last, v);
-            if (ec != std::errc() || end != last) return std::nullopt;
-            return std::pair{std::move(*key), PrefsValue(std::in_place_type<int>, v)};
+            const std::optional<int> v = ParseInt<int>(text);
+            if (!v) return std::nullopt;
+            return std::pair{std::move(*key), PrefsValue(std::in_place_type<int>, *v)};
         }
         case 'f': {
             std::uint32_t bits = 0;

@@ -28,7 +28,16 @@ GameSession::GameSession(GameSessionConfig config) {
     // A session may follow another in the same process (a restart, the next test): whatever
     // the last one left in static fields must not leak into this one.
     engine::Statics::ResetAll();
-    _engine = std::make_unique<engine::Engine>(EngineConfigFrom(config));
+    auto queue = std::make_unique<engine::MainThreadQueue>();
+    if (config.platform) {
+        _services = config.platform(queue->Poster());
+    } else {
+        _scripted = std::make_unique<platform::ScriptedPlatform>(
+            platform::MakeScriptedPlatform(queue->Poster(), config.dataFolder));
+        // The views inside stay valid: they point at the services, not at the bundle.
+        _services = std::move(_scripted->services);
+    }
+    _engine = std::make_unique<engine::Engine>(EngineConfigFrom(config), std::move(queue));
     // The game's static facades are bound to this engine here.
     _runner = std::make_unique<engine::FrameRunner>(*_engine, config.frameSeconds);
     const PlaceholderAssets placeholders;

@@ -10,11 +10,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
+#include "engine/main_thread_queue.h"
 #include "engine/prefs_store.h"
+#include "platform/platform_services.h"
 
 namespace lumora {
 
@@ -32,8 +36,12 @@ struct GameSessionConfig {
     // The pictures and sounds; the generated stand-ins when null. Used only while the session
     // is constructed.
     const AssetSource* assets = nullptr;
-    // The platform services of the run (ads, analytics, remote configuration, ...) join this
-    // config as one bundle when the platform layer exists.
+    // Makes the outside services of the run (ads, analytics, remote configuration, ...) as one
+    // bundle. They deliver through the engine's main-thread queue, whose poster they are given.
+    // When null the run gets the all-scripted bundle, readable through Scripted().
+    std::function<platform::PlatformServices(engine::MainThreadPoster)> platform = nullptr;
+    // The persistent data folder the scripted bundle reports.
+    std::string dataFolder = {};
 };
 
 class GameSession {
@@ -50,6 +58,10 @@ class GameSession {
     engine::Engine& GetEngine() { return *_engine; }
     engine::FrameRunner& Runner() { return *_runner; }
     ManagerController& Controller() { return *_controller; }
+    platform::PlatformServices& Services() { return _services; }
+    // The scripted services, for a test or the driver to script and read back; null when the
+    // config brought its own bundle.
+    platform::ScriptedPlatform* Scripted() { return _scripted.get(); }
 
     // Runs frames until the home page is up, at most `maxFrames`; true when it came up.
     bool RunUntilHomePage(std::int64_t maxFrames = 600);
@@ -58,6 +70,9 @@ class GameSession {
     void StartAtLevel(int level);
 
   private:
+    // Declared before the engine, so they outlive it: what the scene holds of them goes first.
+    std::unique_ptr<platform::ScriptedPlatform> _scripted;
+    platform::PlatformServices _services;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::FrameRunner> _runner;
     ManagerController* _controller = nullptr;

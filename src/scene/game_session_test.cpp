@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/memory_prefs_backend.h"
+#include "platform/analytics.h"
 #include "play/manager_controller.h"
 #include "scene/placeholder_assets.h"
 #include "screens/game_board.h"
@@ -71,6 +72,38 @@ TEST(GameSession, EndingQuitsInOrderSoTheNextStartFindsTheStore) {
     EXPECT_EQ(Context::curentLevel, 0);
     GameSession second(OnDisk(disk));
     EXPECT_EQ(second.GetEngine().Prefs().GetInt("unflushed", 0), 42);
+}
+
+// Without a bundle of its own a session runs on the scripted services, and what they deliver
+// arrives through the engine's main-thread queue in a later frame, never inside the call.
+TEST(GameSession, ScriptedServicesDeliverThroughTheFrameLoop) {
+    GameSessionConfig config;
+    config.dataFolder = "/tmp/lumora-session-test";
+    GameSession session(std::move(config));
+    ASSERT_NE(session.Scripted(), nullptr);
+    EXPECT_EQ(session.Services().dataFolder->Path(), "/tmp/lumora-session-test");
+    int fetched = 0;
+    session.Services().remoteConfig->Fetch(
+        0, [&](const platform::FetchResult& r) { fetched += r.ok ? 1 : 100; });
+    EXPECT_EQ(fetched, 0);
+    session.Runner().Frames(1);
+    EXPECT_EQ(fetched, 1);
+}
+
+// A front-end that brings its own bundle gets it, and no scripted views.
+TEST(GameSession, TakesTheServicesBundleItIsGiven) {
+    GameSessionConfig config;
+    platform::ScriptedAnalytics* recorded = nullptr;
+    config.platform = [&](engine::MainThreadPoster post) {
+        platform::ScriptedPlatform made = platform::MakeScriptedPlatform(std::move(post), "/d");
+        recorded = made.analytics;
+        return std::move(made.services);
+    };
+    GameSession session(std::move(config));
+    EXPECT_EQ(session.Scripted(), nullptr);
+    session.Services().analytics->Report("level_start");
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(recorded->TakeEvents().size(), 1u);
 }
 
 }  // namespace
