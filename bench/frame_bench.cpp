@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -18,6 +19,7 @@
 #include "play/manager_controller.h"
 #include "scene/game_scene.h"
 #include "scene/placeholder_assets.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 namespace {
@@ -41,6 +43,7 @@ class PlaySession {
         config.seed = 7;
         config.prefs = engine::MakeMemoryPrefsBackend(std::make_shared<engine::MemoryPrefsDisk>());
         _engine = std::make_unique<engine::Engine>(std::move(config));
+        _binding.emplace(*_engine);
         RegisterPlaceholderAssets(_engine->GetResources());
         _mc = &BuildGameScene(*_engine);
         _run = std::make_unique<engine::FrameRunner>(*_engine, kFrameSeconds);
@@ -52,6 +55,7 @@ class PlaySession {
     }
     ~PlaySession() {
         _run.reset();
+        _binding.reset();
         _engine.reset();
         engine::Statics::ResetAll();
     }
@@ -115,6 +119,7 @@ class PlaySession {
     }
 
     std::unique_ptr<engine::Engine> _engine;
+    std::optional<EngineBinding> _binding;
     ManagerController* _mc = nullptr;
     std::unique_ptr<engine::FrameRunner> _run;
 };

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_renderer.h"
@@ -18,6 +19,7 @@
 #include "engine/statics.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
+#include "settings/engine_binding.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ struct Game {
         engine::Statics::ResetAll();
         engine =
             std::make_unique<engine::Engine>(engine::EngineConfig{kWidth, kHeight, 7, nullptr});
+        binding.emplace(*engine);
         controller = &lumora::desktop::LoadGame(*engine, lumora::desktop::DefaultAssetsDir());
         renderer = std::make_unique<SdlRenderer>(target, lumora::desktop::DefaultFontFile());
         renderer->WorldList().SetParticleSortingOrder(lumora::SortingOrder::kFlyingPicture);
@@ -56,6 +59,7 @@ struct Game {
     ~Game() {
         renderer.reset();
         run.reset();
+        binding.reset();
         engine.reset();
         engine::Statics::ResetAll();
     }
@@ -86,6 +90,7 @@ struct Game {
     }
 
     std::unique_ptr<engine::Engine> engine;
+    std::optional<lumora::EngineBinding> binding;
     lumora::ManagerController* controller = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     std::unique_ptr<engine::FrameRunner> run;

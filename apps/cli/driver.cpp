@@ -137,6 +137,7 @@ void Driver::StartRun() {
     config.prefs = engine::OpenSqlitePrefsBackend(
         (std::filesystem::path(_options.dataDir) / "prefs.db").string());
     _engine = std::make_unique<engine::Engine>(std::move(config));
+    _binding.emplace(*_engine);
     _runner = std::make_unique<engine::FrameRunner>(*_engine, _options.dt);
     if (!_options.remoteConfig.empty())
         engine::Log::Info("Remote configuration source: " + _options.remoteConfig);
@@ -156,6 +157,7 @@ void Driver::EndRun() {
     if (!_engine) return;
     _engine->NotifyQuit();
     _runner.reset();
+    _binding.reset();
     _engine.reset();
     _controller = nullptr;
     engine::Statics::ResetAll();

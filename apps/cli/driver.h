@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "settings/engine_binding.h"
 
 namespace engine {
 class Engine;
@@ -43,6 +46,8 @@ class Driver {
 
     DriverOptions _options;
     std::unique_ptr<engine::Engine> _engine;
+    // The game's static facades read _engine while it runs.
+    std::optional<EngineBinding> _binding;
     std::unique_ptr<engine::FrameRunner> _runner;
     ManagerController* _controller = nullptr;
     bool _quit = false;

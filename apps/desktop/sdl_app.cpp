@@ -220,6 +220,7 @@ int SdlApp::Run() {
         Log::Warning("Preferences are kept in memory only for this run");
     }
     _engine = std::make_unique<engine::Engine>(std::move(config));
+    _binding.emplace(*_engine);
     const std::string assets = _options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir;
     _controller = &LoadGame(*_engine, assets);
     const double sceneReady = MillisecondsSince(_started);

@@ -15,6 +15,7 @@
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
 #include "engine/math.h"
+#include "settings/engine_binding.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -86,6 +87,8 @@ class SdlApp {
     bool _vsync = false;
     ViewRect _view;
     std::unique_ptr<engine::Engine> _engine;
+    // The game's static facades read _engine while it runs.
+    std::optional<EngineBinding> _binding;
     std::unique_ptr<SdlRenderer> _renderer;
     ManagerController* _controller = nullptr;
 

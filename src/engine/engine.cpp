@@ -9,37 +9,31 @@
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+// The looks stream's number for DeriveSeed.
+constexpr std::uint64_t kLooksStream = 1;
 
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : _random(config.seed),
+    : _rulesRandom(config.seed),
+      _looksRandom(DeriveSeed(config.seed, kLooksStream)),
+      _routines(_clock),
       _screenWidth(config.screenWidth),
-      _screenHeight(config.screenHeight),
-      _previous(g_current) {
+      _screenHeight(config.screenHeight) {
     if (!config.prefs) config.prefs = MakeMemoryPrefsBackend(std::make_shared<MemoryPrefsDisk>());
     _prefs = std::make_unique<PrefsStore>(std::move(config.prefs));
-    g_current = this;
 }
 
 Engine::~Engine() {
     // Objects go without their destroy callbacks, as when a process ends; what matters is
-    // that nothing dangles while they are freed.
+    // that nothing dangles while they are freed. Registrations and bindings see the engine as
+    // gone from here on and leave its registry alone.
+    _life.Kill();
     for (auto& object : _objects) object->_life.Kill();
     for (Component* c : _components)
         if (c != nullptr) c->_life.Kill();
     _components.clear();
     _objects.clear();
-    if (g_current == this) g_current = _previous;
-}
-
-Engine& Engine::Current() {
-    return *g_current;
-}
-
-bool Engine::HasCurrent() {
-    return g_current != nullptr;
 }
 
 void Engine::SetScreenSize(int width, int height) {
@@ -99,7 +93,7 @@ void Engine::Frame(float realSeconds) {
     // 5. timed calls
     _calls.RunDue(_clock.TimePrecise(), _clock.FrameCount());
     // 6. routines
-    _routines.ResumeDue(_clock.FrameCount(), _clock.TimePrecise(), _clock.RealtimePrecise());
+    _routines.ResumeDue();
     // 7. tweens
     _tweens.Step(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
     // 8. end of frame

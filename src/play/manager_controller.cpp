@@ -28,19 +28,22 @@
 #include "services/sound_controller.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 namespace {
 
 const engine::Statics::Registrar kRegistrar{&ManagerController::ResetStatics};
 
+// The score keys are read by static accessors too, so the controller goes through the bound
+// store like the other facades.
+engine::PrefsStore& Prefs() {
+    return EngineBinding::Prefs();
+}
+
 using engine::Engine;
 using engine::Log;
 using engine::Str;
-
-engine::PrefsStore& Prefs() {
-    return Engine::Current().Prefs();
-}
 
 GameBoard* Overlay() {
     GameBoard* board = GamePage::Board();
@@ -83,7 +86,6 @@ const char* TrueFalse(bool flag) {
 
 void ManagerController::ResetStatics() {
     Ins.Reset();
-    _instance.Reset();
     OnLevelChanged.Clear();
     OnScoreChanged.Clear();
     OnHighScoreChanged.Clear();
@@ -95,8 +97,8 @@ void ManagerController::ResetStatics() {
 
 void ManagerController::OnCreate() {
     Ins = this;
-    _instance = this;
-    BoardArt::SetCurrent(this);
+    RegisterInstance();
+    _artRegistration = BoardArt::Registration(GetEngine(), *this);
     InitAllSprite();
     if (IsShowBirdFly) LoadCharaters();
 
@@ -118,7 +120,7 @@ void ManagerController::OnCreate() {
 }
 
 void ManagerController::OnDestroy() {
-    if (BoardArt::Current() == this) BoardArt::SetCurrent(nullptr);
+    _artRegistration.Reset();
 }
 
 void ManagerController::OnUpdate() {
@@ -190,7 +192,7 @@ void ManagerController::ResolveMatch() {
 
 void ManagerController::CreateLine() {
     for (std::size_t i = 1; i < Points.size(); ++i) {
-        MyLightning& line = GamePool<MyLightning>::Spawn(LightTemplate);
+        MyLightning& line = GamePool<MyLightning>::Spawn(GetEngine(), LightTemplate);
         line.SetLine(0, CellPosition(Points[i - 1].Row, Points[i - 1].Col).XY(),
                      CellPosition(Points[i].Row, Points[i].Col).XY());
     }
@@ -368,15 +370,16 @@ void ManagerController::CreateNewGame(bool reset) {
     TypeCounts types = DistributeTypes(NumRow, NumColl, artCount, DataManager::FixBug());
     int remaining = types.Placed;
 
-    engine::Random& random = GetEngine().GetRandom();
+    engine::Random& random = GetEngine().RulesRandom();
     int placed = 0;
     for (int row = 1; row <= NumRow - 2; ++row) {
         for (int col = 1; col <= NumColl - 2; ++col) {
             // An odd cell left over by the type counts stays empty rather than hold a tile
             // that could never be matched.
             if (remaining == 0) continue;
-            Item& tile = Contain ? GamePool<Item>::Spawn(ItemTemplate, Contain->GetTransform())
-                                 : GamePool<Item>::Spawn(ItemTemplate);
+            Item& tile =
+                Contain ? GamePool<Item>::Spawn(GetEngine(), ItemTemplate, Contain->GetTransform())
+                        : GamePool<Item>::Spawn(GetEngine(), ItemTemplate);
             PlaceTile(tile, row, col);
             tile.InitItem(DrawType(types.Counts, random));
             --remaining;
@@ -396,7 +399,7 @@ void ManagerController::CreateNewGame(bool reset) {
 void ManagerController::LevelGiftCheck(bool& giftOpened) {
     ++Context::countLevelGift;
     if (Context::countLevelGift >= DataManager::LevelShowGift() &&
-        AdController::Instance().CheckVideoRewardReady() &&
+        AdController::Instance(GetEngine()).CheckVideoRewardReady() &&
         _numSearch + _numRandom < DataManager::NumberShowGift()) {
         Context::countLevelGift = 0;
         if (GameBoard* board = Overlay()) board->ShowGift();
@@ -405,11 +408,12 @@ void ManagerController::LevelGiftCheck(bool& giftOpened) {
 }
 
 void ManagerController::RecycleAllItem() {
-    GamePool<Item>::RecycleAll();
+    GamePool<Item>::RecycleAll(GetEngine());
 }
 
 Item* ManagerController::GetRandomItem() {
-    const auto cell = GetRandomCell(Items, GetEngine().GetRandom());
+    // The random tile only blinks or looks around: a looks draw.
+    const auto cell = GetRandomCell(Items, GetEngine().LooksRandom());
     if (!cell) return nullptr;
     r = cell->Row;
     c = cell->Col;
@@ -477,7 +481,7 @@ engine::Routine ManagerController::RandomMap() {
     if (!_isSwaping) {
         _isSwaping = true;
         ShufflePass(
-            Items, GetEngine().GetRandom(),
+            Items, GetEngine().RulesRandom(),
             [](const engine::Handle<Item>& cell) { return cell->IsMoving; },
             [this](Point a, Point b) { SwapTwoItem(*Items.At(a), *Items.At(b)); });
     }
@@ -523,7 +527,7 @@ engine::Routine ManagerController::OnFlashAll() {
         if (row < 0 || col < 0 || row >= Items.Rows() || col >= Items.Cols()) return;
         if (const engine::Handle<Item>& tile = Items(row, col)) tile->PlayFlash();
     };
-    const int pattern = GetEngine().GetRandom().Range(0, 4);
+    const int pattern = GetEngine().LooksRandom().Range(0, 4);
     if (pattern == 0) {
         for (int col = 1; col < NumColl - 1; ++col) {
             for (int row = 1; row <= NumRow - 2; ++row) flash(row, col);
@@ -550,7 +554,7 @@ void ManagerController::RandomFlash() {
 void ManagerController::RandomBirdSound() {
     if (!IsPlaying || !SoundController::Ins) return;
     const auto& birds = SoundController::Ins->BirdSoundsClip;
-    const int index = GetEngine().GetRandom().Range(0, 9);
+    const int index = GetEngine().LooksRandom().Range(0, 9);
     if (index < static_cast<int>(birds.size()))
         SoundController::Ins->PlayerSound(birds[static_cast<std::size_t>(index)]);
 }
@@ -731,8 +735,9 @@ void ManagerController::LoadData() {
             const int loai = board(row, col);
             if (loai < 0) continue;
             ++NumItem;
-            Item& tile = Contain ? GamePool<Item>::Spawn(ItemTemplate, Contain->GetTransform())
-                                 : GamePool<Item>::Spawn(ItemTemplate);
+            Item& tile =
+                Contain ? GamePool<Item>::Spawn(GetEngine(), ItemTemplate, Contain->GetTransform())
+                        : GamePool<Item>::Spawn(GetEngine(), ItemTemplate);
             PlaceTile(tile, row, col);
             tile.InitItem(loai);
             tile.GetTransform().SetLocalScale({0, 0, 0});

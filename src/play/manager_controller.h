@@ -200,6 +200,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     int _numSearch = 0;
     int _numRandom = 0;
     engine::Vector2 _tempPosMove;
+    // Lets this engine's tile views find their art here; ends with the controller.
+    BoardArt::Registration _artRegistration;
     static inline int _score = 0;
 };
 

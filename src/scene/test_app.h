@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "scene/placeholder_assets.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 
@@ -31,6 +33,7 @@ class App {
         config.seed = seed;
         config.prefs = engine::MakeMemoryPrefsBackend(std::move(disk));
         engine = std::make_unique<engine::Engine>(std::move(config));
+        binding.emplace(*engine);
         RegisterPlaceholderAssets(engine->GetResources());
         mc = &BuildGameScene(*engine);
         run = std::make_unique<engine::FrameRunner>(*engine);
@@ -38,6 +41,7 @@ class App {
     }
     ~App() {
         run.reset();
+        binding.reset();
         engine.reset();
         engine::Statics::ResetAll();
     }
@@ -64,6 +68,8 @@ class App {
         int matches = 0;
         while (mc->NumItem > 0 && matches < maxMatches) {
             run->Seconds(0.6f);  // lets slides, shuffles and the tiles' touch delay settle
+            // A shuffle that deals no pair shuffles again, so tiles can still be on their way.
+            run->Until([this] { return !AnyTileMoving(); }, 600);
             if (!mc->CheckCanEat()) continue;
             const Point a = mc->Hint1->P;
             const Point b = mc->Hint2->P;
@@ -76,7 +82,16 @@ class App {
         return matches;
     }
 
+    bool AnyTileMoving() const {
+        for (int row = 0; row < mc->Items.Rows(); ++row)
+            for (int col = 0; col < mc->Items.Cols(); ++col)
+                if (const auto& tile = mc->Items(row, col); tile && tile->IsMoving) return true;
+        return false;
+    }
+
     std::unique_ptr<engine::Engine> engine;
+    // The game's static facades read this engine for the run.
+    std::optional<EngineBinding> binding;
     ManagerController* mc = nullptr;
     std::unique_ptr<engine::FrameRunner> run;
 };

@@ -3,14 +3,15 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/engine.h"
+#include "engine/prefs_store.h"
 #include "engine/wall_clock.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 namespace {
 
 engine::PrefsStore& Store() {
-    return engine::Engine::Current().Prefs();
+    return EngineBinding::Prefs();
 }
 
 int GetInt(std::string_view key, int def) {

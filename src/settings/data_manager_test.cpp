@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/wall_clock.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 namespace {
@@ -12,6 +13,7 @@ class DataManagerTest : public ::testing::Test {
   protected:
     void TearDown() override { engine::WallClock::SetSource({}); }
     engine::Engine engine;
+    const EngineBinding binding{engine};
     engine::PrefsStore& store = engine.Prefs();
 };
 
