@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
+#include "presentation/board_art.h"
 #include "presentation/game_pool.h"
 #include "presentation/persistent_singleton.h"
 
@@ -112,6 +113,61 @@ TEST_F(PoolTest, SingletonIsFoundOrMadeAndReplacedWhenDestroyed) {
     Single& fresh = Single::Instance(engine);
     EXPECT_TRUE(fresh.Life().Alive());
     EXPECT_EQ(&Single::Instance(engine), &fresh);
+}
+
+struct NoArt : BoardArt {
+    const CharaterSprites* ArtFor(int) const override { return nullptr; }
+    bool ShowBirdFly() const override { return false; }
+    const engine::Template<Charater>& FlyingTemplate() const override { return flying; }
+    const engine::Template<BreakEffect>& BreakTemplate() const override { return sparks; }
+    engine::Template<Charater> flying;
+    engine::Template<BreakEffect> sparks;
+};
+
+// Pools, singletons and the board art belong to one engine each: a second engine in the
+// process neither sees nor disturbs them, and either engine can end first.
+TEST(PerEngineStateTest, TwoEnginesKeepTheirOwnPoolsSingletonsAndBoardArt) {
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "first made ends first" : "last made ends first");
+        auto a = std::make_unique<engine::Engine>();
+        auto b = std::make_unique<engine::Engine>();
+        engine::Template<Pooled> tmpl{[](engine::Engine& e) -> Pooled& {
+            return e.CreateObject("pooled", nullptr, false).AddComponent<Pooled>();
+        }};
+        Pooled& inA = GamePool<Pooled>::Spawn(*a, tmpl);
+        Pooled& inB = GamePool<Pooled>::Spawn(*b, tmpl);
+        EXPECT_EQ(&inA.GetEngine(), a.get());
+        EXPECT_EQ(&inB.GetEngine(), b.get());
+        inB.Recycle();
+        EXPECT_EQ(GamePool<Pooled>::SpawnedObjects(*a).size(), 1u);
+        EXPECT_TRUE(GamePool<Pooled>::PooledObjects(*a).empty());
+        EXPECT_EQ(GamePool<Pooled>::PooledObjects(*b).size(), 1u);
+        GamePool<Pooled>::RecycleAll(*a);
+        EXPECT_EQ(&GamePool<Pooled>::Spawn(*b, tmpl), &inB);  // b reuses its own only
+
+        EXPECT_NE(&Single::Instance(*a), &Single::Instance(*b));
+        EXPECT_EQ(&Single::Instance(*a).GetEngine(), a.get());
+
+        NoArt artA;
+        NoArt artB;
+        auto registeredA = std::make_unique<BoardArt::Registration>(*a, artA);
+        BoardArt::Registration registeredB(*b, artB);
+        EXPECT_EQ(BoardArt::For(*a), &artA);
+        EXPECT_EQ(BoardArt::For(*b), &artB);
+        registeredA.reset();  // the owner goes: its registration with it
+        EXPECT_EQ(BoardArt::For(*a), nullptr);
+        EXPECT_EQ(BoardArt::For(*b), &artB);
+
+        std::unique_ptr<engine::Engine>& gone = firstEndsFirst ? a : b;
+        std::unique_ptr<engine::Engine>& left = firstEndsFirst ? b : a;
+        gone.reset();
+        // What is left works on; b's registration ending after b is harmless.
+        Pooled& more = GamePool<Pooled>::Spawn(*left, tmpl);
+        engine::FrameRunner(*left).Frames(2);
+        EXPECT_TRUE(more.Object().ActiveSelf());
+        EXPECT_TRUE(Single::HasInstance(*left));
+        left.reset();
+    }
 }
 
 }  // namespace
