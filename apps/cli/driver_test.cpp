@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "play/manager_controller.h"
 
@@ -154,6 +155,65 @@ TEST_F(DriverTest, ARestartContinuesTheLevelSavedOnPause) {
     EXPECT_EQ(after.at("numItem"), 34);
     EXPECT_EQ(after.at("score"), before.at("score"));
     EXPECT_TRUE(after.at("isPlay").get<bool>());
+}
+
+// The same seed and the same taps deal, join and shuffle the same boards whatever the frame
+// rate: pictures (lightning jitter, flights, sparks, flashes) draw from their own stream, so
+// the number of frames they were drawn in cannot move the deal.
+TEST(DriverFrameRateTest, TheSameScriptGivesTheSameBoardsAtThirtyAndSixtyFramesASecond) {
+    auto play = [](float dt) {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            ("lumora-driver-rate-" + std::to_string(static_cast<int>(1 / dt)));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::vector<json> boards;
+        {
+            DriverOptions options;
+            options.dataDir = dir.string();
+            options.seed = 5;
+            options.dt = dt;
+            Driver driver(options);
+            auto run = [&](const std::string& line) {
+                const json answer = json::parse(driver.Execute(line));
+                EXPECT_TRUE(answer.at("ok").get<bool>()) << line << " -> " << answer.dump();
+                return answer;
+            };
+            run("pref-set ShowTUT int 1");
+            run("call ButtonHomePlayClick");
+            run("wait 1");
+            boards.push_back(run("state").at("board"));
+            // Matches, each followed by long enough for the slide and the bolt to finish
+            // (drawn every frame: 30 or 60 times a second), then a shuffle, then more matches.
+            for (int step = 0; step < 8; ++step) {
+                if (step == 4) {
+                    run("call ButtonSwapClick");
+                    run("wait 1");
+                    boards.push_back(run("state").at("board"));
+                }
+                ManagerController& mc = *ManagerController::Ins;
+                if (!mc.CheckCanEat()) break;
+                const Point a = mc.Hint1->P;
+                const Point b = mc.Hint2->P;
+                mc.RemoveHint();
+                run("tap-cell " + std::to_string(a.Row) + " " + std::to_string(a.Col));
+                run("tap-cell " + std::to_string(b.Row) + " " + std::to_string(b.Col));
+                run("wait 1.5");
+                boards.push_back(run("state").at("board"));
+            }
+        }
+        std::filesystem::remove_all(dir);
+        return boards;
+    };
+    const std::vector<json> at60 = play(1.0f / 60.0f);
+    const std::vector<json> at30 = play(1.0f / 30.0f);
+    ASSERT_EQ(at60.size(), 10u);  // the first board, eight matches and one shuffle
+    ASSERT_EQ(at30.size(), at60.size());
+    for (std::size_t i = 0; i < at60.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at30[i], at60[i]);
+    }
+    EXPECT_NE(at60[4], at60[5]) << "the shuffle changed nothing";
 }
 
 }  // namespace

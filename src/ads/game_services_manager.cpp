@@ -3,6 +3,7 @@
 #include "ads/ad_controller.h"
 #include "engine/log.h"
 #include "settings/context.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 
@@ -11,11 +12,11 @@ void GameServicesManager::ShowVideo(std::function<void()> onFinished) {
 }
 
 void GameServicesManager::HideBanner() {
-    AdController::Instance().HideBanner();
+    if (engine::Engine* e = EngineBinding::Bound()) AdController::Instance(*e).HideBanner();
 }
 
 void GameServicesManager::ShowBanner() {
-    AdController::Instance().ShowBanner();
+    if (engine::Engine* e = EngineBinding::Bound()) AdController::Instance(*e).ShowBanner();
 }
 
 void GameServicesManager::RateApp() {

@@ -9,40 +9,34 @@
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+// The looks stream's number for DeriveSeed.
+constexpr std::uint64_t kLooksStream = 1;
 
 }  // namespace
 
 Engine::Engine(EngineConfig config, std::unique_ptr<MainThreadQueue> mainThread)
-    : _random(config.seed),
+    : _rulesRandom(config.seed),
+      _looksRandom(DeriveSeed(config.seed, kLooksStream)),
+      _routines(_clock),
       _screenWidth(config.screenWidth),
-      _screenHeight(config.screenHeight),
-      _previous(g_current) {
+      _screenHeight(config.screenHeight) {
     if (!config.prefs) config.prefs = MakeMemoryPrefsBackend(std::make_shared<MemoryPrefsDisk>());
     _prefs = std::make_unique<PrefsStore>(std::move(config.prefs));
     _mainThread = mainThread ? std::move(mainThread) : std::make_unique<MainThreadQueue>();
-    g_current = this;
 }
 
 Engine::~Engine() {
     // Posted work may name objects of this scene; none of it may run from here on.
     _mainThread->Close();
     // Objects go without their destroy callbacks, as when a process ends; what matters is
-    // that nothing dangles while they are freed.
+    // that nothing dangles while they are freed. Registrations and bindings see the engine as
+    // gone from here on and leave its registry alone.
+    _life.Kill();
     for (auto& object : _objects) object->_life.Kill();
     for (Component* c : _components)
         if (c != nullptr) c->_life.Kill();
     _components.clear();
     _objects.clear();
-    if (g_current == this) g_current = _previous;
-}
-
-Engine& Engine::Current() {
-    return *g_current;
-}
-
-bool Engine::HasCurrent() {
-    return g_current != nullptr;
 }
 
 void Engine::SetScreenSize(int width, int height) {
@@ -104,7 +98,7 @@ void Engine::Frame(float realSeconds) {
     // 6. timed calls
     _calls.RunDue(_clock.TimePrecise(), _clock.FrameCount());
     // 7. routines
-    _routines.ResumeDue(_clock.FrameCount(), _clock.TimePrecise(), _clock.RealtimePrecise());
+    _routines.ResumeDue();
     // 8. tweens
     _tweens.Step(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
     // 9. end of frame

@@ -1,5 +1,8 @@
 // The engine: owns the scene, the clock, input, timed calls, routines, tweens, the preference
-// store, resources and randomness, and runs one frame at a time in a fixed order.
+// store, resources, randomness and a registry of per-engine game state (pools, singletons,
+// registrations), and runs one frame at a time in a fixed order. Nothing in it is reached
+// through a process-wide "current" engine: two engines in one process share nothing but the
+// log, and can be destroyed in either order.
 //
 // Frame order (Engine::Frame), the one place it is defined:
 //   1. time        the clock advances by the frame's real seconds (game time scaled)
@@ -17,7 +20,8 @@
 //   9. end of frame routines waiting for the end of the frame
 //  10. destroy     objects and components passed to Destroy during the frame go: OnDisable,
 //                  OnDestroy, then their handles read as empty
-//  11. render      the render hook (the desktop backend) draws the scene
+//  11. render      the render hook, when one is set; the front-ends draw after Frame returns
+//                  and use it for nothing (it lets a test see the end of a frame)
 //
 // Switching objects on or off applies at once, wherever it happens; destruction waits for
 // step 10; a component created during a frame gets OnStart at step 4 of the next frame.
@@ -38,6 +42,7 @@
 #include "engine/physics2d.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
+#include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/routine_runner.h"
 #include "engine/scene_object.h"
@@ -52,6 +57,8 @@ class Camera;
 struct EngineConfig {
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // Seeds both random streams: the rules stream with it, the looks stream with a seed
+    // derived from it.
     std::uint64_t seed = 0;
     // Where preferences live; an in-memory store when empty.
     std::unique_ptr<PrefsBackend> prefs;
@@ -67,10 +74,9 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine constructed last and still alive. Game code that has no component at hand
-    // (static facades, singletons) reaches the engine through it.
-    static Engine& Current();
-    static bool HasCurrent();
+    // Reads as dead once the engine is gone: a registration or binding that may outlive its
+    // engine keeps a copy and checks it before it touches the engine.
+    const LifeRef& Life() const { return _life; }
 
     // Creates an object under `parent` (the scene root when null), switched on or off.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr, bool active = true);
@@ -97,12 +103,20 @@ class Engine {
     void NotifyFocus(bool focused);
     void NotifyQuit();
 
+    // Runs at the render step of every frame (see the frame order above).
     void SetRenderHook(std::function<void(Engine&)> hook) { _renderHook = std::move(hook); }
 
     Clock& Time() { return _clock; }
     const Clock& Time() const { return _clock; }
     Input& GetInput() { return _input; }
-    Random& GetRandom() { return _random; }
+    // Draws that change the game (dealing, shuffles, gift choice) come from the rules stream;
+    // draws that only change how it looks (lightning jitter, flights, particles, flashes, bird
+    // calls) come from the looks stream, so the same seed and taps give the same boards at any
+    // frame rate.
+    Random& RulesRandom() { return _rulesRandom; }
+    Random& LooksRandom() { return _looksRandom; }
+    // Game state kept per engine (pools, singletons, registrations), destroyed with it.
+    Registry& State() { return _registry; }
     PrefsStore& Prefs() { return *_prefs; }
     Resources& GetResources() { return _resources; }
     TimedCalls& Calls() { return _calls; }
@@ -140,9 +154,13 @@ class Engine {
     void RunStarts();
     void RunUpdates();
 
+    // Declared first, so it goes last: values in it are still there while objects are freed.
+    Registry _registry;
+    LifeRef _life = LifeRef::Make();
     Clock _clock;
     Input _input;
-    Random _random;
+    Random _rulesRandom;
+    Random _looksRandom;
     Resources _resources;
     TimedCalls _calls;
     RoutineRunner _routines;
@@ -161,7 +179,6 @@ class Engine {
     std::vector<SceneObject*> _destroyObjects;
     std::vector<Component*> _destroyComponents;
     std::function<void(Engine&)> _renderHook;
-    Engine* _previous = nullptr;
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/frame_runner.h"
@@ -43,8 +46,9 @@ class OrderProbe : public Recorder {
         Invoke(&Recorder::Tick, 0.0f);
         StartCoroutine(NextFrameThenLog());
         StartCoroutine(EndOfFrameLog());
-        // Starts advancing next frame and completes in it.
-        GetEngine().Tweens().Scale(GetTransform(), {2, 2, 2}, 0.001f).OnComplete([this] {
+        // Advances from this frame on and lasts a frame and a half, so it completes in the
+        // traced second frame.
+        GetEngine().Tweens().Scale(GetTransform(), {2, 2, 2}, 1.5f / 60).OnComplete([this] {
             _trace.push_back("tween");
         });
     }
@@ -80,7 +84,7 @@ TEST(EngineTest, RunsEachStepOfAFrameInTheFixedOrder) {
     engine.Destroy(doomed);
     engine.Frame(1 / 60.f);
 
-    const Trace expected = {"update",       "doomed.update",  "probe.call",     "routine",
+    const Trace expected = {"update",       "doomed.update",  "probe.call",     "routine", "tween",
                             "end-of-frame", "doomed.disable", "doomed.destroy", "render"};
     EXPECT_EQ(trace, expected);
 }
@@ -236,6 +240,77 @@ TEST(EngineTest, PauseFocusLossAndQuitFlushThePreferenceStore) {
         EXPECT_EQ(disk->values.count("k") == 1 && std::get<int>(disk->values["k"]) == value,
                   n.flushes);
         engine.Prefs().Flush();
+    }
+}
+
+// Starts one of each timed thing, each lasting one second of its clock, and notes the time of
+// its own engine at which each ends.
+class OneSecondOfEach : public Component {
+  public:
+    std::vector<std::pair<std::string, double>> ended;
+
+    void Note(const std::string& what) { ended.emplace_back(what, GetEngine().Time().Time()); }
+    void Called() { Note("call"); }
+
+  protected:
+    void OnStart() override {
+        StartCoroutine(GameSecond());
+        StartCoroutine(RealSecond());
+        Invoke(&OneSecondOfEach::Called, 1.0f);
+        GetEngine().Tweens().Move(GetTransform(), {1, 0, 0}, 1.0f).OnComplete([this] {
+            Note("tween");
+        });
+    }
+
+  private:
+    Routine GameSecond() {
+        co_await WaitForSeconds(1.0f);
+        Note("game wait");
+    }
+    Routine RealSecond() {
+        co_await WaitForSecondsRealtime(1.0f);
+        Note("real wait");
+    }
+};
+
+TEST(EngineTest, TwoEnginesRunSideBySideOnTheirOwnClocksAndEndInEitherOrder) {
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "first made ends first" : "last made ends first");
+        auto a = std::make_unique<Engine>();
+        auto b = std::make_unique<Engine>();
+        // b is far ahead and runs at half speed, so a wait read off the wrong clock shows.
+        FrameRunner(*b).Seconds(100.0f);
+        b->Time().SetTimeScale(0.5f);
+        auto& inA = a->CreateObject("a").AddComponent<OneSecondOfEach>();
+        auto& inB = b->CreateObject("b").AddComponent<OneSecondOfEach>();
+        const double bStart = b->Time().TimePrecise();
+        // Interleaved frames: a at 60 a second, b at 30.
+        for (int frame = 0; frame < 150; ++frame) {
+            a->Frame(1 / 60.f);
+            if (frame % 2 == 0) b->Frame(1 / 30.f);
+        }
+        auto endsNear = [](const OneSecondOfEach& c, const char* what, double at) {
+            for (const auto& [name, time] : c.ended)
+                if (name == what) return std::abs(time - at) < 0.04;
+            return false;
+        };
+        // a starts at its first frame (1/60 s) and runs at full speed.
+        for (const char* what : {"game wait", "real wait", "call", "tween"})
+            EXPECT_TRUE(endsNear(inA, what, 1 / 60.0 + 1.0)) << what;
+        // b's game clock runs at half speed: a real second is half a game second there.
+        const double bFirst = bStart + 0.5 / 30;
+        for (const char* what : {"game wait", "call", "tween"})
+            EXPECT_TRUE(endsNear(inB, what, bFirst + 1.0)) << what;
+        EXPECT_TRUE(endsNear(inB, "real wait", bFirst + 0.5)) << "real wait";
+
+        // The one left keeps running after the other is gone.
+        std::unique_ptr<Engine>& gone = firstEndsFirst ? a : b;
+        std::unique_ptr<Engine>& left = firstEndsFirst ? b : a;
+        gone.reset();
+        OneSecondOfEach& again = left->CreateObject("again").AddComponent<OneSecondOfEach>();
+        FrameRunner(*left).Seconds(3.0f);
+        EXPECT_EQ(again.ended.size(), 4u);
+        left.reset();
     }
 }
 

@@ -15,7 +15,8 @@ class Event {
   public:
     using Id = std::uint64_t;
 
-    Id Subscribe(std::function<void(Args...)> fn) {
+    // The id is the only way to unsubscribe: a subscriber that may go before the event keeps it.
+    [[nodiscard]] Id Subscribe(std::function<void(Args...)> fn) {
         _subs.push_back({++_next, std::move(fn)});
         return _next;
     }

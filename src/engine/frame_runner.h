@@ -1,5 +1,6 @@
 // Steps an engine with a fixed frame time, deterministically: the tests, the headless driver and
-// the desktop loop (with measured frame times) all advance the game through it.
+// the benchmarks advance the game through it. The desktop loop calls Engine::Frame itself with
+// the measured frame time and draws after each frame.
 #pragma once
 
 #include <cstdint>

@@ -26,7 +26,7 @@ class LifeToken {
 class LifeRef {
   public:
     LifeRef() = default;
-    static LifeRef Make() { return LifeRef(new LifeToken()); }
+    [[nodiscard]] static LifeRef Make() { return LifeRef(new LifeToken()); }
     LifeRef(const LifeRef& o) : _token(o._token) { Retain(); }
     LifeRef(LifeRef&& o) noexcept : _token(std::exchange(o._token, nullptr)) {}
     LifeRef& operator=(LifeRef o) noexcept {

@@ -14,6 +14,7 @@ struct MemoryPrefsDisk {
     PrefsMap values;
 };
 
-std::unique_ptr<PrefsBackend> MakeMemoryPrefsBackend(std::shared_ptr<MemoryPrefsDisk> disk);
+[[nodiscard]] std::unique_ptr<PrefsBackend> MakeMemoryPrefsBackend(
+    std::shared_ptr<MemoryPrefsDisk> disk);
 
 }  // namespace engine

@@ -20,7 +20,7 @@ void ParticleBurst::SetSettings(const ParticleBurstSettings& settings) {
 
 void ParticleBurst::Play() {
     _particles.clear();
-    Random& random = GetEngine().GetRandom();
+    Random& random = GetEngine().LooksRandom();
     const Vector3 origin = GetTransform().Position();
     const ParticleBurstSettings& s = _settings;
     for (int i = 0; i < s.count; ++i) {

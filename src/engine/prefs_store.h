@@ -44,16 +44,16 @@ class PrefsStore {
     explicit PrefsStore(std::unique_ptr<PrefsBackend> backend);
 
     // A key that is missing or holds another type gives `def`.
-    int GetInt(std::string_view key, int def = 0) const;
-    float GetFloat(std::string_view key, float def = 0.f) const;
-    std::string GetString(std::string_view key, std::string_view def = {}) const;
+    [[nodiscard]] int GetInt(std::string_view key, int def = 0) const;
+    [[nodiscard]] float GetFloat(std::string_view key, float def = 0.f) const;
+    [[nodiscard]] std::string GetString(std::string_view key, std::string_view def = {}) const;
 
     // Setting a key replaces its value whatever type it held.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    bool HasKey(std::string_view key) const;
+    [[nodiscard]] bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
 

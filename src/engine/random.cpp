@@ -2,13 +2,20 @@
 
 namespace engine {
 
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t stream) {
+    std::uint64_t z = seed + (stream + 1) * 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30u)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27u)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31u);
+}
+
 void Random::Seed(std::uint64_t seed) {
     // The PCG reference seeding: the stream constant must be odd.
     _state = 0;
     _inc = (0xda3e39cb94b95bdbULL << 1u) | 1u;
-    NextU32();
+    (void)NextU32();
     _state += seed;
-    NextU32();
+    (void)NextU32();
 }
 
 std::uint32_t Random::NextU32() {

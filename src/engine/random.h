@@ -1,12 +1,17 @@
-// The game's one source of randomness: a seeded PCG32 generator with its own range mapping, so
-// that a seed gives the same game on every compiler and standard library (the standard
-// distributions differ between them).
+// The game's randomness: a seeded PCG32 generator with its own range mapping, so that a seed
+// gives the same game on every compiler and standard library (the standard distributions differ
+// between them). The engine runs two from one seed (engine.h): one for the rules and one for
+// the looks, so a draw made for a picture never moves the deal.
 // Integer ranges exclude their upper bound; float ranges include it.
 #pragma once
 
 #include <cstdint>
 
 namespace engine {
+
+// A seed for a second, unrelated stream made from `seed` (a SplitMix64 step of seed and
+// `stream`): the same seed always gives the same pair of streams.
+[[nodiscard]] std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t stream);
 
 class Random {
   public:
@@ -15,13 +20,13 @@ class Random {
     void Seed(std::uint64_t seed);
 
     // Uniform integer in [min, max); returns min when max <= min.
-    int Range(int min, int max);
+    [[nodiscard]] int Range(int min, int max);
     // Uniform real in [min, max].
-    float Range(float min, float max);
+    [[nodiscard]] float Range(float min, float max);
     // Uniform real in [0, 1].
-    float Value();
+    [[nodiscard]] float Value();
 
-    std::uint32_t NextU32();
+    [[nodiscard]] std::uint32_t NextU32();
 
   private:
     std::uint64_t _state = 0;

@@ -44,11 +44,13 @@ class Resources {
     void Add(std::string path, std::shared_ptr<const AudioClip> clip);
 
     // The asset at exactly `path`, or nullptr.
-    std::shared_ptr<const Sprite> LoadSprite(std::string_view path) const;
-    std::shared_ptr<const AudioClip> LoadClip(std::string_view path) const;
+    [[nodiscard]] std::shared_ptr<const Sprite> LoadSprite(std::string_view path) const;
+    [[nodiscard]] std::shared_ptr<const AudioClip> LoadClip(std::string_view path) const;
     // Every asset directly or indirectly under `folder`, in sorted path order.
-    std::vector<std::shared_ptr<const Sprite>> LoadAllSprites(std::string_view folder) const;
-    std::vector<std::shared_ptr<const AudioClip>> LoadAllClips(std::string_view folder) const;
+    [[nodiscard]] std::vector<std::shared_ptr<const Sprite>> LoadAllSprites(
+        std::string_view folder) const;
+    [[nodiscard]] std::vector<std::shared_ptr<const AudioClip>> LoadAllClips(
+        std::string_view folder) const;
 
     void Clear();
 

@@ -2,26 +2,7 @@
 
 #include <vector>
 
-#include "engine/engine.h"
-
 namespace engine {
-namespace detail {
-
-std::uint64_t CurrentFrame() {
-    return Engine::Current().Time().FrameCount();
-}
-std::uint64_t CurrentEndPass() {
-    return Engine::Current().Routines().EndPass();
-}
-double CurrentGameTime() {
-    return Engine::Current().Time().TimePrecise();
-}
-double CurrentRealTime() {
-    return Engine::Current().Time().RealtimePrecise();
-}
-
-}  // namespace detail
-
 namespace {
 
 // Frames are pooled by size, rounded up to 64 bytes; larger ones go to the plain allocator.
@@ -34,10 +15,10 @@ std::vector<void*>& FreeFrames(std::size_t cls) {
     return lists[cls];
 }
 
-Routine::Wait Begin(WaitKind kind) {
+Routine::Wait Ask(WaitKind kind, double seconds = 0) {
     Routine::Wait w;
     w.kind = kind;
-    w.frame = detail::CurrentFrame();
+    w.seconds = seconds;
     return w;
 }
 
@@ -63,29 +44,23 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 }
 
 WaitAwaitable WaitForSeconds(float seconds) {
-    Routine::Wait w = Begin(WaitKind::GameSeconds);
-    w.until = detail::CurrentGameTime() + seconds;
-    return {std::move(w)};
+    return {Ask(WaitKind::GameSeconds, seconds)};
 }
 
 WaitAwaitable WaitForSecondsRealtime(float seconds) {
-    Routine::Wait w = Begin(WaitKind::RealSeconds);
-    w.until = detail::CurrentRealTime() + seconds;
-    return {std::move(w)};
+    return {Ask(WaitKind::RealSeconds, seconds)};
 }
 
 WaitAwaitable NextFrame() {
-    return {Begin(WaitKind::NextFrame)};
+    return {Ask(WaitKind::NextFrame)};
 }
 
 WaitAwaitable WaitForEndOfFrame() {
-    Routine::Wait w = Begin(WaitKind::EndOfFrame);
-    w.endPass = detail::CurrentEndPass();
-    return {std::move(w)};
+    return {Ask(WaitKind::EndOfFrame)};
 }
 
 WaitAwaitable WaitUntil(std::function<bool()> predicate) {
-    Routine::Wait w = Begin(WaitKind::Until);
+    Routine::Wait w = Ask(WaitKind::Until);
     w.predicate = std::move(predicate);
     return {std::move(w)};
 }

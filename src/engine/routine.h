@@ -12,12 +12,17 @@
 // component's object is switched off or destroyed. Awaiting another routine starts it at once
 // and resumes the caller in the same step as the inner routine ends.
 //
-// Waits and the frame step at which the routine resumes (see engine.h for the frame order):
+// Waits and the frame step at which the routine resumes (see engine.h for the frame order). A
+// wait holds only what was asked (a duration, a predicate, a result cell); the runner of the
+// engine the routine belongs to turns it into a deadline on that engine's clock when the
+// routine suspends, so a wait measures from the moment the routine reaches it:
 //   WaitForSeconds(s)          routines step, first frame after at least s game seconds
 //   WaitForSecondsRealtime(s)  routines step, first frame after at least s real seconds
 //   NextFrame()                routines step of the next frame
 //   WaitUntil(pred)            routines step of the first later frame where pred() is true
 //   WaitForEndOfFrame()        end-of-frame step of the current frame
+//   co_await pending           (engine/pending.h) at once when its result is already there,
+//                              else routines step of the first later frame that has it
 //   co_await routine           when that routine ends
 // The frame loop resumes every routine itself: there is no symmetric transfer between them.
 #pragma once
@@ -26,6 +31,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/coro.h"
@@ -34,7 +40,23 @@ namespace engine {
 
 using RoutineId = std::uint64_t;
 
-enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, EndOfFrame, Routine };
+enum class WaitKind {
+    None,
+    NextFrame,
+    GameSeconds,
+    RealSeconds,
+    Until,
+    EndOfFrame,
+    Pending,
+    Routine
+};
+
+namespace detail {
+// What a routine waiting on a result cell reads: whether the result is there.
+struct PendingFlag {
+    bool done = false;
+};
+}  // namespace detail
 
 class Routine {
   public:
@@ -42,12 +64,17 @@ class Routine {
     using Handle = coro::coroutine_handle<promise_type>;
 
     struct Wait {
+        // What the routine asked for.
         WaitKind kind = WaitKind::None;
+        double seconds = 0;  // GameSeconds / RealSeconds: how long
+        std::function<bool()> predicate;
+        std::shared_ptr<const detail::PendingFlag> pending;
+        Handle inner;  // Routine: the awaited routine, handed to the runner
+
+        // Set by the runner when the routine suspends, from its engine's clock.
         double until = 0;           // GameSeconds / RealSeconds: the time to reach
         std::uint64_t frame = 0;    // frame in which the wait began
         std::uint64_t endPass = 0;  // EndOfFrame: end-of-frame pass in which it began
-        std::function<bool()> predicate;
-        Handle inner;  // Routine: the awaited routine, handed to the runner
     };
 
     struct promise_type {
@@ -105,14 +132,6 @@ class Routine {
     Handle _handle;
 };
 
-namespace detail {
-// Reads the current frame and times of the running engine when a wait begins.
-std::uint64_t CurrentFrame();
-std::uint64_t CurrentEndPass();
-double CurrentGameTime();
-double CurrentRealTime();
-}  // namespace detail
-
 struct WaitAwaitable {
     Routine::Wait wait;
     bool await_ready() const noexcept { return false; }
@@ -120,10 +139,11 @@ struct WaitAwaitable {
     void await_resume() const noexcept {}
 };
 
-WaitAwaitable WaitForSeconds(float seconds);
-WaitAwaitable WaitForSecondsRealtime(float seconds);
-WaitAwaitable NextFrame();
-WaitAwaitable WaitForEndOfFrame();
-WaitAwaitable WaitUntil(std::function<bool()> predicate);
+// A wait does nothing until awaited: `WaitForSeconds(1);` on its own line is a bug.
+[[nodiscard]] WaitAwaitable WaitForSeconds(float seconds);
+[[nodiscard]] WaitAwaitable WaitForSecondsRealtime(float seconds);
+[[nodiscard]] WaitAwaitable NextFrame();
+[[nodiscard]] WaitAwaitable WaitForEndOfFrame();
+[[nodiscard]] WaitAwaitable WaitUntil(std::function<bool()> predicate);
 
 }  // namespace engine

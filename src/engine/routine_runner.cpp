@@ -53,7 +53,10 @@ void RoutineRunner::Drive(Slot* slot) {
             continue;
         }
         Routine::Wait& wait = s->handle.promise().wait;
-        if (wait.kind != WaitKind::Routine) return;
+        if (wait.kind != WaitKind::Routine) {
+            Arm(wait);
+            return;
+        }
 
         Slot* inner = NewSlot();
         inner->handle = std::exchange(wait.inner, {});
@@ -63,6 +66,13 @@ void RoutineRunner::Drive(Slot* slot) {
         s->awaiting = true;
         s = inner;
     }
+}
+
+void RoutineRunner::Arm(Routine::Wait& wait) const {
+    wait.frame = _clock.FrameCount();
+    wait.endPass = _endPass;
+    if (wait.kind == WaitKind::GameSeconds) wait.until = _clock.TimePrecise() + wait.seconds;
+    if (wait.kind == WaitKind::RealSeconds) wait.until = _clock.RealtimePrecise() + wait.seconds;
 }
 
 void RoutineRunner::StopSlot(Slot& slot) {
@@ -106,7 +116,10 @@ void RoutineRunner::ResumeWhere(Due&& due) {
     Sweep();
 }
 
-void RoutineRunner::ResumeDue(std::uint64_t frame, double gameTime, double realTime) {
+void RoutineRunner::ResumeDue() {
+    const std::uint64_t frame = _clock.FrameCount();
+    const double gameTime = _clock.TimePrecise();
+    const double realTime = _clock.RealtimePrecise();
     ResumeWhere([&](const Routine::Wait& w) {
         if (frame <= w.frame) return false;
         switch (w.kind) {
@@ -118,6 +131,8 @@ void RoutineRunner::ResumeDue(std::uint64_t frame, double gameTime, double realT
                 return realTime >= w.until;
             case WaitKind::Until:
                 return !w.predicate || w.predicate();
+            case WaitKind::Pending:
+                return !w.pending || w.pending->done;
             case WaitKind::None:
             case WaitKind::EndOfFrame:
             case WaitKind::Routine:

@@ -1,10 +1,12 @@
 // Keeps the engine's running routines and resumes them at their frame steps. Owned by the
-// Engine; components reach it through StartCoroutine and friends.
+// Engine and given its clock: a routine's waits are measured on that clock alone, whatever
+// other engines the process runs. Components reach it through StartCoroutine and friends.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
 
@@ -14,19 +16,20 @@ class Component;
 
 class RoutineRunner {
   public:
-    RoutineRunner() = default;
+    explicit RoutineRunner(const Clock& clock) : _clock(clock) {}
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;
 
     // Takes the routine, runs it up to its first wait and returns its id (0 if it ended there).
+    // Dropping the id is fine for a routine that is never stopped by id.
     RoutineId Start(Component& owner, Routine routine);
     void Stop(RoutineId id);
     // Stops every routine of `owner` (also the ones it is awaiting).
     void StopAll(const Component& owner);
 
     // The routines step: resumes every routine whose wait (other than end-of-frame) is over.
-    void ResumeDue(std::uint64_t frame, double gameTime, double realTime);
+    void ResumeDue();
     // The end-of-frame step: resumes the routines that wait for it.
     void ResumeEndOfFrame();
     std::uint64_t EndPass() const { return _endPass; }
@@ -47,6 +50,8 @@ class RoutineRunner {
     };
 
     void Drive(Slot* slot);
+    // Turns what a suspended routine asked for into a deadline on this runner's clock.
+    void Arm(Routine::Wait& wait) const;
     template <class Due>
     void ResumeWhere(Due&& due);
     void StopSlot(Slot& slot);
@@ -55,6 +60,7 @@ class RoutineRunner {
     // A slot for a new routine, reused from `_free` when one is there.
     Slot* NewSlot();
 
+    const Clock& _clock;
     std::vector<std::unique_ptr<Slot>> _slots;
     std::vector<std::unique_ptr<Slot>> _free;
     RoutineId _nextId = 1;

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
+#include "engine/pending.h"
 
 namespace engine {
 namespace {
@@ -19,6 +20,8 @@ class Host : public Component {
     int ticks = 0;
 
     void Tick() { ++ticks; }
+    Pending<int> toComplete;
+    void CompleteWithSeven() { toComplete.Complete(7); }
 
     Routine WaitGame(float s) {
         log.push_back("before");
@@ -50,6 +53,12 @@ class Host : public Component {
     Routine Until(const bool* flag) {
         co_await WaitUntil([flag] { return *flag; });
         log.push_back("until");
+    }
+    Routine AwaitResult(Pending<int> result) {
+        log.push_back("asked");
+        const int value = co_await result;
+        log.push_back("got " + std::to_string(value) + " in frame " +
+                      std::to_string(GetEngine().Time().FrameCount()));
     }
     Routine SwitchesOwnObjectOff() {
         co_await NextFrame();
@@ -168,6 +177,62 @@ TEST(RoutineTest, StopCoroutineEndsJustThatRoutine) {
     f.host.StopCoroutine(a);
     f.run.Frames(10);
     EXPECT_EQ(f.host.log, (std::vector<std::string>{"before", "real"}));
+}
+
+TEST(RoutineTest, AwaitingAPendingResultResumesWithItsValue) {
+    using Log = std::vector<std::string>;
+    // When the result arrives decides when the routine goes on: at once when it is already
+    // there, else at the routines step of the first later frame that has it.
+    struct Case {
+        const char* name;
+        int completeAfterFrame;  // 0: before the routine starts; -1: by a timed call
+        Log expected;
+    };
+    const Case cases[] = {
+        {"already there", 0, {"asked", "got 7 in frame 0"}},
+        {"arrives after frame 3", 3, {"asked", "got 7 in frame 4"}},
+        // The timed-calls step comes before the routines step of the same frame.
+        {"arrives at frame 3's timed calls", -1, {"asked", "got 7 in frame 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Pending<int> result = f.host.toComplete;
+        if (c.completeAfterFrame == 0) {
+            EXPECT_TRUE(result.Complete(7));
+        }
+        if (c.completeAfterFrame == -1) f.host.Invoke(&Host::CompleteWithSeven, 2.5f * kDt);
+        f.host.StartCoroutine(f.host.AwaitResult(result));
+        for (int frame = 1; frame <= 6; ++frame) {
+            f.run.Frames(1);
+            if (frame == c.completeAfterFrame) {
+                EXPECT_TRUE(result.Complete(7));
+            }
+        }
+        EXPECT_EQ(f.host.log, c.expected);
+        EXPECT_FALSE(result.Complete(8));  // the first result stays
+        EXPECT_EQ(*result.Value(), 7);
+    }
+}
+
+TEST(RoutineTest, APendingResultReachesEveryWaiterAndOutlivesAStoppedOne) {
+    Fixture f;
+    SceneObject& otherObj = f.engine.CreateObject("other");
+    Host& other = otherObj.AddComponent<Host>();
+    Pending<int> result;
+    EXPECT_EQ(result.Value(), nullptr);
+    f.host.StartCoroutine(f.host.AwaitResult(result));
+    other.StartCoroutine(other.AwaitResult(result));
+    f.run.Frames(2);
+    otherObj.SetActive(false);  // its routine stops while it waits
+    EXPECT_EQ(f.engine.Routines().Count(), 1u);
+
+    EXPECT_TRUE(result.Complete(42));
+    EXPECT_EQ(f.host.log.size(), 1u);  // completing resumes nothing by itself
+    f.run.Frames(1);
+    EXPECT_EQ(f.host.log, (std::vector<std::string>{"asked", "got 42 in frame 3"}));
+    EXPECT_EQ(other.log, (std::vector<std::string>{"asked"}));
+    EXPECT_EQ(f.engine.Routines().Count(), 0u);
 }
 
 TEST(TimedCallsTest, InvokeRunsOnceAfterItsDelayAndRepeatingKeepsItsPeriod) {

@@ -12,6 +12,6 @@
 namespace engine {
 
 // Opens the store at `path`, creating the file if missing; the directory must exist already.
-std::unique_ptr<PrefsBackend> OpenSqlitePrefsBackend(const std::string& path);
+[[nodiscard]] std::unique_ptr<PrefsBackend> OpenSqlitePrefsBackend(const std::string& path);
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // One registry of the game's process-wide state. Every class that keeps static fields (the game
-// context, scores, pools, singletons) registers a reset function here, and ResetAll() puts the
-// whole process back as it was at launch, so a test can close and start the app again on the
-// same preference store.
+// context, scores, the static Ins and Instance handles) registers a reset function here, and
+// ResetAll() puts the whole process back as it was at launch, so a test can close and start the app
+// again on the same preference store. State that belongs to one running game (pools, singletons,
+// the board art) lives in its engine's Registry instead and goes with the engine.
 #pragma once
 
 namespace engine {

@@ -48,10 +48,10 @@ class Text : public Graphic {
     std::string PlainText() const;
 
     // Splits `markup` into runs; adjacent runs of one colour are merged, empty ones dropped.
-    static std::vector<TextRun> ParseMarkup(std::string_view markup, Color base);
+    [[nodiscard]] static std::vector<TextRun> ParseMarkup(std::string_view markup, Color base);
     // Reads "#RRGGBB", "#RRGGBBAA" or a colour name (red, white, yellow, green, blue, black,
     // orange, ... as on the web), ignoring case. Leaves `out` alone and returns false otherwise.
-    static bool ParseColor(std::string_view value, Color& out);
+    [[nodiscard]] static bool ParseColor(std::string_view value, Color& out);
 
   private:
     std::string _text;

@@ -33,7 +33,6 @@ using engine::Str;
 
 void ManagerController::ResetStatics() {
     Ins.Reset();
-    _instance.Reset();
     OnLevelChanged.Clear();
     OnScoreChanged.Clear();
     OnHighScoreChanged.Clear();
@@ -75,8 +74,8 @@ void ManagerController::ShowHomePage() {
 
 void ManagerController::OnCreate() {
     Ins = this;
-    _instance = this;
-    BoardArt::SetCurrent(this);
+    RegisterInstance();
+    _artRegistration = BoardArt::Register(GetEngine(), *this);
     InitAllSprite();
     if (IsShowBirdFly) LoadCharaters();
 
@@ -99,7 +98,7 @@ void ManagerController::OnCreate() {
 }
 
 void ManagerController::OnDestroy() {
-    if (BoardArt::Current() == this) BoardArt::SetCurrent(nullptr);
+    _artRegistration.Reset();
 }
 
 void ManagerController::OnUpdate() {
@@ -168,7 +167,7 @@ void ManagerController::ResolveMatch() {
 
 void ManagerController::CreateLine() {
     for (std::size_t i = 1; i < Points.size(); ++i) {
-        MyLightning& line = GamePool<MyLightning>::Spawn(LightTemplate);
+        MyLightning& line = GamePool<MyLightning>::Spawn(GetEngine(), LightTemplate);
         line.SetLine(0, CellPosition(Points[i - 1].Row, Points[i - 1].Col).XY(),
                      CellPosition(Points[i].Row, Points[i].Col).XY());
     }
@@ -230,7 +229,7 @@ engine::Routine ManagerController::RandomMap() {
     if (!_isSwaping) {
         _isSwaping = true;
         ShufflePass(
-            Items, GetEngine().GetRandom(),
+            Items, GetEngine().RulesRandom(),
             [](const engine::Handle<Item>& cell) { return cell->IsMoving; },
             [this](Point a, Point b) { SwapTwoItem(*Items.At(a), *Items.At(b)); });
     }
@@ -276,7 +275,7 @@ engine::Routine ManagerController::OnFlashAll() {
         if (row < 0 || col < 0 || row >= Items.Rows() || col >= Items.Cols()) return;
         if (const engine::Handle<Item>& tile = Items(row, col)) tile->PlayFlash();
     };
-    const int pattern = GetEngine().GetRandom().Range(0, 4);
+    const int pattern = GetEngine().LooksRandom().Range(0, 4);
     if (pattern == 0) {
         for (int col = 1; col < NumColl - 1; ++col) {
             for (int row = 1; row <= NumRow - 2; ++row) flash(row, col);
@@ -303,7 +302,7 @@ void ManagerController::RandomFlash() {
 void ManagerController::RandomBirdSound() {
     if (!IsPlaying || !SoundController::Ins) return;
     const auto& birds = SoundController::Ins->BirdSoundsClip;
-    const int index = GetEngine().GetRandom().Range(0, 9);
+    const int index = GetEngine().LooksRandom().Range(0, 9);
     if (index < static_cast<int>(birds.size()))
         SoundController::Ins->PlayerSound(birds[static_cast<std::size_t>(index)]);
 }

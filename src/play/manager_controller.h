@@ -24,12 +24,12 @@
 #include "engine/event.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/registration.h"
 #include "engine/routine.h"
 #include "engine/template.h"
 #include "play/board_overlay.h"
 #include "play/level_clock.h"
 #include "play/page_navigation.h"
-#include "play/registration_slot.h"
 #include "play/tile_art.h"
 #include "presentation/board_art.h"
 #include "presentation/break_effect.h"
@@ -166,10 +166,10 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     // --- Parts the screens lend ---
     // The board overlay and the page switcher each lend themselves for as long as they keep the
     // returned Registration; without them the controller plays on with no overlay or page moves.
-    [[nodiscard]] Registration RegisterOverlay(BoardOverlay& overlay) {
+    [[nodiscard]] engine::Registration RegisterOverlay(BoardOverlay& overlay) {
         return _overlay.Register(overlay);
     }
-    [[nodiscard]] Registration RegisterNavigation(PageNavigation& pages) {
+    [[nodiscard]] engine::Registration RegisterNavigation(PageNavigation& pages) {
         return _navigation.Register(pages);
     }
 
@@ -235,8 +235,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void ShowGamePage();
     void ShowHomePage();
 
-    RegistrationSlot<BoardOverlay> _overlay;
-    RegistrationSlot<PageNavigation> _navigation;
+    engine::RegistrationSlot<BoardOverlay> _overlay;
+    engine::RegistrationSlot<PageNavigation> _navigation;
 
     engine::Vector3 _center;
     engine::Vector2 _tempPos;
@@ -252,6 +252,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     int _numSearch = 0;
     int _numRandom = 0;
     engine::Vector2 _tempPosMove;
+    // Lets this engine's tile views find their art here; ends with the controller.
+    engine::Registration _artRegistration;
     static inline int _score = 0;
 };
 

@@ -144,15 +144,16 @@ void ManagerController::CreateNewGame(bool reset) {
     TypeCounts types = DistributeTypes(NumRow, NumColl, artCount, DataManager::FixBug());
     int remaining = types.Placed;
 
-    engine::Random& random = GetEngine().GetRandom();
+    engine::Random& random = GetEngine().RulesRandom();
     int placed = 0;
     for (int row = 1; row <= NumRow - 2; ++row) {
         for (int col = 1; col <= NumColl - 2; ++col) {
             // An odd cell left over by the type counts stays empty rather than hold a tile
             // that could never be matched.
             if (remaining == 0) continue;
-            Item& tile = Contain ? GamePool<Item>::Spawn(ItemTemplate, Contain->GetTransform())
-                                 : GamePool<Item>::Spawn(ItemTemplate);
+            Item& tile =
+                Contain ? GamePool<Item>::Spawn(GetEngine(), ItemTemplate, Contain->GetTransform())
+                        : GamePool<Item>::Spawn(GetEngine(), ItemTemplate);
             PlaceTile(tile, row, col);
             tile.InitItem(DrawType(types.Counts, random));
             --remaining;
@@ -170,11 +171,12 @@ void ManagerController::CreateNewGame(bool reset) {
 }
 
 void ManagerController::RecycleAllItem() {
-    GamePool<Item>::RecycleAll();
+    GamePool<Item>::RecycleAll(GetEngine());
 }
 
 Item* ManagerController::GetRandomItem() {
-    const auto cell = GetRandomCell(Items, GetEngine().GetRandom());
+    // The random tile only blinks or looks around: a looks draw.
+    const auto cell = GetRandomCell(Items, GetEngine().LooksRandom());
     if (!cell) return nullptr;
     r = cell->Row;
     c = cell->Col;

@@ -54,7 +54,7 @@ void ManagerController::RefreshSearchViews() {
 void ManagerController::LevelGiftCheck(bool& giftOpened) {
     ++Context::countLevelGift;
     if (Context::countLevelGift >= DataManager::LevelShowGift() &&
-        AdController::Instance().CheckVideoRewardReady() &&
+        AdController::Instance(GetEngine()).CheckVideoRewardReady() &&
         _numSearch + _numRandom < DataManager::NumberShowGift()) {
         Context::countLevelGift = 0;
         if (BoardOverlay* board = Overlay()) board->ShowGift();

@@ -15,13 +15,14 @@
 #include "play/manager_controller_prefs.h"
 #include "play/saved_game.h"
 #include "settings/context.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 
-using engine::Engine;
-
+// The score keys are read by static accessors too, so the controller goes through the bound
+// store like the other facades.
 engine::PrefsStore& detail::Prefs() {
-    return Engine::Current().Prefs();
+    return EngineBinding::Prefs();
 }
 
 namespace {
@@ -111,8 +112,9 @@ void ManagerController::LoadData() {
             const int loai = board(row, col);
             if (loai < 0) continue;
             ++NumItem;
-            Item& tile = Contain ? GamePool<Item>::Spawn(ItemTemplate, Contain->GetTransform())
-                                 : GamePool<Item>::Spawn(ItemTemplate);
+            Item& tile =
+                Contain ? GamePool<Item>::Spawn(GetEngine(), ItemTemplate, Contain->GetTransform())
+                        : GamePool<Item>::Spawn(GetEngine(), ItemTemplate);
             PlaceTile(tile, row, col);
             tile.InitItem(loai);
             // A restored tile grows from nothing, a dealt one from half size.

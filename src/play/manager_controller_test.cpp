@@ -305,7 +305,7 @@ TEST_F(ManagerControllerTest, MatchesScoreAgainstTheTenSecondWindow) {
 TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
     App app(disk);
     auto videos = std::make_shared<ScriptedVideos>();
-    AdController::Instance().AddVideoSource(videos);
+    AdController::Instance(*app.engine).AddVideoSource(videos);
     StartLevel(app, 4);
     ManagerController& mc = *app.mc;
     app.run->Seconds(61.0f);
@@ -329,7 +329,7 @@ TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
 TEST_F(ManagerControllerTest, HintIsSpentOnceUntilTheBoardIsPressedAndVideosRefillIt) {
     App app(disk);
     auto videos = std::make_shared<ScriptedVideos>();
-    AdController::Instance().AddVideoSource(videos);
+    AdController::Instance(*app.engine).AddVideoSource(videos);
     StartLevel(app);
     ManagerController& mc = *app.mc;
     mc.ButtonSearchClick();

@@ -1,9 +1,15 @@
 // What the tile views need from the board owner: the art of each tile type, whether matched
 // pictures fly off, and the templates of the flying picture and the break effect. The game
-// controller implements it and registers itself; the views never reach the controller directly.
+// controller implements it and registers itself in its engine; the views find it through their
+// own engine and never reach the controller directly.
 #pragma once
 
-#include "engine/statics.h"
+#include <cstdint>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/handle.h"
+#include "engine/registration.h"
 #include "engine/template.h"
 #include "presentation/charater_sprites.h"
 
@@ -21,18 +27,23 @@ struct BoardArt {
     virtual const engine::Template<Charater>& FlyingTemplate() const = 0;
     virtual const engine::Template<BreakEffect>& BreakTemplate() const = 0;
 
-    // The registered board owner, or nullptr. The registration is not owned: the owner clears it
-    // (SetCurrent(nullptr)) before it goes, and a statics reset clears it too.
-    static BoardArt* Current() {
-        (void)&_registrar;
-        return _current;
+    // The board art registered in `engine`, or nullptr.
+    static const BoardArt* For(engine::Engine& engine) {
+        const Slot* slot = engine.State().Find<Slot>();
+        return slot != nullptr ? slot->Get() : nullptr;
     }
-    static void SetCurrent(BoardArt* art) { _current = art; }
+
+    // Registers a board art in an engine for as long as the registration lives: the owner
+    // keeps it as a member, so the registration ends with the owner, and it ends with the
+    // engine too because the engine's registry holds the slot. A newer registration in the same
+    // engine takes over; ending an older one then leaves the newer in place.
+    [[nodiscard]] static engine::Registration Register(engine::Engine& engine,
+                                                       const BoardArt& art) {
+        return engine.State().Get<Slot>().Register(art);
+    }
 
   private:
-    static void ResetStatics() { _current = nullptr; }
-    inline static BoardArt* _current = nullptr;
-    inline static engine::Statics::Registrar _registrar{&ResetStatics};
+    using Slot = engine::RegistrationSlot<const BoardArt>;
 };
 
 }  // namespace lumora

@@ -16,7 +16,8 @@ TEST_F(BreakEffectTest, BurstsAndGoesBackToItsPoolThreeSecondsAfterEachShowing) 
     const BreakEffect* first = nullptr;
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing);
-        BreakEffect& sparks = GamePool<BreakEffect>::Spawn(art.sparks, engine::Vector3{1, 1, 0});
+        BreakEffect& sparks =
+            GamePool<BreakEffect>::Spawn(engine, art.sparks, engine::Vector3{1, 1, 0});
         if (first != nullptr) {
             ASSERT_EQ(&sparks, first);
         }

@@ -19,7 +19,7 @@ void Charater::Show(const std::vector<std::shared_ptr<const engine::Sprite>>& fr
 void Charater::InitCharater(int loai) {
     State = CharaterStates::None;
     SprIndex = 0;
-    const BoardArt* board = BoardArt::Current();
+    const BoardArt* board = BoardArt::For(GetEngine());
     const CharaterSprites* art = board != nullptr ? board->ArtFor(loai) : nullptr;
     CharSprites = art != nullptr ? *art : CharaterSprites{};
     Show(CharSprites.LiecMat);
@@ -32,8 +32,10 @@ void Charater::LiecMat() {
 }
 
 void Charater::Bay(const CharaterSprites& sprite) {
-    engine::Random& random = engine::Engine::Current().GetRandom();
-    // Drawn in this order (side, then height) so a seed always sends a picture the same way.
+    // A flight is looks only: the rules stream is left alone, so the deal does not depend on
+    // how many pictures flew. Drawn in this order (side, then height) so a seed always sends a
+    // picture the same way.
+    engine::Random& random = GetEngine().LooksRandom();
     const float x = random.Range(0, 2) == 0 ? 8.0f : -8.0f;
     const float y = static_cast<float>(random.Range(-5, 5));
     BayTo(sprite, {x, y});

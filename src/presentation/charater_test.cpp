@@ -15,7 +15,9 @@ using testing::BoardViewTest;
 
 class CharaterTest : public BoardViewTest {
   protected:
-    Charater& SpawnBird(engine::Vector3 at) { return GamePool<Charater>::Spawn(art.flying, at); }
+    Charater& SpawnBird(engine::Vector3 at) {
+        return GamePool<Charater>::Spawn(engine, art.flying, at);
+    }
 };
 
 // A seed whose first draws send a picture to `side` (0 right, 1 left) at height 0, found the way
@@ -47,7 +49,10 @@ TEST_F(CharaterTest, InitShowsTheTypesBoardPictureOrNothing) {
     Charater& picture = *tile.Charater;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BoardArt::SetCurrent(c.registered ? &art : nullptr);
+        if (c.registered)
+            artRegistration = BoardArt::Register(engine, art);
+        else
+            artRegistration.Reset();
         tile.InitItem(1);  // something shown before, and a selected look to undo
         picture.LiecMat();
         picture.SprIndex = 3;
@@ -71,7 +76,7 @@ TEST_F(CharaterTest, FliesToTheDrawnSideAtFiveUnitsASecondFacingItsWay) {
     };
     for (const Flight& f : flights) {
         SCOPED_TRACE(f.name);
-        engine.GetRandom().Seed(SeedFor(f.side));
+        engine.LooksRandom().Seed(SeedFor(f.side));
         Charater& bird = SpawnBird({0, 0, 0});
         bird.Bay(art.art[1]);
         EXPECT_EQ(bird.State, CharaterStates::Bay);
@@ -113,7 +118,7 @@ TEST_F(CharaterTest, APictureTakenBackMidFlightFliesItsNextFlightToTheEnd) {
     Charater& bird = SpawnBird({0, 0, 0});
     bird.BayTo(art.art[0], {8, 0});
     runner.Seconds(0.5f);
-    GamePool<Charater>::RecycleAll();  // the board is cleared while it flies
+    GamePool<Charater>::RecycleAll(engine);  // the board is cleared while it flies
     Charater& again = SpawnBird({0, 0, 0});
     ASSERT_EQ(&again, &bird);
     again.BayTo(art.art[1], {-8, 0});

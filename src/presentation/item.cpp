@@ -87,8 +87,9 @@ void Item::MoveTo(engine::Vector3 target, float seconds, std::function<void()> d
 void Item::EatItem() {
     engine::TweenManager& tweens = GetEngine().Tweens();
     const engine::Vector3 position = GetTransform().Position();
-    if (const BoardArt* art = BoardArt::Current()) {
-        BreakEffect& sparks = GamePool<BreakEffect>::Spawn(art->BreakTemplate(), position);
+    if (const BoardArt* art = BoardArt::For(GetEngine())) {
+        BreakEffect& sparks =
+            GamePool<BreakEffect>::Spawn(GetEngine(), art->BreakTemplate(), position);
         // A fresh clone is switched on (and bursts) before the pool places it, so its first
         // sparks leave from the template's spot; bursting again starts them here.
         if (auto* burst = sparks.Object().GetComponent<engine::ParticleBurst>()) burst->Play();
@@ -112,10 +113,10 @@ void Item::EatItem() {
 }
 
 void Item::EndBreak() {
-    const BoardArt* art = BoardArt::Current();
+    const BoardArt* art = BoardArt::For(GetEngine());
     if (art != nullptr && art->ShowBirdFly() && Charater) {
-        lumora::Charater& flying =
-            GamePool<lumora::Charater>::Spawn(art->FlyingTemplate(), GetTransform().Position());
+        lumora::Charater& flying = GamePool<lumora::Charater>::Spawn(
+            GetEngine(), art->FlyingTemplate(), GetTransform().Position());
         flying.Bay(Charater->CharSprites);
     }
     Recycle();

@@ -20,9 +20,9 @@ class ItemTest : public BoardViewTest {
     }
     engine::BoxCollider2D* Tapped(engine::Vector2 at) { return engine.Physics().Raycast(at); }
     void ClearPools() {
-        GamePool<Item>::RecycleAll();
-        GamePool<Charater>::RecycleAll();
-        GamePool<BreakEffect>::RecycleAll();
+        GamePool<Item>::RecycleAll(engine);
+        GamePool<Charater>::RecycleAll(engine);
+        GamePool<BreakEffect>::RecycleAll(engine);
     }
 };
 
@@ -130,8 +130,8 @@ TEST_F(ItemTest, EatingBreaksTheTileAndSendsItsPictureFlyingWhenTheBoardAsks) {
         EXPECT_EQ(Tapped(at.XY()), nullptr);
 
         // Sparks leave from the tile, also from a break effect cloned just now.
-        ASSERT_EQ(GamePool<BreakEffect>::SpawnedObjects().size(), 1u);
-        BreakEffect& sparks = *GamePool<BreakEffect>::SpawnedObjects().front();
+        ASSERT_EQ(GamePool<BreakEffect>::SpawnedObjects(engine).size(), 1u);
+        BreakEffect& sparks = *GamePool<BreakEffect>::SpawnedObjects(engine).front();
         EXPECT_EQ(sparks.GetTransform().Position(), at);
         const auto* burst = sparks.Object().GetComponent<engine::ParticleBurst>();
         ASSERT_NE(burst, nullptr);
@@ -144,12 +144,12 @@ TEST_F(ItemTest, EatingBreaksTheTileAndSendsItsPictureFlyingWhenTheBoardAsks) {
         runner.Seconds(0.15f);
         EXPECT_TRUE(IsSpawned(tile));
         EXPECT_FLOAT_EQ(tile.Face->GetColor().a, 0);
-        EXPECT_TRUE(GamePool<Charater>::SpawnedObjects().empty());
+        EXPECT_TRUE(GamePool<Charater>::SpawnedObjects(engine).empty());
         runner.Seconds(0.1f);
         EXPECT_FALSE(IsSpawned(tile));
         EXPECT_FALSE(tile.Object().ActiveSelf());
 
-        const auto& flying = GamePool<Charater>::SpawnedObjects();
+        const auto& flying = GamePool<Charater>::SpawnedObjects(engine);
         if (birds) {
             ASSERT_EQ(flying.size(), 1u);
             const Charater& bird = *flying.front();
@@ -194,7 +194,7 @@ TEST_F(ItemTest, InitItemDuringABreakEndsItWithoutRecyclingTheTile) {
     runner.Seconds(1.0f);
     EXPECT_TRUE(IsSpawned(tile));
     EXPECT_TRUE(tile.Object().ActiveSelf());
-    EXPECT_TRUE(GamePool<Charater>::SpawnedObjects().empty());
+    EXPECT_TRUE(GamePool<Charater>::SpawnedObjects(engine).empty());
     EXPECT_EQ(tile.GetTransform().LocalEulerAngles(), engine::Vector3::Zero());
     // The fade was stopped too, not only undone for a moment.
     EXPECT_EQ(tile.Face->GetColor(), engine::Color::White());

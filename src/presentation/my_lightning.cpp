@@ -42,7 +42,9 @@ void MyLightning::Redraw() {
         return;
     }
     Distance = span / static_cast<float>(Num);
-    engine::Random& random = GetEngine().GetRandom();
+    // Redrawn every frame while the bolt shows: a draw from the rules stream here would make
+    // the next deal depend on the frame rate.
+    engine::Random& random = GetEngine().LooksRandom();
     const auto last = static_cast<std::size_t>(Num - 1);
     line.SetPositionCount(last + 1);
     line.SetPosition(0, StartPos);

@@ -14,7 +14,7 @@ using testing::BoardViewTest;
 
 class MyLightningTest : public BoardViewTest {
   protected:
-    MyLightning& Spawn() { return GamePool<MyLightning>::Spawn(bolts); }
+    MyLightning& Spawn() { return GamePool<MyLightning>::Spawn(engine, bolts); }
     static std::vector<engine::Vector3> Points(const MyLightning& bolt) {
         return bolt.Line->Positions();
     }

@@ -50,7 +50,7 @@ class FakeBoardArt : public BoardArt {
     engine::Template<BreakEffect> sparks = MakeBreakEffectTemplate();
 };
 
-// Puts the process-wide state (pools, the board owner) back as at launch around each test. A
+// Puts the process-wide state back as at launch around each test. A
 // member placed first, so the reset runs before the engine is made and after it is gone.
 struct FreshStatics {
     FreshStatics() { engine::Statics::ResetAll(); }
@@ -59,17 +59,15 @@ struct FreshStatics {
 
 class BoardViewTest : public ::testing::Test {
   protected:
-    BoardViewTest() { BoardArt::SetCurrent(&art); }
-
     Item& SpawnTile(int loai, engine::Vector3 position) {
-        Item& tile = GamePool<Item>::Spawn(tiles, position);
+        Item& tile = GamePool<Item>::Spawn(engine, tiles, position);
         tile.InitItem(loai);
         return tile;
     }
 
-    static bool IsSpawned(const auto& instance) {
+    bool IsSpawned(const auto& instance) {
         using T = std::remove_cvref_t<decltype(instance)>;
-        for (const auto& h : GamePool<T>::SpawnedObjects())
+        for (const auto& h : GamePool<T>::SpawnedObjects(engine))
             if (h.Get() == &instance) return true;
         return false;
     }
@@ -78,6 +76,7 @@ class BoardViewTest : public ::testing::Test {
     engine::Engine engine;
     engine::FrameRunner runner{engine};
     FakeBoardArt art;
+    engine::Registration artRegistration = BoardArt::Register(engine, art);
     engine::Template<Item> tiles = MakeItemTemplate(TestSprite("face"));
 };
 

@@ -38,7 +38,7 @@ GameSession::GameSession(GameSessionConfig config) {
         _services = std::move(_scripted->services);
     }
     _engine = std::make_unique<engine::Engine>(EngineConfigFrom(config), std::move(queue));
-    // The game's static facades are bound to this engine here.
+    _binding.emplace(*_engine);
     _runner = std::make_unique<engine::FrameRunner>(*_engine, config.frameSeconds);
     const PlaceholderAssets placeholders;
     const AssetSource& assets = config.assets != nullptr ? *config.assets : placeholders;
@@ -50,6 +50,7 @@ GameSession::~GameSession() {
     _engine->NotifyQuit();
     _controller = nullptr;
     _runner.reset();
+    _binding.reset();
     _engine.reset();
     engine::Statics::ResetAll();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -19,6 +20,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/prefs_store.h"
 #include "platform/platform_services.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 
@@ -74,6 +76,8 @@ class GameSession {
     std::unique_ptr<platform::ScriptedPlatform> _scripted;
     platform::PlatformServices _services;
     std::unique_ptr<engine::Engine> _engine;
+    // The game's static facades (DataManager, Context, ...) read this run's engine.
+    std::optional<EngineBinding> _binding;
     std::unique_ptr<engine::FrameRunner> _runner;
     ManagerController* _controller = nullptr;
 };

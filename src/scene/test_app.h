@@ -53,6 +53,8 @@ class App {
         int matches = 0;
         while (mc->NumItem > 0 && matches < maxMatches) {
             run->Seconds(0.6f);  // lets slides, shuffles and the tiles' touch delay settle
+            // A shuffle that deals no pair shuffles again, so tiles can still be on their way.
+            run->Until([this] { return !AnyTileMoving(); }, 600);
             if (!mc->CheckCanEat()) continue;
             const Point a = mc->Hint1->P;
             const Point b = mc->Hint2->P;
@@ -63,6 +65,13 @@ class App {
         }
         run->Seconds(1.0f);
         return matches;
+    }
+
+    bool AnyTileMoving() const {
+        for (int row = 0; row < mc->Items.Rows(); ++row)
+            for (int col = 0; col < mc->Items.Cols(); ++col)
+                if (const auto& tile = mc->Items(row, col); tile && tile->IsMoving) return true;
+        return false;
     }
 
     GameSession session;

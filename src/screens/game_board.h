@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "engine/handle.h"
+#include "engine/registration.h"
 #include "play/board_overlay.h"
-#include "play/registration_slot.h"
 #include "screens/page_pase.h"
 
 namespace engine {
@@ -58,7 +58,7 @@ class GameBoard : public PagePase, public BoardOverlay {
     void Open(engine::Handle<engine::SceneObject>& content);
     void SetLevelCaption(int level);
     std::uint64_t _levelSub = 0;
-    Registration _lent;
+    engine::Registration _lent;
 };
 
 }  // namespace lumora

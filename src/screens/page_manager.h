@@ -6,8 +6,8 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/registration.h"
 #include "play/page_navigation.h"
-#include "play/registration_slot.h"
 
 namespace lumora {
 
@@ -44,7 +44,7 @@ class PageManager : public engine::Component, public PageNavigation {
 
   private:
     engine::Handle<PagePase> _curPage;
-    Registration _lent;
+    engine::Registration _lent;
 };
 
 }  // namespace lumora

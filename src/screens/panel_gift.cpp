@@ -77,7 +77,7 @@ void PanelGift::OnClickDouble() {
 }
 
 void PanelGift::OnAdComplete() {
-    idGift = GetEngine().GetRandom().Range(0, 2);
+    idGift = GetEngine().RulesRandom().Range(0, 2);
     Show(objectSearch, idGift == 0);
     Show(objectSwap, idGift == 1);
     Show(objectGift, false);

@@ -32,7 +32,7 @@ TEST_F(PanelsTest, ClosingTheFirstPlayTutorialResumesPlayOnceTheOverlayIsHidden)
 
 struct GiftRun {
     explicit GiftRun(std::shared_ptr<engine::MemoryPrefsDisk> disk) : app(std::move(disk)) {
-        AdController::Instance().AddVideoSource(videos);
+        AdController::Instance(*app.engine).AddVideoSource(videos);
         StartLevel(app);
         panel = GamePage::Instance->GameBoard->Gift->GetComponent<PanelGift>();
     }

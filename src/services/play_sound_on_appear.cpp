@@ -5,7 +5,7 @@
 namespace lumora {
 
 void PlaySoundOnAppear::OnEnable() {
-    SoundManager::Instance().PlaySound(soundClip);
+    SoundManager::Instance(GetEngine()).PlaySound(soundClip);
 }
 
 }  // namespace lumora

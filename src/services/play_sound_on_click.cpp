@@ -11,7 +11,7 @@ void PlaySoundOnClick::OnStart() {
     // The button may outlive this component; a click after that plays nothing.
     engine::Handle<PlaySoundOnClick> self = this;
     button->AddListener([self] {
-        if (self) SoundManager::Instance().PlaySound(self->soundClip);
+        if (self) SoundManager::Instance(self->GetEngine()).PlaySound(self->soundClip);
     });
 }
 

@@ -25,8 +25,9 @@ TYPED_TEST(SoundManagerTest, PlaysAtSixTenthsVolumeMutedWhileTheSettingIsOff) {
         // A launch of its own for each setting: the player is made once per app run.
         engine::Statics::ResetAll();
         engine::Engine app;
+        const EngineBinding binding(app);
         DataManager::SetIsSoundOn(soundOn);
-        TypeParam& manager = TypeParam::Instance();
+        TypeParam& manager = TypeParam::Instance(app);
         ASSERT_EQ(&manager.GetEngine(), &app);
         ASSERT_TRUE(manager.audioSource);
         EXPECT_EQ(&manager.audioSource->Object(), &manager.Object());
@@ -52,7 +53,7 @@ TYPED_TEST(SoundManagerTest, UsesTheSourceAlreadyOnItsObject) {
     auto& own = holder.AddComponent<engine::AudioSource>();
     TypeParam& manager = holder.AddComponent<TypeParam>();
     EXPECT_EQ(manager.audioSource.Get(), &own);
-    EXPECT_EQ(&TypeParam::Instance(), &manager);
+    EXPECT_EQ(&TypeParam::Instance(this->engine), &manager);
     EXPECT_EQ(holder.Components().size(), 2u);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
 #include "engine/statics.h"
+#include "settings/engine_binding.h"
 
 namespace lumora::testing {
 
@@ -39,6 +40,7 @@ class SoundTest : public ::testing::Test {
 
     FreshStatics statics;
     engine::Engine engine;
+    const EngineBinding binding{engine};
     engine::FrameRunner runner{engine};
 };
 

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/number_text.h"
 #include "engine/statics.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 namespace {
@@ -42,13 +43,23 @@ int Context::GetLevelCapping() {
 
 void Context::Init() {
     if (isInit) return;
+    engine::Engine* e = EngineBinding::Bound();
+    if (e == nullptr) {
+        engine::Log::Error("Context::Init with no engine bound");
+        return;
+    }
     isInit = true;
     getScreenSize();
-    timeStartAds = engine::Engine::Current().Time().RealtimeSinceStartup();
+    timeStartAds = e->Time().RealtimeSinceStartup();
 }
 
 void Context::getScreenSize() {
-    engine::Engine& e = engine::Engine::Current();
+    engine::Engine* bound = EngineBinding::Bound();
+    if (bound == nullptr) {
+        engine::Log::Error("Context::getScreenSize with no engine bound");
+        return;
+    }
+    engine::Engine& e = *bound;
     const engine::Camera* camera = e.MainCamera();
     if (camera == nullptr) return;
     screenH = camera->OrthographicSize() * 2;

@@ -2,16 +2,17 @@
 
 #include <cstdio>
 
-#include "engine/engine.h"
 #include "engine/number_text.h"
+#include "engine/prefs_store.h"
 #include "engine/wall_clock.h"
+#include "settings/engine_binding.h"
 #include "settings/preference_table.h"
 
 namespace lumora {
 namespace {
 
 engine::PrefsStore& Store() {
-    return engine::Engine::Current().Prefs();
+    return EngineBinding::Prefs();
 }
 
 AdAccountDefaults& Defaults() {

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/wall_clock.h"
+#include "settings/engine_binding.h"
 #include "settings/preference_table.h"
 
 namespace lumora {
@@ -48,6 +49,7 @@ class DataManagerTest : public ::testing::Test {
   protected:
     void TearDown() override { engine::WallClock::SetSource({}); }
     engine::Engine engine;
+    const EngineBinding binding{engine};
     engine::PrefsStore& store = engine.Prefs();
 };
 

@@ -1,6 +1,7 @@
-// A place where an upper layer lends the controller one of its parts (the board overlay, the
-// page switcher) for as long as that part lives. The lender keeps the Registration it gets back;
-// the slot reads empty as soon as the Registration is destroyed, and a Registration that
+// A place where one part lends another something of its own for as long as it lives: an upper
+// layer lends the game controller its board overlay or its page switcher, the controller lends
+// the tile views its art through the engine's registry. The lender keeps the Registration it gets
+// back; the slot reads empty as soon as the Registration is destroyed, and a Registration that
 // outlives its slot does nothing when it goes. Neither side can be left pointing at freed memory.
 //
 //     RegistrationSlot<BoardOverlay> overlays;
@@ -15,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-namespace lumora {
+namespace engine {
 
 // Ends one lending when destroyed or reset. Move-only.
 class [[nodiscard]] Registration {
@@ -61,4 +62,4 @@ class RegistrationSlot {
     std::shared_ptr<Interface*> _target;
 };
 
-}  // namespace lumora
+}  // namespace engine

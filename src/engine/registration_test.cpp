@@ -1,10 +1,10 @@
-#include "play/registration_slot.h"
+#include "engine/registration.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-namespace lumora {
+namespace engine {
 namespace {
 
 struct Part {
@@ -55,4 +55,4 @@ TEST(RegistrationSlotTest, ANewLenderIsNotClearedByTheEarlierOnesRegistration) {
 }
 
 }  // namespace
-}  // namespace lumora
+}  // namespace engine
