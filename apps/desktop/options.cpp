@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/number_text.h"
+#include "platform/xdg_data_folder.h"
 
 #ifndef LUMORA_VERSION
 #define LUMORA_VERSION "dev"
@@ -180,11 +181,7 @@ std::string VersionText() {
 }
 
 std::string ResolveDataDir(const Options& options, const char* xdgDataHome, const char* home) {
-    if (!options.dataDir.empty()) return options.dataDir;
-    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
-        return std::string(xdgDataHome) + "/lumora";
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/lumora";
-    return "lumora-data";
+    return platform::ResolveXdgDataFolder(options.dataDir, xdgDataHome, home);
 }
 
 }  // namespace lumora::desktop

@@ -115,26 +115,14 @@ TEST(OptionsTest, HelpNamesEveryOption) {
     }
 }
 
-TEST(OptionsTest, DataDirFollowsTheXdgRules) {
-    struct Case {
-        const char* option;
-        const char* xdg;
-        const char* home;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/srv/mine", "/x", "/home/p", "/srv/mine"},
-        {"", "/x/data", "/home/p", "/x/data/lumora"},
-        {"", nullptr, "/home/p", "/home/p/.local/share/lumora"},
-        {"", "", "/home/p", "/home/p/.local/share/lumora"},
-        {"", "relative/data", "/home/p", "/home/p/.local/share/lumora"},
-        {"", nullptr, nullptr, "lumora-data"},
-    };
-    for (const Case& c : cases) {
-        Options o;
-        o.dataDir = c.option;
-        EXPECT_EQ(ResolveDataDir(o, c.xdg, c.home), c.expected) << c.expected;
-    }
+// The folder rule itself is the platform layer's (platform/xdg_data_folder_test.cpp); the
+// option only has to reach it.
+TEST(OptionsTest, DataDirOptionWinsOverTheEnvironment) {
+    Options o;
+    o.dataDir = "/srv/mine";
+    EXPECT_EQ(ResolveDataDir(o, "/x", "/home/p"), "/srv/mine");
+    o.dataDir.clear();
+    EXPECT_EQ(ResolveDataDir(o, "/x", "/home/p"), "/x/lumora");
 }
 
 }  // namespace

@@ -222,7 +222,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void LevelGiftCheck(bool& giftOpened);
     void LogAppNotice(const char* what, bool flag);
     void ClearStaleReferences();
-    void PlaceTile(Item& tile, int row, int col);
+    // Takes a tile from the pool into cell (row, col) as type `loai`, growing from `startScale`.
+    void PlaceTile(int row, int col, int loai, float startScale);
     void RefreshSearchViews();
     // A new grid of NumRow x NumColl cells, laid out around the origin.
     void NewGrid();

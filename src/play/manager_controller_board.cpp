@@ -108,12 +108,21 @@ void ManagerController::ClearStaleReferences() {
     Hint2.Reset();
 }
 
-void ManagerController::PlaceTile(Item& tile, int row, int col) {
+void ManagerController::PlaceTile(int row, int col, int loai, float startScale) {
+    Item& tile = Contain ? GamePool<Item>::Spawn(GetEngine(), ItemTemplate, Contain->GetTransform())
+                         : GamePool<Item>::Spawn(GetEngine(), ItemTemplate);
     Items(row, col) = &tile;
     tile.P = Point(row, col);
     const engine::Vector3 world = CellPosition(row, col);
     _tempPos = world.XY();
     tile.GetTransform().SetPosition({_tempPos.x, _tempPos.y, 0});
+    tile.InitItem(loai);
+    // Tiles grow into place row by row.
+    tile.GetTransform().SetLocalScale({startScale, startScale, 0});
+    GetEngine()
+        .Tweens()
+        .Scale(tile.GetTransform(), {1, 1, 1}, kGameTimings.TileGrow)
+        .SetDelay(static_cast<float>(row) / kGameTimings.TileGrowRowsPerSecond);
 }
 
 void ManagerController::CreateNewGame(bool reset) {
@@ -151,18 +160,9 @@ void ManagerController::CreateNewGame(bool reset) {
             // An odd cell left over by the type counts stays empty rather than hold a tile
             // that could never be matched.
             if (remaining == 0) continue;
-            Item& tile =
-                Contain ? GamePool<Item>::Spawn(GetEngine(), ItemTemplate, Contain->GetTransform())
-                        : GamePool<Item>::Spawn(GetEngine(), ItemTemplate);
-            PlaceTile(tile, row, col);
-            tile.InitItem(DrawType(types.Counts, random));
+            PlaceTile(row, col, DrawType(types.Counts, random), 0.5f);
             --remaining;
             ++placed;
-            tile.GetTransform().SetLocalScale({0.5f, 0.5f, 0});
-            GetEngine()
-                .Tweens()
-                .Scale(tile.GetTransform(), {1, 1, 1}, kGameTimings.TileGrow)
-                .SetDelay(static_cast<float>(row) / kGameTimings.TileGrowRowsPerSecond);
         }
     }
     NumItem = placed;

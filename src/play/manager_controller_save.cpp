@@ -112,17 +112,8 @@ void ManagerController::LoadData() {
             const int loai = board(row, col);
             if (loai < 0) continue;
             ++NumItem;
-            Item& tile =
-                Contain ? GamePool<Item>::Spawn(GetEngine(), ItemTemplate, Contain->GetTransform())
-                        : GamePool<Item>::Spawn(GetEngine(), ItemTemplate);
-            PlaceTile(tile, row, col);
-            tile.InitItem(loai);
             // A restored tile grows from nothing, a dealt one from half size.
-            tile.GetTransform().SetLocalScale({0, 0, 0});
-            GetEngine()
-                .Tweens()
-                .Scale(tile.GetTransform(), {1, 1, 1}, kGameTimings.TileGrow)
-                .SetDelay(static_cast<float>(row) / kGameTimings.TileGrowRowsPerSecond);
+            PlaceTile(row, col, loai, 0);
         }
     }
     IsPlay = true;
