@@ -30,6 +30,7 @@ inline constexpr float kBaseCameraHalfHeight = 6.68f;
 // The camera's orthographic half-height at which the inner cells fit 85% of the screen width and
 // 70% of its height; boards that already fit keep the base size (the camera never zooms in).
 // screenWidth and screenHeight are the view's size in world units at the base size.
-float CameraHalfHeight(int numRow, int numColl, float screenWidth, float screenHeight);
+[[nodiscard]] float CameraHalfHeight(int numRow, int numColl, float screenWidth,
+                                     float screenHeight);
 
 }  // namespace lumora

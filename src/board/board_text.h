@@ -14,7 +14,7 @@ namespace lumora {
 
 // loaiOf(cell) gives a tile's type.
 template <class T, class LoaiOf>
-std::string EncodeBoard(const Grid<T>& grid, LoaiOf&& loaiOf) {
+[[nodiscard]] std::string EncodeBoard(const Grid<T>& grid, LoaiOf&& loaiOf) {
     std::string text;
     text.reserve(static_cast<std::size_t>(grid.Rows()) * static_cast<std::size_t>(grid.Cols()) * 3);
     for (int r = 0; r < grid.Rows(); ++r) {
@@ -40,6 +40,6 @@ struct DecodedBoard {
 // the size is unusable, the entry count differs from rows x cols, an entry is neither "-1" nor
 // such a type, a tile sits on the ring, or a type has an odd number of tiles (it could never be
 // cleared). Spaces around an entry are allowed.
-DecodedBoard DecodeBoard(std::string_view text, int rows, int cols, int typeCount);
+[[nodiscard]] DecodedBoard DecodeBoard(std::string_view text, int rows, int cols, int typeCount);
 
 }  // namespace lumora

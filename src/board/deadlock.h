@@ -18,8 +18,9 @@ namespace lumora {
 // in a lower row or a column further right than A. loaiOf(cell) gives a tile's type; `points` is
 // the caller's path buffer (left empty, the path is not drawn).
 template <class T, class LoaiOf>
-std::optional<std::pair<Point, Point>> CheckCanEat(const Grid<T>& grid, LoaiOf&& loaiOf,
-                                                   std::vector<Point>& points) {
+[[nodiscard]] std::optional<std::pair<Point, Point>> CheckCanEat(const Grid<T>& grid,
+                                                                 LoaiOf&& loaiOf,
+                                                                 std::vector<Point>& points) {
     points.clear();
     const int rows = grid.Rows();
     const int cols = grid.Cols();

@@ -16,21 +16,21 @@ struct LevelDims {
 };
 
 // The built-in sizes by level index (0 = first level).
-LevelDims FallbackLevelDims(int level);
+[[nodiscard]] LevelDims FallbackLevelDims(int level);
 
 // Reads "time:columns:rows" (for example "90:8:10"). Empty when the text does not have exactly
 // three fields or a field is not a whole number of its kind (time decimal, sizes integer).
-std::optional<LevelDims> ParseLevelDims(std::string_view text);
+[[nodiscard]] std::optional<LevelDims> ParseLevelDims(std::string_view text);
 
 // The parsed text when it reads, else the built-in sizes of `level`. The sizes are not checked.
-LevelDims LevelDimsFor(std::string_view text, int level);
+[[nodiscard]] LevelDims LevelDimsFor(std::string_view text, int level);
 
 // Whether a level can be played: at least one inner cell, a board no larger than the rules
 // accept, and a positive time limit.
-bool DimsUsable(const LevelDims& dims);
+[[nodiscard]] bool DimsUsable(const LevelDims& dims);
 
 // Which compaction rule runs after each match: 0 (none) for the first six levels, then 1..8 and
 // back to 0 in a cycle of nine.
-int MoveType(int level);
+[[nodiscard]] int MoveType(int level);
 
 }  // namespace lumora

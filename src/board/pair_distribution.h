@@ -23,7 +23,7 @@ struct TypeCounts {
 // (four-per-type mode) each of inner cells / 4 types gets four. Sizes or picture counts the
 // levels never use are still handled: extra pairs go round-robin, a cell left over stays empty,
 // and each such case logs a warning.
-TypeCounts DistributeTypes(int numRow, int numColl, int artCount, int fixBug);
+[[nodiscard]] TypeCounts DistributeTypes(int numRow, int numColl, int artCount, int fixBug);
 
 // Draws a type uniformly among the types that still have tiles (every type equally likely,
 // however many tiles it has left), takes one tile from its count and returns it. Returns -1,

@@ -18,8 +18,8 @@ namespace lumora {
 // Whether every cell of `row` strictly between col1 and col2 is empty (equal or neighbouring
 // columns always pass). With draw, appends (row, col1) then (row, col2) on success.
 template <class T>
-bool CheckHorizontal(const Grid<T>& grid, int col1, int col2, int row, bool draw,
-                     std::vector<Point>& points) {
+[[nodiscard]] bool CheckHorizontal(const Grid<T>& grid, int col1, int col2, int row, bool draw,
+                                   std::vector<Point>& points) {
     const int lo = col1 < col2 ? col1 : col2;
     const int hi = col1 < col2 ? col2 : col1;
     for (int c = lo + 1; c < hi; ++c)
@@ -33,8 +33,8 @@ bool CheckHorizontal(const Grid<T>& grid, int col1, int col2, int row, bool draw
 
 // The same along column `coll`; with draw, appends (row1, coll) then (row2, coll).
 template <class T>
-bool CheckVertical(const Grid<T>& grid, int row1, int row2, int coll, bool draw,
-                   std::vector<Point>& points) {
+[[nodiscard]] bool CheckVertical(const Grid<T>& grid, int row1, int row2, int coll, bool draw,
+                                 std::vector<Point>& points) {
     const int lo = row1 < row2 ? row1 : row2;
     const int hi = row1 < row2 ? row2 : row1;
     for (int r = lo + 1; r < hi; ++r)
@@ -50,7 +50,8 @@ bool CheckVertical(const Grid<T>& grid, int row1, int row2, int coll, bool draw,
 // on p1's row is tried before the corner on p1's column. When p1 and p2 share a row or column a
 // corner is one of the end cells and passes only if that cell is empty.
 template <class T>
-int CheckRect(const Grid<T>& grid, Point p1, Point p2, bool draw, std::vector<Point>& points) {
+[[nodiscard]] int CheckRect(const Grid<T>& grid, Point p1, Point p2, bool draw,
+                            std::vector<Point>& points) {
     const Point a(p1.Row, p2.Col);
     if (IsEmpty(grid.At(a)) && CheckHorizontal(grid, p1.Col, p2.Col, p1.Row, false, points) &&
         CheckVertical(grid, p1.Row, p2.Row, p2.Col, false, points)) {
@@ -78,7 +79,8 @@ int CheckRect(const Grid<T>& grid, Point p1, Point p2, bool draw, std::vector<Po
 // one turn from T to p2. Directions are tried left, right, up, down, each walking outward from
 // p1 until a tile or the edge. 1 when found (with draw, points holds p1, T, corner, p2), else -1.
 template <class T>
-int CheckThree(const Grid<T>& grid, Point p1, Point p2, bool draw, std::vector<Point>& points) {
+[[nodiscard]] int CheckThree(const Grid<T>& grid, Point p1, Point p2, bool draw,
+                             std::vector<Point>& points) {
     // The walk stops at the first tile, so the segment from p1 to T is always clear and needs
     // no second look.
     const auto tryTurn = [&](Point t) {
@@ -102,7 +104,8 @@ int CheckThree(const Grid<T>& grid, Point p1, Point p2, bool draw, std::vector<P
 // one turn, 4 for two); otherwise it is left empty. A cell is never joined to itself, and a
 // point off the grid joins nothing.
 template <class T>
-bool CheckTwoPoint(const Grid<T>& grid, Point p1, Point p2, bool draw, std::vector<Point>& points) {
+[[nodiscard]] bool CheckTwoPoint(const Grid<T>& grid, Point p1, Point p2, bool draw,
+                                 std::vector<Point>& points) {
     points.clear();
     if (p1 == p2 || !grid.InBounds(p1) || !grid.InBounds(p2)) return false;
     // Only a drawn path is stored; the first one sizes the buffer for good.

@@ -64,7 +64,7 @@ void ShufflePass(Grid<T>& grid, engine::Random& random) {
 
 // A uniformly drawn inner cell holding a tile, or nothing when the board has no tile.
 template <class T>
-std::optional<Point> GetRandomCell(const Grid<T>& grid, engine::Random& random) {
+[[nodiscard]] std::optional<Point> GetRandomCell(const Grid<T>& grid, engine::Random& random) {
     bool any = false;
     for (int r = 1; r <= grid.Rows() - 2 && !any; ++r)
         for (int c = 1; c <= grid.Cols() - 2 && !any; ++c) any = !IsEmpty(grid(r, c));

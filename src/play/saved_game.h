@@ -49,7 +49,7 @@ struct SavedGame {
     bool HasBoard() const { return !Matrix.empty(); }
 };
 
-SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel);
+[[nodiscard]] SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel);
 // Writes all eight keys.
 void WriteSavedGame(engine::PrefsStore& prefs, const SavedGame& game);
 
@@ -70,6 +70,6 @@ struct StagedGame {
 // Checks a saved game with a board against tile types 0..typeCount-1: the board text must decode
 // (DecodeBoard), the limit must be a finite time above 0, the elapsed time finite (it may be
 // negative after a revive), and the hint and shuffle counts 0 or more.
-StagedGame StageSavedGame(const SavedGame& game, int typeCount);
+[[nodiscard]] StagedGame StageSavedGame(const SavedGame& game, int typeCount);
 
 }  // namespace lumora
