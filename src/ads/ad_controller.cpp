@@ -1,8 +1,23 @@
 #include "ads/ad_controller.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace lumora {
+
+void AdController::OnCreate() {
+    if (!RegisterInstance()) {
+        GetEngine().Destroy(*this);
+        return;
+    }
+    _lentToContext = Context::LendVideoPlayer(GetEngine(), *this);
+}
+
+void AdController::PlayRewarded(const std::string& reason, std::function<void(bool)> done) {
+    ShowRewardedVideo(reason, [done = std::move(done)](ShowResult result) {
+        if (done) done(result == ShowResult::Finished);
+    });
+}
 
 void AdController::AddVideoSource(std::shared_ptr<RewardedVideoSource> source) {
     if (source) _sources.push_back(std::move(source));

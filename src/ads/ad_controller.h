@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "ads/rewarded_video_source.h"
+#include "engine/registration.h"
 #include "presentation/persistent_singleton.h"
+#include "settings/context.h"
 
 namespace lumora {
 
-class AdController : public PersistentSingleton<AdController> {
+// Lends itself to the game context as its rewarded-video player when it is created, so
+// Context::PlayVideoAd reaches it without the settings layer knowing the ads layer.
+class AdController : public PersistentSingleton<AdController>, public RewardedVideoPlayer {
   public:
     static constexpr const char* kSingletonName = "AdController";
 
@@ -26,8 +30,15 @@ class AdController : public PersistentSingleton<AdController> {
     void HideBanner();
     void ShowBanner();
 
+    // RewardedVideoPlayer: a video from the first ready source, watched when it Finished.
+    void PlayRewarded(const std::string& reason, std::function<void(bool watched)> done) override;
+
+  protected:
+    void OnCreate() override;
+
   private:
     std::vector<std::shared_ptr<RewardedVideoSource>> _sources;
+    engine::Registration _lentToContext;
 };
 
 }  // namespace lumora

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/ad_controller.h"
 #include "board/board_layout.h"
 #include "engine/audio.h"
 #include "engine/button.h"
@@ -259,6 +260,9 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     SceneObject& cameraObject = e.CreateObject("Main Camera");
     cameraObject.AddComponent<engine::Camera>(kBaseCameraHalfHeight, true);
     BuildSound(e);
+    // The ad facade is there from the start, so rewarded videos asked for through the game
+    // context find it.
+    (void)AdController::Instance(e);
     ManagerController& mc = BuildController(e);
     SoundController& sound = *SoundController::Ins;
 

@@ -12,6 +12,8 @@ namespace {
 
 const engine::Statics::Registrar kRegistrar{&Context::ResetStatics};
 
+using VideoPlayerSlot = engine::RegistrationSlot<RewardedVideoPlayer>;
+
 int ParseIntOr(std::string_view text, int fallback) {
     return engine::ParseInt<int>(text).value_or(fallback);
 }
@@ -78,6 +80,30 @@ void Context::ResetStatics() {
     levelCapping.clear();
     listLevel.clear();
     listTime.clear();
+}
+
+engine::Registration Context::LendVideoPlayer(engine::Engine& engine, RewardedVideoPlayer& player) {
+    return engine.State().Get<VideoPlayerSlot>().Register(player);
+}
+
+void Context::PlayVideoAd(std::function<void()> callBack, const std::string& reason) {
+    engine::Engine* e = EngineBinding::Bound();
+    if (e == nullptr) {
+        engine::Log::Error("PlayVideoAd with no engine bound: no video");
+        return;
+    }
+    const VideoPlayerSlot* slot = e->State().Find<VideoPlayerSlot>();
+    RewardedVideoPlayer* player = slot != nullptr ? slot->Get() : nullptr;
+    if (player == nullptr) {
+        engine::Log::Error("PlayVideoAd with no video player: no video");
+        return;
+    }
+    callBackVideo = std::move(callBack);
+    player->PlayRewarded(reason, [](bool watched) {
+        std::function<void()> reward = std::move(callBackVideo);
+        callBackVideo = nullptr;
+        if (watched && reward) reward();
+    });
 }
 
 }  // namespace lumora

@@ -10,7 +10,24 @@
 #include <utility>
 #include <vector>
 
+#include "engine/registration.h"
+
+namespace engine {
+class Engine;
+}  // namespace engine
+
 namespace lumora {
+
+// What plays rewarded videos for the context. The ad facade sits in a layer above and lends
+// itself to the context of its engine (Context::LendVideoPlayer); until one is lent, no video
+// plays.
+class RewardedVideoPlayer {
+  public:
+    virtual ~RewardedVideoPlayer() = default;
+    // Shows a video for `reason`; `done` is told whether it was watched to the end.
+    virtual void PlayRewarded(const std::string& reason,
+                              std::function<void(bool watched)> done) = 0;
+};
 
 class Context {
   public:
@@ -59,6 +76,9 @@ class Context {
 
     // Asks for a rewarded video; `callBack` runs only when it was watched to the end.
     static void PlayVideoAd(std::function<void()> callBack, const std::string& reason);
+    // Lends `player` to the contexts of `engine` for as long as the registration lives.
+    [[nodiscard]] static engine::Registration LendVideoPlayer(engine::Engine& engine,
+                                                              RewardedVideoPlayer& player);
 
     static void ResetStatics();
 };

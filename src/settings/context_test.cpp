@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "engine/statics.h"
+#include "settings/engine_binding.h"
 
 namespace lumora {
 namespace {
@@ -30,6 +32,35 @@ TEST(ContextTest, LevelConfigTakesTheLastListedEntryNotAboveTheLevel) {
     }
     engine::Statics::ResetAll();
     EXPECT_EQ(Context::GetLevelConfig(0), "");
+}
+
+// A video player whose next video ends as the test says.
+class ScriptedPlayer : public RewardedVideoPlayer {
+  public:
+    bool watched = true;
+    int shown = 0;
+    void PlayRewarded(const std::string&, std::function<void(bool)> done) override {
+        ++shown;
+        done(watched);
+    }
+};
+
+TEST(ContextTest, RewardedVideosRewardOnlyAWatchedVideoFromTheLentPlayer) {
+    engine::Engine engine;
+    const EngineBinding binding(engine);
+    ScriptedPlayer player;
+    int rewards = 0;
+    Context::PlayVideoAd([&] { ++rewards; }, "hint");  // nothing lent yet: no video
+    {
+        const engine::Registration lent = Context::LendVideoPlayer(engine, player);
+        Context::PlayVideoAd([&] { ++rewards; }, "hint");
+        player.watched = false;
+        Context::PlayVideoAd([&] { ++rewards; }, "hint");
+    }
+    Context::PlayVideoAd([&] { ++rewards; }, "hint");  // the lending ended with its owner
+    EXPECT_EQ(player.shown, 2);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_FALSE(Context::callBackVideo);
 }
 
 }  // namespace
