@@ -6,7 +6,7 @@ namespace lumora {
 
 bool LevelClock::BeginFrame(float dt) {
     ScoreTime -= dt;
-    return CurTime >= MaxTime;
+    return !Stopped && CurTime >= MaxTime;
 }
 
 TimeUp LevelClock::OnTimeUp(int revivesAllowed) {
@@ -19,7 +19,7 @@ TimeUp LevelClock::OnTimeUp(int revivesAllowed) {
 
 float LevelClock::EndFrame(float dt) {
     const float fill = 1 - CurTime / MaxTime;
-    CurTime += dt;
+    if (!Stopped) CurTime += dt;
     return fill;
 }
 

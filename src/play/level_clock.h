@@ -19,6 +19,9 @@ struct LevelClock {
     int MaxScoreTime = 10;
     // Revive offers made in this level.
     int NumberRevive = 0;
+    // Set once the board is cleared: the level is won, so the limit no longer counts and the
+    // elapsed time stands still while the win test waits.
+    bool Stopped = false;
 
     // A revive gives back this share of the limit, and never less than the minimum.
     static constexpr float kReviveShare = 0.2f;
@@ -28,16 +31,25 @@ struct LevelClock {
     void StartLevel() {
         CurTime = 0;
         NumberRevive = 0;
+        Stopped = false;
     }
+    // A saved board back in play: its elapsed time and limit; the revives used stay as they are.
+    void RestoreLevel(float curTime, float maxTime) {
+        CurTime = curTime;
+        MaxTime = maxTime;
+        Stopped = false;
+    }
+    // The last pair is matched: the time is no longer up against the player.
+    void Stop() { Stopped = true; }
 
     // The first half of a processed frame: the score window shrinks by `dt`. True when the time
-    // is up, judged on the time before this frame is added.
+    // is up, judged on the time before this frame is added; never once the clock is stopped.
     bool BeginFrame(float dt);
     // Whether a time-up opens a revive offer (counting it) while fewer than `revivesAllowed` have
     // been made in this level, or is the loss.
     TimeUp OnTimeUp(int revivesAllowed);
     // The second half of the frame: the time bar's fill (1 full, 0 at the limit) from the time
-    // before this frame, then the elapsed time grows by `dt`.
+    // before this frame, then the elapsed time grows by `dt` unless the clock is stopped.
     float EndFrame(float dt);
 
     // The points of a match: the whole seconds left in the window, at least 1 once it has run

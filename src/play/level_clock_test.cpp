@@ -119,5 +119,25 @@ TEST(LevelClockTest, ALevelRunsOutIntoTheReviveThenTheLossAndANewLevelStartsAfre
     EXPECT_LT(clock.ScoreTime, 0);  // the score window carries over into the next level
 }
 
+TEST(LevelClockTest, AStoppedClockNeverRunsOutWhileTheScoreWindowStillShrinks) {
+    LevelClock clock;
+    clock.MaxTime = 60;
+    clock.CurTime = 59.9f;
+    clock.ScoreTime = 3;
+    clock.Stop();
+    EXPECT_EQ(Play(clock, 1, 1), std::nullopt);
+    EXPECT_FLOAT_EQ(clock.CurTime, 59.9f);
+    EXPECT_NEAR(clock.ScoreTime, 2, 1e-4f);
+    EXPECT_EQ(clock.NumberRevive, 0);
+
+    // A saved board brought back runs again; so does a new level.
+    clock.RestoreLevel(59.9f, 60);
+    EXPECT_EQ(Play(clock, 0.2f, 1), TimeUp::ReviveOffer);
+    clock.Stop();
+    clock.StartLevel();
+    EXPECT_EQ(Play(clock, 0.2f, 1), std::nullopt);
+    EXPECT_GT(clock.CurTime, 0.1f);
+}
+
 }  // namespace
 }  // namespace lumora

@@ -16,6 +16,7 @@
 #include "engine/statics.h"
 #include "engine/text.h"
 #include "play/game_timings.h"
+#include "play/level_index.h"
 #include "play/manager_controller_prefs.h"
 #include "services/sound_controller.h"
 
@@ -150,6 +151,8 @@ void ManagerController::HandlePress() {
 
 void ManagerController::ResolveMatch() {
     NumItem -= 2;
+    // The last pair wins the level here and now; the win test only follows the slide.
+    if (NumItem <= 0) _clock.Stop();
     CreateLine();
     Item& a = *SelectedItem1;
     Item& b = *SelectedItem2;
@@ -198,13 +201,19 @@ void ManagerController::RemoveHint() {
 
 void ManagerController::CheckWin() {
     if (NumItem <= 0) {
-        SaveData();
-        ClearData();
+        // Two last matches made close together each run a win test: the level completes once.
+        if (_levelWon) return;
+        _levelWon = true;
+        SaveWonLevel();
         IsPlaying = false;
         IsPlay = false;
         if (BoardOverlay* board = Overlay()) board->SetComplete();
         return;
     }
+    ShuffleIfDeadlocked();
+}
+
+void ManagerController::ShuffleIfDeadlocked() {
     if (!CheckCanEat()) StartCoroutine(RandomMap());
 }
 
@@ -228,6 +237,13 @@ void ManagerController::SwapNull(int r1, int c1, int r2, int c2) {
 engine::Routine ManagerController::RandomMap() {
     if (!_isSwaping) {
         _isSwaping = true;
+        // The pass moves the hinted pair apart, so its marks go; the next hint is of the new
+        // board. A selected tile that was also the found pair keeps its selected look.
+        const bool selectionHinted =
+            SelectedItem1 && (SelectedItem1 == Hint1 || SelectedItem1 == Hint2);
+        RemoveHint();
+        IsSuggestion = false;
+        if (selectionHinted) SelectedItem1->Select();
         ShufflePass(
             Items, GetEngine().RulesRandom(),
             [](const engine::Handle<Item>& cell) { return cell->IsMoving; },
@@ -388,7 +404,7 @@ void ManagerController::ButtonNextClick() {
     RecycleAllItem();
     HideOverlay([] {
         if (!Ins) return;
-        Ins->SetLevel(Ins->_level + 1);
+        Ins->SetLevel(NextLevelIndex(Ins->_level));
         Ins->CreateNewGame(false);
     });
 }
@@ -414,7 +430,10 @@ void ManagerController::ButtonContinue() {
 
 void ManagerController::ButtonHomeClick() {
     if (IsPlay) {
-        SaveData();
+        // A board cleared a moment ago is left as won: its pending win test must not open the
+        // complete overlay over the home page.
+        if (BoardCleared()) _levelWon = true;
+        SaveLevelInPlay();
         IsPlay = false;
     }
     if (Contain) Contain->SetActive(false);

@@ -14,6 +14,7 @@
 //   manager_controller_save.cpp      saving and restoring the level in play, app pause and focus
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "play/board_overlay.h"
 #include "play/level_clock.h"
 #include "play/page_navigation.h"
+#include "play/saved_game.h"
 #include "play/tile_art.h"
 #include "presentation/board_art.h"
 #include "presentation/break_effect.h"
@@ -85,6 +87,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     int MoveType = 0;
     bool IsSuggestion = false;
     bool IsPlaying = false;
+    // A level is on the board and not yet won, lost or left for the home page. Every pause,
+    // focus loss and Home saves it while this is set, unless it is saved as it stands already.
     bool IsPlay = false;
     engine::Handle<engine::Image> TimeProgess;
     int& numberRevive = _clock.NumberRevive;
@@ -222,6 +226,19 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void LevelGiftCheck(bool& giftOpened);
     void LogAppNotice(const char* what, bool flag);
     void ClearStaleReferences();
+    // The board has been dealt or restored and every tile on it matched.
+    bool BoardCleared() const { return Items.Rows() > 0 && NumItem <= 0; }
+    // The level in play as the store keeps it.
+    SavedGame CurrentGame() const;
+    // Saves the level in play as it stands, as won when its board is cleared; a level the store
+    // already holds as it is now is not written again.
+    void SaveLevelInPlay();
+    // The win's save, flushed to the store at once: the level just won and no board.
+    void SaveWonLevel();
+    // The camera's half-height that shows the whole board between the bars.
+    void FitCamera();
+    // Starts the shuffle when no pair on the board can be joined.
+    void ShuffleIfDeadlocked();
     // Takes a tile from the pool into cell (row, col) as type `loai`, growing from `startScale`.
     void PlaceTile(int row, int col, int loai, float startScale);
     void RefreshSearchViews();
@@ -247,6 +264,10 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     // Until the first board, a layout centred like an empty one: cell (0, 0) at the origin.
     BoardLayout _layout{1, 1};
     bool _isSwaping = false;
+    // The board on screen has completed its level; a later win test of it does nothing.
+    bool _levelWon = false;
+    // What the last SaveData wrote, while the store still holds it.
+    std::optional<SavedGame> _lastSaved;
     int _level = 0;
     float& _maxTime = _clock.MaxTime;
     float& _curTime = _clock.CurTime;

@@ -12,6 +12,7 @@
 #include "engine/text.h"
 #include "engine/tween.h"
 #include "play/game_timings.h"
+#include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
@@ -75,6 +76,11 @@ void ManagerController::NewGrid() {
     _center = _layout.Center();
 }
 
+void ManagerController::FitCamera() {
+    if (engine::Camera* camera = GetEngine().MainCamera())
+        camera->SetOrthographicSize(CameraHalfHeight(NumRow, NumColl, screenW, screenH));
+}
+
 // --- Art ---
 
 void ManagerController::InitAllSprite() {
@@ -106,6 +112,8 @@ void ManagerController::ClearStaleReferences() {
     SelectedItem.Reset();
     Hint1.Reset();
     Hint2.Reset();
+    // A hint taken on the old board must not keep the hint button idle on the new one.
+    IsSuggestion = false;
 }
 
 void ManagerController::PlaceTile(int row, int col, int loai, float startScale) {
@@ -137,17 +145,17 @@ void ManagerController::CreateNewGame(bool reset) {
         SetNumRandom(DataManager::NumberRandomDefault());
         RefreshSearchViews();
     }
-    if (LevelView) LevelView->SetText("l " + std::to_string(_level + 1));
+    if (LevelView) LevelView->SetText("l " + std::to_string(LevelNumber(_level)));
     MoveType = lumora::MoveType(_level);
     _clock.StartLevel();
+    _levelWon = false;
     SetMapInfor();
     if (!giftOpened) IsPlaying = true;
     ClearStaleReferences();
     RecycleAllItem();
     Log::Info(Str(NumRow, "x", NumColl));
     NewGrid();
-    if (engine::Camera* camera = GetEngine().MainCamera())
-        camera->SetOrthographicSize(CameraHalfHeight(NumRow, NumColl, screenW, screenH));
+    FitCamera();
 
     const int artCount = TileArt::TypeCount(SpriteCharaters);
     TypeCounts types = DistributeTypes(NumRow, NumColl, artCount, DataManager::FixBug());

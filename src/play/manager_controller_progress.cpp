@@ -7,6 +7,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
@@ -16,8 +17,8 @@ namespace lumora {
 // --- Level, score and counters ---
 
 void ManagerController::SetLevel(int level) {
-    _level = level;
-    if (OnLevelChanged.HasSubscribers()) OnLevelChanged.Raise(level);
+    _level = ClampLevelIndex(level);
+    if (OnLevelChanged.HasSubscribers()) OnLevelChanged.Raise(_level);
 }
 
 void ManagerController::SetScore(int score) {
@@ -67,6 +68,8 @@ void ManagerController::LevelGiftCheck(bool& giftOpened) {
 void ManagerController::UpdateTime() {
     const float dt = GetEngine().Time().DeltaTime();
     if (_clock.BeginFrame(dt)) {
+        // The level stays in play under the revive offer: a pause then saves it as it stands,
+        // and the loss ends it.
         if (_clock.OnTimeUp(DataManager::NumberRevive()) == TimeUp::ReviveOffer) {
             if (BoardOverlay* board = Overlay())
                 board->SetTimeOut();
@@ -75,7 +78,6 @@ void ManagerController::UpdateTime() {
         } else {
             Lose();
         }
-        IsPlay = false;
     }
     const float fill = _clock.EndFrame(dt);
     if (TimeProgess) TimeProgess->SetFillAmount(fill);

@@ -11,6 +11,7 @@
 #include "engine/text.h"
 #include "engine/tween.h"
 #include "play/game_timings.h"
+#include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "play/manager_controller_prefs.h"
 #include "play/saved_game.h"
@@ -40,7 +41,7 @@ const char* TrueFalse(bool flag) {
 
 // --- Saved game ---
 
-void ManagerController::SaveData() {
+SavedGame ManagerController::CurrentGame() const {
     SavedGame game;
     game.Level = _level;
     game.NumRow = NumRow;
@@ -50,13 +51,41 @@ void ManagerController::SaveData() {
     game.NumSearch = _numSearch;
     game.NumRandom = _numRandom;
     game.Matrix = EncodeBoard(Items, [](const engine::Handle<Item>& cell) { return cell->Loai; });
+    return game;
+}
+
+void ManagerController::SaveData() {
+    SavedGame game = CurrentGame();
     WriteSavedGame(Prefs(), game);
+    _lastSaved = std::move(game);
     SaveHighScore();
     SaveScore();
 }
 
 void ManagerController::ClearData() {
     Prefs().SetString(SavedGameKeys::kMatrix, "");
+    _lastSaved.reset();
+}
+
+void ManagerController::SaveLevelInPlay() {
+    if (Items.Rows() == 0) return;
+    // An empty board is never saved in play: between the last match and the win test the level
+    // is already won, and continuing it starts a new board of it as after any win.
+    if (BoardCleared()) {
+        SaveWonLevel();
+        return;
+    }
+    // Anything that changes the level (a match, a shuffle, a counter, a frame of the clock)
+    // changes its record.
+    if (_lastSaved && *_lastSaved == CurrentGame()) return;
+    SaveData();
+}
+
+void ManagerController::SaveWonLevel() {
+    SaveData();
+    ClearData();
+    // A crash before the next pause must not bring the won board back.
+    Prefs().Flush();
 }
 
 int ManagerController::GetScore() {
@@ -88,23 +117,33 @@ void ManagerController::LoadData() {
         return;
     }
     const CheckedGame& saved = *staged.Game;
+    // A board saved without a tile is a level already won; it continues as the win's save does.
+    bool anyTile = false;
+    for (int row = 0; row < saved.Board.Rows() && !anyTile; ++row)
+        for (int col = 0; col < saved.Board.Cols() && !anyTile; ++col)
+            anyTile = saved.Board(row, col) >= 0;
+    if (!anyTile) {
+        Log::Info("Saved board is empty: a new board of the won level");
+        CreateNewGame(false);
+        return;
+    }
 
     ClearStaleReferences();
     RecycleAllItem();
     NumItem = 0;
     NumRow = saved.Keys.NumRow;
     NumColl = saved.Keys.NumColl;
-    if (LevelView) LevelView->SetText("l " + std::to_string(_level + 1));
-    _curTime = saved.Keys.CurTime;
-    _maxTime = saved.Keys.MaxTime;
+    if (LevelView) LevelView->SetText("l " + std::to_string(LevelNumber(_level)));
+    _clock.RestoreLevel(saved.Keys.CurTime, saved.Keys.MaxTime);
+    _levelWon = false;
     SetNumSearch(saved.Keys.NumSearch);
     SetNumRandom(saved.Keys.NumRandom);
     RefreshSearchViews();
     MoveType = lumora::MoveType(_level);
     Context::curentLevel = _level;
     IsPlaying = true;
-    // The camera keeps its half-height: a restore does not refit it.
     NewGrid();
+    FitCamera();
 
     const Grid<int>& board = saved.Board;
     for (int row = 0; row < NumRow; ++row) {
@@ -118,6 +157,10 @@ void ManagerController::LoadData() {
     }
     IsPlay = true;
     if (Contain) Contain->SetActive(true);
+    // The store holds this level as it now is.
+    _lastSaved = saved.Keys;
+    // A board saved without a joinable pair is shuffled as after a match.
+    ShuffleIfDeadlocked();
 }
 
 void ManagerController::LogAppNotice(const char* what, bool flag) {
@@ -127,10 +170,7 @@ void ManagerController::LogAppNotice(const char* what, bool flag) {
 void ManagerController::OnAppPause(bool paused) {
     LogAppNotice("On Application Paused: ", paused);
     if (!paused || !Context::isInit) return;
-    if (IsPlay) {
-        if (Items.Rows() > 0) SaveData();
-        IsPlay = false;
-    }
+    if (IsPlay) SaveLevelInPlay();
     SaveHighScore();
     SaveScore();
 }
@@ -138,10 +178,7 @@ void ManagerController::OnAppPause(bool paused) {
 void ManagerController::OnAppFocus(bool focused) {
     LogAppNotice("On Application Focus: ", focused);
     if (focused || !Context::isInit) return;
-    if (IsPlay) {
-        if (Items.Rows() > 0) SaveData();
-        IsPlay = false;
-    }
+    if (IsPlay) SaveLevelInPlay();
     SaveHighScore();
     SaveScore();
 }

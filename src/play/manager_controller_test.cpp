@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ads/ad_controller.h"
 #include "board/board_text.h"
+#include "board/deadlock.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -20,6 +24,8 @@
 #include "engine/log.h"
 #include "engine/memory_prefs_backend.h"
 #include "engine/statics.h"
+#include "engine/text.h"
+#include "play/level_index.h"
 #include "scene/test_app.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
@@ -31,6 +37,70 @@ namespace {
 class ManagerControllerTest : public ::testing::Test {
   protected:
     std::shared_ptr<engine::MemoryPrefsDisk> disk = std::make_shared<engine::MemoryPrefsDisk>();
+};
+
+// Stores a level in play as a save writes it. `inner` draws the cells inside the ring, one text
+// a row: a digit is a tile of that type, "." an empty cell.
+void StoreGame(engine::PrefsStore& prefs, int level, const std::vector<std::string>& inner,
+               float curTime, float maxTime = 60, int numSearch = 2, int numRandom = 2) {
+    const int rows = static_cast<int>(inner.size()) + 2;
+    const int cols = static_cast<int>(inner[0].size()) + 2;
+    std::string matrix;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const bool ring = r == 0 || c == 0 || r == rows - 1 || c == cols - 1;
+            const char cell = ring ? '.' : inner[static_cast<std::size_t>(r - 1)][c - 1];
+            matrix += std::string(r + c == 0 ? "" : ",") +
+                      (cell == '.' ? std::string("-1") : std::string(1, cell));
+        }
+    prefs.SetInt("curLevel", level);
+    prefs.SetInt("nrow", rows);
+    prefs.SetInt("ncoll", cols);
+    prefs.SetString("matrix", matrix);
+    prefs.SetFloat("curTime", curTime);
+    prefs.SetFloat("maxTime", maxTime);
+    prefs.SetInt("nSearch", numSearch);
+    prefs.SetInt("nRandom", numRandom);
+}
+
+// Continues the saved level from the home page, with the tiles past their first untouchable
+// moment.
+void ContinueSaved(App& app) {
+    app.mc->ButtonHomeContinueClick();
+    app.run->Seconds(0.5f);
+}
+
+// Taps the first joinable pair of the board, as a player who spots it would.
+void MatchAPair(App& app) {
+    ManagerController& mc = *app.mc;
+    ASSERT_TRUE(mc.CheckCanEat());
+    const Point a = mc.Hint1->P;
+    const Point b = mc.Hint2->P;
+    mc.RemoveHint();
+    app.TapCell(a.Row, a.Col);
+    app.TapCell(b.Row, b.Col);
+}
+
+std::string BoardText(const ManagerController& mc) {
+    return EncodeBoard(mc.Items, [](const engine::Handle<Item>& cell) { return cell->Loai; });
+}
+
+std::string DiskText(const engine::MemoryPrefsDisk& disk, const std::string& key) {
+    const auto it = disk.values.find(key);
+    if (it == disk.values.end()) return "(missing)";
+    const std::string* text = std::get_if<std::string>(&it->second);
+    return text != nullptr ? *text : "(not text)";
+}
+
+// The ways the player leaves a level that save it.
+struct Leaving {
+    const char* what;
+    std::function<void(App&)> leave;
+};
+const Leaving kLeavings[] = {
+    {"pause", [](App& app) { app.engine->NotifyPause(true); }},
+    {"focus loss", [](App& app) { app.engine->NotifyFocus(false); }},
+    {"home", [](App& app) { app.mc->ButtonHomeClick(); }},
 };
 
 TEST_F(ManagerControllerTest, PlayStartsAFullFirstBoardAndOpensTheTutorialOnce) {
@@ -138,7 +208,7 @@ TEST_F(ManagerControllerTest, PausingTwiceSavesOnceAndARestartContinuesTheLevel)
         app.engine->NotifyPause(true);
         saved = app.Prefs().GetString("matrix");
         EXPECT_EQ(std::count(saved.begin(), saved.end(), ',') + 1, 64);
-        EXPECT_FALSE(app.mc->IsPlay);
+        EXPECT_TRUE(app.mc->IsPlay);  // still in play: a later change is saved by a later notice
         // The second notice finds the level already saved: only the scores are written.
         app.Prefs().SetString("matrix", "marker");
         app.engine->NotifyPause(true);
@@ -321,7 +391,7 @@ TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
     EXPECT_NEAR(mc.CurTime(), 60 - 15, 0.1f);
     app.run->Seconds(1.0f);
     EXPECT_STREQ(app.Overlay(), "none");
-    EXPECT_FALSE(mc.IsPlay);  // a revived level is not saved again by a pause
+    EXPECT_TRUE(mc.IsPlay);  // a revived level is still in play: a pause saves it
     app.run->Seconds(15.0f);
     EXPECT_STREQ(app.Overlay(), "Gameover");  // the second time-up is the loss
 }
@@ -407,6 +477,292 @@ TEST_F(ManagerControllerTest, AShuffleDuringSlidesStillLeavesEveryTileOnItsCell)
             }
         mc.SetNumRandom(2);
     }
+}
+
+// The last pair goes a moment before the limit, so the limit passes while the win test waits:
+// the level is still won, with neither the revive offer nor the loss.
+TEST_F(ManagerControllerTest, AClearedBoardIsWonWhenTheLimitPassesBeforeTheWinTest) {
+    for (const int revives : {0, 1}) {
+        SCOPED_TRACE(revives);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        app.Prefs().SetInt("REVIVE", revives);
+        StoreGame(app.Prefs(), 3, {"00"}, 40);
+        ContinueSaved(app);
+        ManagerController& mc = *app.mc;
+        app.run->Seconds(mc.MaxTime() - mc.CurTime() - 0.25f);
+        app.TakeSounds();
+        app.TapCell(1, 1);
+        app.TapCell(1, 2);
+        ASSERT_EQ(mc.NumItem, 0);
+        app.run->Seconds(1.5f);
+        EXPECT_STREQ(app.Overlay(), "Complete");
+        EXPECT_EQ(mc.numberRevive, 0);
+        EXPECT_EQ(mc.Level(), 3);
+        EXPECT_GT(ManagerController::Score(), 0);
+        EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 3);
+        EXPECT_EQ(app.Prefs().GetString("matrix", "x"), "");
+        const std::vector<std::string> sounds = app.TakeSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "gameover"), 0);
+        mc.ButtonNextClick();
+        app.run->Seconds(1.0f);
+        EXPECT_EQ(mc.Level(), 4);
+    }
+}
+
+// Leaving between the last match and the win test saves the level as won: continuing it later
+// starts a new board of that level, never an empty board in play.
+TEST_F(ManagerControllerTest, LeavingBeforeTheWinTestSavesTheLevelAsWon) {
+    for (const Leaving& c : kLeavings) {
+        SCOPED_TRACE(c.what);
+        auto store = std::make_shared<engine::MemoryPrefsDisk>();
+        {
+            App app(store);
+            StoreGame(app.Prefs(), 3, {"00"}, 10);
+            ContinueSaved(app);
+            app.TapCell(1, 1);
+            app.TapCell(1, 2);
+            app.run->Frames(6);
+            c.leave(app);
+            EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 3);
+            EXPECT_EQ(app.Prefs().GetString("matrix", "x"), "");
+            app.run->Seconds(1.0f);
+            // Home leaves the level: the won level's overlay does not follow onto the home page.
+            EXPECT_STREQ(app.Overlay(), std::string(c.what) == "home" ? "none" : "Complete");
+        }
+        App again(store);
+        ContinueSaved(again);
+        EXPECT_EQ(again.mc->Level(), 3);
+        EXPECT_EQ(again.mc->NumItem, 36);
+        EXPECT_TRUE(again.mc->IsPlaying);
+    }
+    // A store that holds an empty board anyway (an older save) continues the same way.
+    App app(disk);
+    StoreGame(app.Prefs(), 3, {"...."}, 10);
+    ContinueSaved(app);
+    EXPECT_EQ(app.mc->Level(), 3);
+    EXPECT_EQ(app.mc->NumItem, 36);
+}
+
+// After a first save, each later pause, focus loss or Home saves the board as it stands, so a
+// pair matched since is not brought back while its points stay in the score.
+TEST_F(ManagerControllerTest, EveryLaterLeavingSavesTheBoardAsItStands) {
+    for (const Leaving& c : kLeavings) {
+        SCOPED_TRACE(c.what);
+        auto store = std::make_shared<engine::MemoryPrefsDisk>();
+        std::string board;
+        int score = 0;
+        {
+            App app(store);
+            StartLevel(app);
+            app.engine->NotifyPause(true);
+            MatchAPair(app);
+            app.run->Seconds(0.6f);
+            board = BoardText(*app.mc);
+            score = ManagerController::Score();
+            ASSERT_GT(score, 0);
+            c.leave(app);
+            EXPECT_EQ(app.Prefs().GetString("matrix"), board);
+            EXPECT_EQ(app.Prefs().GetInt("Score"), score);
+        }
+        App again(store);
+        ContinueSaved(again);
+        EXPECT_EQ(again.mc->NumItem, 34);
+        EXPECT_EQ(BoardText(*again.mc), board);
+        EXPECT_EQ(ManagerController::Score(), score);
+    }
+}
+
+// A board restored on a fresh start gets the camera a new board of its size gets, so every
+// tile of a large board can be pressed.
+TEST_F(ManagerControllerTest, ARestoredBoardIsFittedLikeANewBoardOfItsSize) {
+    float fitted = 0;
+    {
+        App app(disk);
+        StartLevel(app, 18);
+        ASSERT_EQ(app.mc->NumRow, 16);
+        ASSERT_EQ(app.mc->NumColl, 12);
+        fitted = app.engine->MainCamera()->OrthographicSize();
+        app.engine->NotifyPause(true);
+    }
+    App again(disk);
+    ASSERT_NE(again.engine->MainCamera()->OrthographicSize(), fitted);
+    ContinueSaved(again);
+    ManagerController& mc = *again.mc;
+    ASSERT_EQ(mc.NumItem, 140);
+    EXPECT_FLOAT_EQ(again.engine->MainCamera()->OrthographicSize(), fitted);
+    int pressable = 0;
+    for (int r = 0; r < mc.NumRow; ++r)
+        for (int c = 0; c < mc.NumColl; ++c) {
+            if (!mc.Items(r, c)) continue;
+            again.TapCell(r, c);
+            if (mc.SelectedItem1 == mc.Items(r, c)) ++pressable;
+            if (mc.SelectedItem1) again.TapCell(r, c);
+        }
+    EXPECT_EQ(pressable, 140);
+}
+
+// A saved board on which no pair can be joined is shuffled after the restore, as after a match,
+// without spending a shuffle.
+TEST_F(ManagerControllerTest, ARestoredBoardWithoutAJoinablePairIsShuffled) {
+    const std::vector<std::string> dead = {"01", "10"};
+    Grid<std::optional<int>> rules(4, 4);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) rules(r + 1, c + 1) = dead[r][c] - '0';
+    std::vector<Point> points;
+    ASSERT_FALSE(lumora::CheckCanEat(
+                     rules, [](const std::optional<int>& t) { return *t; }, points)
+                     .has_value())
+        << "the stored board must be dead";
+
+    App app(disk);
+    StoreGame(app.Prefs(), 3, dead, 5, 60, 2, 0);
+    ContinueSaved(app);
+    ManagerController& mc = *app.mc;
+    ASSERT_EQ(mc.NumItem, 4);
+    app.run->Until([&] { return !mc.IsSwaping() && !app.AnyTileMoving() && mc.CheckCanEat(); },
+                   600);
+    EXPECT_TRUE(mc.CheckCanEat());
+    EXPECT_EQ(mc.NumRandom(), 0);
+    EXPECT_EQ(mc.NumItem, 4);
+}
+
+// A hint still in use when the board gives way does not keep the hint button idle on the next
+// board, whether it is dealt or restored.
+TEST_F(ManagerControllerTest, TheHintButtonWorksOnTheBoardAfterAHintInUse) {
+    const Leaving nextBoards[] = {
+        {"replay after a loss",
+         [](App& app) {
+             app.Prefs().SetInt("REVIVE", 0);
+             app.run->Seconds(61.0f);
+             ASSERT_STREQ(app.Overlay(), "Gameover");
+             app.mc->ButtonReplayClick();
+             app.run->Seconds(1.0f);
+         }},
+        {"restore after home",
+         [](App& app) {
+             app.mc->ButtonHomeClick();
+             app.run->Seconds(1.0f);
+             ContinueSaved(app);
+         }},
+    };
+    for (const Leaving& c : nextBoards) {
+        SCOPED_TRACE(c.what);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        StartLevel(app);
+        ManagerController& mc = *app.mc;
+        mc.ButtonSearchClick();
+        ASSERT_TRUE(mc.IsSuggestion);
+        c.leave(app);
+        const int before = mc.NumSearch();
+        ASSERT_GT(before, 0);
+        mc.ButtonSearchClick();
+        EXPECT_EQ(mc.NumSearch(), before - 1);
+        ASSERT_TRUE(mc.Hint1);
+        EXPECT_EQ(mc.Items.At(mc.Hint1->P), mc.Hint1);
+    }
+}
+
+// Two last matches made within the wait before the win test: one win, one finish sound, one
+// complete overlay.
+TEST_F(ManagerControllerTest, TwoLastMatchesCompleteTheLevelOnce) {
+    App app(disk);
+    StoreGame(app.Prefs(), 3, {"0011"}, 5);
+    ContinueSaved(app);
+    app.TakeSounds();
+    app.TapCell(1, 1);
+    app.TapCell(1, 2);
+    app.TapCell(1, 3);
+    app.TapCell(1, 4);
+    ASSERT_EQ(app.mc->NumItem, 0);
+    app.run->Seconds(1.5f);
+    const std::vector<std::string> sounds = app.TakeSounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "finish"), 1);
+    EXPECT_STREQ(app.Overlay(), "Complete");
+}
+
+// A stored level index out of range is brought into range, and advancing from the last level
+// stays on it; the captions show the same level.
+TEST_F(ManagerControllerTest, LevelIndicesStayInRangeOnEveryReadAndAdvance) {
+    struct Case {
+        int stored;
+        int level;
+    };
+    const Case cases[] = {{std::numeric_limits<int>::max(), kLastLevelIndex},
+                          {kLastLevelIndex + 1, kLastLevelIndex},
+                          {std::numeric_limits<int>::min(), 0},
+                          {-7, 0},
+                          {12, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        app.Prefs().SetInt("ShowTUT", 1);
+        app.Prefs().SetInt("curLevel", c.stored);
+        ContinueSaved(app);
+        ManagerController& mc = *app.mc;
+        EXPECT_EQ(mc.Level(), c.level);
+        const std::string number = std::to_string(c.level + 1);
+        EXPECT_EQ(mc.LevelView->GetText(), "l " + number);
+        mc.ButtonPauseClick();
+        app.run->Seconds(0.6f);
+        EXPECT_EQ(GamePage::Instance->GameBoard->Level->GetText(), "Level " + number);
+    }
+    App app(disk);
+    StartLevel(app);
+    app.mc->SetLevel(std::numeric_limits<int>::max());
+    EXPECT_EQ(app.mc->Level(), kLastLevelIndex);
+    app.mc->ButtonNextClick();
+    app.run->Seconds(1.0f);
+    EXPECT_EQ(app.mc->Level(), kLastLevelIndex);
+    EXPECT_EQ(app.mc->LevelView->GetText(), "l " + std::to_string(kLastLevelIndex + 1));
+}
+
+// The win's save is on disk at once: an app that ends now without a quit keeps the level won.
+TEST_F(ManagerControllerTest, AWinIsOnDiskAtOnce) {
+    App app(disk);
+    StoreGame(app.Prefs(), 3, {"00"}, 5);
+    app.Prefs().Flush();
+    ContinueSaved(app);
+    app.TapCell(1, 1);
+    app.TapCell(1, 2);
+    app.run->Seconds(1.0f);
+    ASSERT_STREQ(app.Overlay(), "Complete");
+    EXPECT_EQ(DiskText(*disk, "matrix"), "");
+    EXPECT_FALSE(app.Prefs().HasUnflushedChanges());
+}
+
+// The tiles that show the selected look now, seen over two frames so a wobble passing level
+// is not missed.
+std::set<const Item*> TilesWobbling(App& app) {
+    std::set<const Item*> tiles;
+    for (int frame = 0; frame < 2; ++frame) {
+        const ManagerController& mc = *app.mc;
+        for (int r = 0; r < mc.NumRow; ++r)
+            for (int c = 0; c < mc.NumColl; ++c)
+                if (const auto& tile = mc.Items(r, c);
+                    tile && std::abs(tile->GetTransform().LocalEulerAngles().z) > 1e-3f)
+                    tiles.insert(tile.Get());
+        app.run->Frames(1);
+    }
+    return tiles;
+}
+
+// A shuffle takes the hint away; the next hint marks a joinable pair of the shuffled board and
+// nothing else.
+TEST_F(ManagerControllerTest, AShuffleTakesTheHintAwayAndTheNextHintIsOfTheShuffledBoard) {
+    App app(disk);
+    StartLevel(app);
+    ManagerController& mc = *app.mc;
+    mc.ButtonSearchClick();
+    ASSERT_EQ(TilesWobbling(app).size(), 2u);
+    mc.ButtonSwapClick();
+    app.run->Seconds(0.5f);
+    EXPECT_TRUE(TilesWobbling(app).empty());
+    app.TapCell(0, 0);  // empty space
+    mc.ButtonSearchClick();
+    ASSERT_TRUE(mc.Hint1);
+    ASSERT_TRUE(mc.Hint2);
+    EXPECT_EQ(TilesWobbling(app), (std::set<const Item*>{mc.Hint1.Get(), mc.Hint2.Get()}));
+    EXPECT_TRUE(mc.CheckTwoPoint(mc.Hint1->P, mc.Hint2->P, false));
 }
 
 }  // namespace

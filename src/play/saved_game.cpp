@@ -6,6 +6,7 @@
 #include "board/board_text.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
+#include "play/level_index.h"
 
 namespace lumora {
 
@@ -13,7 +14,7 @@ using Keys = SavedGameKeys;
 
 SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel) {
     SavedGame game;
-    game.Level = prefs.GetInt(Keys::kCurLevel, currentLevel);
+    game.Level = ClampLevelIndex(prefs.GetInt(Keys::kCurLevel, currentLevel));
     game.Matrix = prefs.GetString(Keys::kMatrix, "");
     game.NumRow = prefs.GetInt(Keys::kNumRow, 0);
     game.NumColl = prefs.GetInt(Keys::kNumColl, 0);

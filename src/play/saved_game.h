@@ -34,7 +34,8 @@ struct SavedGameKeys {
 };
 
 // The eight keys as stored, unchecked. A missing key (or one of another type) reads as 0, 0.0 or
-// the empty text, except the level, which reads as the level in play.
+// the empty text, except the level, which reads as the level in play; the level is brought into
+// the range of level indices (level_index.h).
 struct SavedGame {
     int Level = 0;
     int NumRow = 0;
@@ -47,6 +48,7 @@ struct SavedGame {
     std::string Matrix;
 
     bool HasBoard() const { return !Matrix.empty(); }
+    bool operator==(const SavedGame&) const = default;
 };
 
 [[nodiscard]] SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel);

@@ -7,6 +7,7 @@
 #include "engine/scene_object.h"
 #include "engine/text.h"
 #include "engine/tween.h"
+#include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "services/sound_controller.h"
 
@@ -39,7 +40,7 @@ void GameBoard::OnDestroy() {
 }
 
 void GameBoard::SetLevelCaption(int level) {
-    if (Level) Level->SetText("Level " + std::to_string(level + 1));
+    if (Level) Level->SetText("Level " + std::to_string(LevelNumber(level)));
 }
 
 void GameBoard::Reset() {
