@@ -84,7 +84,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     int NumItem = 0;
     int MoveType = 0;
     bool IsSuggestion = false;
-    bool IsPlaying = false;
+    // Whether the board takes input and the clock runs: a level is running and no overlay
+    // covers it.
+    bool IsPlaying() const { return _running && !OverlayOpen(); }
     bool IsPlay = false;
     engine::Handle<engine::Image> TimeProgess;
     int& numberRevive = _clock.NumberRevive;
@@ -173,12 +175,6 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
         return _navigation.Register(pages);
     }
 
-    // --- The play flag, as the screens change it ---
-    // Stops input and the clock; every overlay content calls it as it opens.
-    void StopInputAndClock() { IsPlaying = false; }
-    // Lets input and the clock run again; the gift and tutorial panels call it as they close.
-    void ResumeInputAndClock() { IsPlaying = true; }
-
     // --- Button handlers ---
     void ButtonHomePlayClick();
     void ButtonHomeContinueClick();
@@ -219,7 +215,7 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void AddMatchScore();
     void CreateLine();
     void Lose();
-    void LevelGiftCheck(bool& giftOpened);
+    void LevelGiftCheck();
     void LogAppNotice(const char* what, bool flag);
     void ClearStaleReferences();
     // Takes a tile from the pool into cell (row, col) as type `loai`, growing from `startScale`.
@@ -229,6 +225,12 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void NewGrid();
     // The lent overlay, or nullptr with a warning.
     BoardOverlay* Overlay() const;
+    // Whether the lent overlay is open; false without one.
+    bool OverlayOpen() const;
+    // The level's part of the play flag (see _running).
+    void StopInputAndClock() { _running = false; }
+    void ResumeInputAndClock() { _running = true; }
+    void OpenOwedTutorial();
     // Hides the overlay and then runs `then`; without an overlay `then` runs at once.
     void HideOverlay(std::function<void()> then);
     // The home page's in-animation, then `then`; without a page switcher `then` runs at once.
@@ -247,6 +249,12 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     // Until the first board, a layout centred like an empty one: cell (0, 0) at the origin.
     BoardLayout _layout{1, 1};
     bool _isSwaping = false;
+    // A level is running: set by a new board, a restore, the continue and resume handlers and a
+    // revive; cleared by a win, a time-up, a loss and the way home. The game plays only while
+    // the overlay is closed as well (IsPlaying).
+    bool _running = false;
+    // The first play's tutorial, waiting for the level gift that the new board opened.
+    bool _tutorialOwed = false;
     int _level = 0;
     float& _maxTime = _clock.MaxTime;
     float& _curTime = _clock.CurTime;

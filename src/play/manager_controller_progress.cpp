@@ -51,14 +51,13 @@ void ManagerController::RefreshSearchViews() {
     if (SearchView) SearchView->SetText(std::to_string(_numSearch));
 }
 
-void ManagerController::LevelGiftCheck(bool& giftOpened) {
+void ManagerController::LevelGiftCheck() {
     ++Context::countLevelGift;
     if (Context::countLevelGift >= DataManager::LevelShowGift() &&
         AdController::Instance(GetEngine()).CheckVideoRewardReady() &&
         _numSearch + _numRandom < DataManager::NumberShowGift()) {
         Context::countLevelGift = 0;
         if (BoardOverlay* board = Overlay()) board->ShowGift();
-        giftOpened = true;
     }
 }
 
@@ -67,11 +66,9 @@ void ManagerController::LevelGiftCheck(bool& giftOpened) {
 void ManagerController::UpdateTime() {
     const float dt = GetEngine().Time().DeltaTime();
     if (_clock.BeginFrame(dt)) {
+        StopInputAndClock();
         if (_clock.OnTimeUp(DataManager::NumberRevive()) == TimeUp::ReviveOffer) {
-            if (BoardOverlay* board = Overlay())
-                board->SetTimeOut();
-            else
-                IsPlaying = false;
+            if (BoardOverlay* board = Overlay()) board->SetTimeOut();
         } else {
             Lose();
         }
@@ -86,10 +83,8 @@ void ManagerController::AddMatchScore() {
 }
 
 void ManagerController::Lose() {
-    if (BoardOverlay* board = Overlay())
-        board->SetGameover();
-    else
-        IsPlaying = false;
+    StopInputAndClock();
+    if (BoardOverlay* board = Overlay()) board->SetGameover();
     SetScore(0);
     SetNumSearch(DataManager::NumberSearchDefault());
     SetNumRandom(DataManager::NumberRandomDefault());
@@ -109,7 +104,7 @@ void ManagerController::ButtonReviveAd() {
 }
 
 void ManagerController::OnRevive() {
-    if (Ins) Ins->IsPlaying = true;
+    ResumeInputAndClock();
     _clock.Revive();
     HideOverlay(nullptr);
 }

@@ -102,7 +102,7 @@ void ManagerController::LoadData() {
     RefreshSearchViews();
     MoveType = lumora::MoveType(_level);
     Context::curentLevel = _level;
-    IsPlaying = true;
+    ResumeInputAndClock();
     // The camera keeps its half-height: a restore does not refit it.
     NewGrid();
 
