@@ -48,7 +48,7 @@ class PlaySession {
     // Whether the board is the full 16 x 12 one and the level clock runs.
     bool Ready() const {
         return _mc->NumRow == kRows && _mc->NumColl == kCols &&
-               _mc->NumItem == (kRows - 2) * (kCols - 2) && _mc->IsPlaying;
+               _mc->NumItem == (kRows - 2) * (kCols - 2) && _mc->IsPlaying();
     }
 
     ManagerController& Controller() { return *_mc; }

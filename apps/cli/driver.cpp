@@ -187,7 +187,7 @@ struct DriverCommands {
         s["numSearch"] = mc.NumSearch();
         s["numRandom"] = mc.NumRandom();
         s["numItem"] = mc.NumItem;
-        s["isPlaying"] = mc.IsPlaying;
+        s["isPlaying"] = mc.IsPlaying();
         s["isPlay"] = mc.IsPlay;
         s["rows"] = mc.Items.Rows();
         s["cols"] = mc.Items.Cols();

@@ -157,6 +157,27 @@ TEST_F(DriverTest, ARestartContinuesTheLevelSavedOnPause) {
     EXPECT_TRUE(after.at("isPlay").get<bool>());
 }
 
+// A second click while the home page fades out is refused, so the game page stays on and its
+// revive offer can be answered; the play flag follows the overlay.
+TEST_F(DriverTest, ASecondClickOnPlayWhileTheHomePageLeavesIsRefused) {
+    Run("pref-set ShowTUT int 1");
+    Run("click ButtonHomePlayClick");
+    Run("frames 6");
+    const json second = json::parse(driver->Execute("click ButtonHomePlayClick"));
+    EXPECT_FALSE(second.at("ok").get<bool>());
+    Run("wait 1");
+    json state = Run("state");
+    EXPECT_EQ(state.at("page"), "game");
+    EXPECT_TRUE(state.at("isPlaying").get<bool>());
+    Run("wait 60");
+    state = Run("state");
+    EXPECT_EQ(state.at("overlay"), "Continue");
+    EXPECT_FALSE(state.at("isPlaying").get<bool>());
+    Run("click ButtonNoRevive");
+    Run("wait 1");
+    EXPECT_EQ(Run("state").at("overlay"), "Gameover");
+}
+
 // The same seed and the same taps deal, join and shuffle the same boards whatever the frame
 // rate: pictures (lightning jitter, flights, sparks, flashes) draw from their own stream, so
 // the number of frames they were drawn in cannot move the deal.

@@ -11,7 +11,8 @@ class BoardOverlay {
   public:
     virtual ~BoardOverlay() = default;
 
-    // Each opening stops input and the clock.
+    // The controller plays only while IsOpen is false. An opening while the overlay is
+    // sliding away cuts that hide short and stays open.
     virtual void SetTimeOut() = 0;   // the revive offer
     virtual void SetGameover() = 0;  // the loss
     virtual void SetPause() = 0;     // the pause panel; the tiles are hidden meanwhile
@@ -20,6 +21,8 @@ class BoardOverlay {
     virtual void ShowTUT() = 0;      // the tutorial
     // Slides the overlay away, then calls `callBack` when set.
     virtual void Hide(std::function<void()> callBack) = 0;
+    // Whether the overlay covers the board: from an opening until its hide has ended.
+    virtual bool IsOpen() const = 0;
 };
 
 }  // namespace lumora

@@ -49,6 +49,11 @@ BoardOverlay* ManagerController::Overlay() const {
     return overlay;
 }
 
+bool ManagerController::OverlayOpen() const {
+    const BoardOverlay* overlay = _overlay.Get();
+    return overlay != nullptr && overlay->IsOpen();
+}
+
 void ManagerController::HideOverlay(std::function<void()> then) {
     if (BoardOverlay* board = Overlay())
         board->Hide(std::move(then));
@@ -103,8 +108,9 @@ void ManagerController::OnDestroy() {
 }
 
 void ManagerController::OnUpdate() {
+    if (_tutorialOwed && !OverlayOpen()) OpenOwedTutorial();
     engine::Input& input = GetEngine().GetInput();
-    if (!IsPlaying || input.PointerOverUI()) return;
+    if (!IsPlaying() || input.PointerOverUI()) return;
     UpdateTime();
     if (!input.PointerDown()) return;
     HandlePress();
@@ -205,7 +211,7 @@ void ManagerController::CheckWin() {
         if (_levelWon) return;
         _levelWon = true;
         SaveWonLevel();
-        IsPlaying = false;
+        StopInputAndClock();
         IsPlay = false;
         if (BoardOverlay* board = Overlay()) board->SetComplete();
         return;
@@ -316,7 +322,7 @@ void ManagerController::RandomFlash() {
 }
 
 void ManagerController::RandomBirdSound() {
-    if (!IsPlaying || !SoundController::Ins) return;
+    if (!IsPlaying() || !SoundController::Ins) return;
     const auto& birds = SoundController::Ins->BirdSoundsClip;
     const int index = GetEngine().LooksRandom().Range(0, 9);
     if (index < static_cast<int>(birds.size()))
@@ -372,11 +378,16 @@ void ManagerController::ButtonHomePlayClick() {
         self.SetEnabled(true);
         self.ShowGamePage();
         self.CreateNewGame(true);
-        if (Prefs().GetInt("ShowTUT", 0) == 0) {
-            self.ButtonTutClick();
-            Prefs().SetInt("ShowTUT", 1);
-        }
+        // A level gift the new board opened comes first; the tutorial follows once it is gone.
+        self._tutorialOwed = Prefs().GetInt("ShowTUT", 0) == 0;
+        if (self._tutorialOwed && !self.OverlayOpen()) self.OpenOwedTutorial();
     });
+}
+
+void ManagerController::OpenOwedTutorial() {
+    _tutorialOwed = false;
+    ButtonTutClick();
+    Prefs().SetInt("ShowTUT", 1);
 }
 
 void ManagerController::ButtonHomeContinueClick() {
@@ -385,7 +396,7 @@ void ManagerController::ButtonHomeContinueClick() {
         if (!Ins) return;
         ManagerController& self = *Ins;
         self.SetEnabled(true);
-        self.IsPlaying = true;
+        self.ResumeInputAndClock();
         self.ShowGamePage();
         self.LoadData();
     });
@@ -424,11 +435,12 @@ void ManagerController::ButtonContinue() {
         if (self._level > 17) GameServicesManager::HideBanner();
         if (self.Contain) self.Contain->SetActive(true);
         self.SetEnabled(true);
-        self.IsPlaying = true;
+        self.ResumeInputAndClock();
     });
 }
 
 void ManagerController::ButtonHomeClick() {
+    StopInputAndClock();
     if (IsPlay) {
         // A board cleared a moment ago is left as won: its pending win test must not open the
         // complete overlay over the home page.
@@ -445,6 +457,7 @@ void ManagerController::ButtonHomeClick() {
 }
 
 void ManagerController::ButtonHomeCompleteClick() {
+    StopInputAndClock();
     if (Contain) Contain->SetActive(false);
     HideOverlay([] {
         if (!Ins) return;

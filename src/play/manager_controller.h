@@ -86,7 +86,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     int NumItem = 0;
     int MoveType = 0;
     bool IsSuggestion = false;
-    bool IsPlaying = false;
+    // Whether the board takes input and the clock runs: a level is running and no overlay
+    // covers it.
+    bool IsPlaying() const { return _running && !OverlayOpen(); }
     // A level is on the board and not yet won, lost or left for the home page. Every pause,
     // focus loss and Home saves it while this is set, unless it is saved as it stands already.
     bool IsPlay = false;
@@ -177,12 +179,6 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
         return _navigation.Register(pages);
     }
 
-    // --- The play flag, as the screens change it ---
-    // Stops input and the clock; every overlay content calls it as it opens.
-    void StopInputAndClock() { IsPlaying = false; }
-    // Lets input and the clock run again; the gift and tutorial panels call it as they close.
-    void ResumeInputAndClock() { IsPlaying = true; }
-
     // --- Button handlers ---
     void ButtonHomePlayClick();
     void ButtonHomeContinueClick();
@@ -223,7 +219,7 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void AddMatchScore();
     void CreateLine();
     void Lose();
-    void LevelGiftCheck(bool& giftOpened);
+    void LevelGiftCheck();
     void LogAppNotice(const char* what, bool flag);
     void ClearStaleReferences();
     // The board has been dealt or restored and every tile on it matched.
@@ -246,6 +242,12 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void NewGrid();
     // The lent overlay, or nullptr with a warning.
     BoardOverlay* Overlay() const;
+    // Whether the lent overlay is open; false without one.
+    bool OverlayOpen() const;
+    // The level's part of the play flag (see _running).
+    void StopInputAndClock() { _running = false; }
+    void ResumeInputAndClock() { _running = true; }
+    void OpenOwedTutorial();
     // Hides the overlay and then runs `then`; without an overlay `then` runs at once.
     void HideOverlay(std::function<void()> then);
     // The home page's in-animation, then `then`; without a page switcher `then` runs at once.
@@ -268,6 +270,12 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     bool _levelWon = false;
     // What the last SaveData wrote, while the store still holds it.
     std::optional<SavedGame> _lastSaved;
+    // A level is running: set by a new board, a restore, the continue and resume handlers and a
+    // revive; cleared by a win, a time-up, a loss and the way home. The game plays only while
+    // the overlay is closed as well (IsPlaying).
+    bool _running = false;
+    // The first play's tutorial, waiting for the level gift that the new board opened.
+    bool _tutorialOwed = false;
     int _level = 0;
     float& _maxTime = _clock.MaxTime;
     float& _curTime = _clock.CurTime;

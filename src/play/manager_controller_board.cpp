@@ -135,8 +135,7 @@ void ManagerController::PlaceTile(int row, int col, int loai, float startScale) 
 
 void ManagerController::CreateNewGame(bool reset) {
     Log::Info("Create new game");
-    bool giftOpened = false;
-    LevelGiftCheck(giftOpened);
+    LevelGiftCheck();
     if (_level >= 18) GameServicesManager::HideBanner();
     if (Contain) Contain->SetActive(true);
     if (reset) {
@@ -150,7 +149,8 @@ void ManagerController::CreateNewGame(bool reset) {
     _clock.StartLevel();
     _levelWon = false;
     SetMapInfor();
-    if (!giftOpened) IsPlaying = true;
+    // A level gift opened above holds play until it is closed.
+    ResumeInputAndClock();
     ClearStaleReferences();
     RecycleAllItem();
     Log::Info(Str(NumRow, "x", NumColl));

@@ -52,14 +52,13 @@ void ManagerController::RefreshSearchViews() {
     if (SearchView) SearchView->SetText(std::to_string(_numSearch));
 }
 
-void ManagerController::LevelGiftCheck(bool& giftOpened) {
+void ManagerController::LevelGiftCheck() {
     ++Context::countLevelGift;
     if (Context::countLevelGift >= DataManager::LevelShowGift() &&
         AdController::Instance(GetEngine()).CheckVideoRewardReady() &&
         _numSearch + _numRandom < DataManager::NumberShowGift()) {
         Context::countLevelGift = 0;
         if (BoardOverlay* board = Overlay()) board->ShowGift();
-        giftOpened = true;
     }
 }
 
@@ -68,13 +67,11 @@ void ManagerController::LevelGiftCheck(bool& giftOpened) {
 void ManagerController::UpdateTime() {
     const float dt = GetEngine().Time().DeltaTime();
     if (_clock.BeginFrame(dt)) {
+        StopInputAndClock();
         // The level stays in play under the revive offer: a pause then saves it as it stands,
         // and the loss ends it.
         if (_clock.OnTimeUp(DataManager::NumberRevive()) == TimeUp::ReviveOffer) {
-            if (BoardOverlay* board = Overlay())
-                board->SetTimeOut();
-            else
-                IsPlaying = false;
+            if (BoardOverlay* board = Overlay()) board->SetTimeOut();
         } else {
             Lose();
         }
@@ -88,10 +85,8 @@ void ManagerController::AddMatchScore() {
 }
 
 void ManagerController::Lose() {
-    if (BoardOverlay* board = Overlay())
-        board->SetGameover();
-    else
-        IsPlaying = false;
+    StopInputAndClock();
+    if (BoardOverlay* board = Overlay()) board->SetGameover();
     SetScore(0);
     SetNumSearch(DataManager::NumberSearchDefault());
     SetNumRandom(DataManager::NumberRandomDefault());
@@ -111,7 +106,7 @@ void ManagerController::ButtonReviveAd() {
 }
 
 void ManagerController::OnRevive() {
-    if (Ins) Ins->IsPlaying = true;
+    ResumeInputAndClock();
     _clock.Revive();
     HideOverlay(nullptr);
 }

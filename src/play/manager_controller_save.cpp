@@ -141,7 +141,7 @@ void ManagerController::LoadData() {
     RefreshSearchViews();
     MoveType = lumora::MoveType(_level);
     Context::curentLevel = _level;
-    IsPlaying = true;
+    ResumeInputAndClock();
     NewGrid();
     FitCamera();
 

@@ -18,6 +18,7 @@
 #include "board/board_text.h"
 #include "board/deadlock.h"
 #include "engine/audio.h"
+#include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
@@ -29,6 +30,8 @@
 #include "scene/test_app.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
+#include "screens/panel_gift.h"
+#include "screens/panel_tut.h"
 #include "settings/context.h"
 
 namespace lumora {
@@ -113,7 +116,7 @@ TEST_F(ManagerControllerTest, PlayStartsAFullFirstBoardAndOpensTheTutorialOnce) 
     EXPECT_FLOAT_EQ(app.mc->MaxTime(), 60);
     EXPECT_EQ(app.mc->NumSearch(), 2);
     EXPECT_STREQ(app.Overlay(), "Tut");
-    EXPECT_FALSE(app.mc->IsPlaying);
+    EXPECT_FALSE(app.mc->IsPlaying());
     EXPECT_EQ(app.Prefs().GetInt("ShowTUT"), 1);
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
@@ -186,7 +189,7 @@ TEST_F(ManagerControllerTest, TimeRunsOutIntoTheReviveOfferThenTheLoss) {
     app.mc->CreateNewGame(true);
     app.run->Seconds(61.0f);
     EXPECT_STREQ(app.Overlay(), "Continue");
-    EXPECT_FALSE(app.mc->IsPlaying);
+    EXPECT_FALSE(app.mc->IsPlaying());
     EXPECT_EQ(app.mc->numberRevive, 1);
 
     app.mc->ButtonNoRevive();
@@ -284,7 +287,7 @@ TEST_F(ManagerControllerTest, ASavedGameWithTimesOrCountsOutOfRangeStartsANewBoa
         app.run->Seconds(1.0f);
         EXPECT_EQ(app.mc->Level(), 5);
         EXPECT_STREQ(app.Overlay(), "none");
-        EXPECT_TRUE(app.mc->IsPlaying);
+        EXPECT_TRUE(app.mc->IsPlaying());
         EXPECT_EQ(app.mc->NumItem, 36);
         EXPECT_GT(app.mc->MaxTime(), 0);
         EXPECT_LT(app.mc->CurTime(), 1.5f);
@@ -383,15 +386,15 @@ TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
 
     videos->next = ShowResult::Skipped;
     mc.ButtonReviveAd();
-    EXPECT_FALSE(mc.IsPlaying);  // a skipped video grants nothing
+    EXPECT_FALSE(mc.IsPlaying());  // a skipped video grants nothing
 
     videos->next = ShowResult::Finished;
     mc.ButtonReviveAd();
-    EXPECT_TRUE(mc.IsPlaying);
     EXPECT_NEAR(mc.CurTime(), 60 - 15, 0.1f);
     app.run->Seconds(1.0f);
     EXPECT_STREQ(app.Overlay(), "none");
-    EXPECT_TRUE(mc.IsPlay);  // a revived level is still in play: a pause saves it
+    EXPECT_TRUE(mc.IsPlaying());  // once the offer has slid away
+    EXPECT_TRUE(mc.IsPlay);       // a revived level is still in play: a pause saves it
     app.run->Seconds(15.0f);
     EXPECT_STREQ(app.Overlay(), "Gameover");  // the second time-up is the loss
 }
@@ -533,7 +536,7 @@ TEST_F(ManagerControllerTest, LeavingBeforeTheWinTestSavesTheLevelAsWon) {
         ContinueSaved(again);
         EXPECT_EQ(again.mc->Level(), 3);
         EXPECT_EQ(again.mc->NumItem, 36);
-        EXPECT_TRUE(again.mc->IsPlaying);
+        EXPECT_TRUE(again.mc->IsPlaying());
     }
     // A store that holds an empty board anyway (an older save) continues the same way.
     App app(disk);
@@ -763,6 +766,108 @@ TEST_F(ManagerControllerTest, AShuffleTakesTheHintAwayAndTheNextHintIsOfTheShuff
     ASSERT_TRUE(mc.Hint2);
     EXPECT_EQ(TilesWobbling(app), (std::set<const Item*>{mc.Hint1.Get(), mc.Hint2.Get()}));
     EXPECT_TRUE(mc.CheckTwoPoint(mc.Hint1->P, mc.Hint2->P, false));
+}
+
+// An overlay opened while the previous one is still sliding away stays open, and the clock and
+// the board wait for it; what the earlier button asked for (the next board) still happens.
+TEST_F(ManagerControllerTest, AnOpeningWhileTheOverlayHidesStaysOpenAndPlayWaitsForIt) {
+    struct Case {
+        const char* name;
+        void (ManagerController::*first)();  // opens the overlay the hide starts from
+        void (ManagerController::*hide)();
+        void (ManagerController::*open)();
+        const char* shown;
+        int level;
+        void (ManagerController::*resume)();
+    };
+    const Case cases[] = {
+        {"pause while resuming", &ManagerController::ButtonPauseClick,
+         &ManagerController::ButtonContinue, &ManagerController::ButtonPauseClick, "Pause", 0,
+         &ManagerController::ButtonContinue},
+        {"tutorial while resuming", &ManagerController::ButtonPauseClick,
+         &ManagerController::ButtonContinue, &ManagerController::ButtonTutClick, "Tut", 0, nullptr},
+        {"pause while going to the next level", nullptr, &ManagerController::ButtonNextClick,
+         &ManagerController::ButtonPauseClick, "Pause", 1, &ManagerController::ButtonContinue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app(disk);
+        StartLevel(app);
+        ManagerController& mc = *app.mc;
+        GameBoard& board = *GamePage::Instance->GameBoard;
+        if (c.first != nullptr)
+            (mc.*c.first)();
+        else
+            board.SetComplete();
+        app.run->Seconds(1.0f);
+        (mc.*c.hide)();
+        app.run->Seconds(0.1f);
+        (mc.*c.open)();
+        app.run->Seconds(1.0f);
+        EXPECT_STREQ(app.Overlay(), c.shown);
+        EXPECT_EQ(mc.Level(), c.level);
+        EXPECT_EQ(mc.NumItem, 36);
+        const bool paused = std::string(c.shown) == "Pause";
+        EXPECT_EQ(mc.Contain->ActiveSelf(), !paused);  // no tile shows while paused
+        const float frozen = mc.CurTime();
+        app.run->Seconds(1.0f);
+        EXPECT_FLOAT_EQ(mc.CurTime(), frozen);
+
+        if (c.resume != nullptr)
+            (mc.*c.resume)();
+        else
+            board.Tut->GetComponent<PanelTut>()->buttonClose->Click();
+        app.run->Seconds(1.0f);
+        EXPECT_STREQ(app.Overlay(), "none");
+        EXPECT_TRUE(mc.Contain->ActiveSelf());
+        app.run->Seconds(0.5f);
+        EXPECT_GT(mc.CurTime(), frozen);
+    }
+}
+
+// On a first play that is also due the level gift, the gift comes first and is granted, then
+// the tutorial; the clock waits for both.
+TEST_F(ManagerControllerTest, AGiftDueOnTheFirstPlayIsGrantedBeforeTheTutorialOpens) {
+    App app(disk);
+    AdController::Instance(*app.engine).AddVideoSource(std::make_shared<ScriptedVideos>());
+    app.Prefs().SetInt("LEVEL_SHOW_GIFT", 1);
+    ManagerController& mc = *app.mc;
+    mc.ButtonHomePlayClick();
+    app.run->Seconds(1.0f);
+    ASSERT_STREQ(app.Overlay(), "Gift");
+    const float frozen = mc.CurTime();
+    app.run->Seconds(2.0f);
+    EXPECT_FLOAT_EQ(mc.CurTime(), frozen);
+    const int hints = mc.NumSearch();
+    GamePage::Instance->GameBoard->Gift->GetComponent<PanelGift>()->buttonClose->Click();
+    app.run->Seconds(1.0f);
+    EXPECT_EQ(mc.NumSearch(), hints + 1);
+    ASSERT_STREQ(app.Overlay(), "Tut");
+    EXPECT_EQ(app.Prefs().GetInt("ShowTUT"), 1);
+    app.run->Seconds(1.0f);
+    EXPECT_FLOAT_EQ(mc.CurTime(), frozen);
+
+    GamePage::Instance->GameBoard->Tut->GetComponent<PanelTut>()->buttonClose->Click();
+    app.run->Seconds(1.0f);
+    EXPECT_STREQ(app.Overlay(), "none");
+    app.run->Seconds(0.5f);
+    EXPECT_GT(mc.CurTime(), frozen);
+}
+
+// The handlers can be called with no tap (keys, the driver): a second hide while the overlay
+// slides away does nothing, so Next called twice still advances one level.
+TEST_F(ManagerControllerTest, NextCalledTwiceWhileTheOverlaySlidesAwayAdvancesOneLevel) {
+    App app(disk);
+    StartLevel(app);
+    GamePage::Instance->GameBoard->SetComplete();
+    app.run->Seconds(1.0f);
+    app.mc->ButtonNextClick();
+    app.run->Seconds(0.1f);
+    app.mc->ButtonNextClick();
+    app.run->Seconds(1.5f);
+    EXPECT_EQ(app.mc->Level(), 1);
+    EXPECT_EQ(app.mc->NumItem, 36);
+    EXPECT_TRUE(app.mc->IsPlaying());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(GameSession, StartsAOneBasedLevelWithoutTheTutorial) {
     session.Runner().Seconds(1.0f);
     ManagerController& mc = session.Controller();
     EXPECT_EQ(mc.Level(), 3);
-    EXPECT_TRUE(mc.IsPlaying);
+    EXPECT_TRUE(mc.IsPlaying());
     EXPECT_GT(mc.NumItem, 0);
     EXPECT_STREQ(GamePage::Instance->GameBoard->ShownContent(), "none");
 }

@@ -1,6 +1,7 @@
 #include "screens/game_board.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
@@ -16,10 +17,6 @@ namespace {
 
 // How far the panel slides, in canvas units.
 constexpr float kSlide = 360;
-
-void StopPlaying() {
-    if (ManagerController::Ins) ManagerController::Ins->StopInputAndClock();
-}
 
 }  // namespace
 
@@ -48,28 +45,37 @@ void GameBoard::Reset() {
         if (*content) (*content)->SetActive(false);
 }
 
+void GameBoard::CutHideShort() {
+    engine::TweenManager& tweens = GetEngine().Tweens();
+    if (!tweens.IsRunning(_slide)) return;
+    tweens.Kill(_slide);
+    _slide = engine::kNoTween;
+    // What the hide was for (the next board, play resuming) still happens, before the opening
+    // that follows covers it.
+    if (auto then = std::exchange(_afterHide, nullptr)) then();
+}
+
 // Switches the other contents off while the overlay is still hidden, so only the new content
 // runs its show behaviour, then shows the overlay.
 void GameBoard::Open(engine::Handle<engine::SceneObject>& content) {
+    CutHideShort();
     Reset();
     if (content) content->SetActive(true);
     ShowPage();
 }
 
 void GameBoard::SetTimeOut() {
-    StopPlaying();
     Open(Continue);
 }
 
 void GameBoard::SetGameover() {
     SoundController::Play(&SoundController::GameoverSound);
-    StopPlaying();
     if (Continue) Continue->SetActive(false);
     Open(Gameover);
 }
 
 void GameBoard::SetPause() {
-    StopPlaying();
+    CutHideShort();
     Reset();
     // No tile is visible while paused.
     if (ManagerController::Ins && ManagerController::Ins->Contain)
@@ -80,19 +86,16 @@ void GameBoard::SetPause() {
 
 void GameBoard::SetComplete() {
     SoundController::Play(&SoundController::FinishSound);
-    StopPlaying();
     Open(Complete);
 }
 
 void GameBoard::ShowGift() {
     SoundController::Play(&SoundController::FinishSound);
-    StopPlaying();
     Open(Gift);
 }
 
 void GameBoard::ShowTUT() {
     SoundController::Play(&SoundController::FinishSound);
-    StopPlaying();
     Open(Tut);
 }
 
@@ -104,22 +107,34 @@ void GameBoard::ShowPage() {
 }
 
 void GameBoard::Hide(std::function<void()> callBack) {
+    engine::TweenManager& tweens = GetEngine().Tweens();
+    // One hide at a time: a second one while the panel slides away (a second button of the
+    // leaving overlay) does nothing.
+    if (tweens.IsRunning(_slide)) return;
     PagePase::HidePage();
-    engine::Handle<engine::SceneObject> self = &Object();
-    auto finish = [self, callBack = std::move(callBack)] {
-        if (self) self->SetActive(false);
-        if (callBack) callBack();
-    };
+    _afterHide = std::move(callBack);
     if (!Popup) {
-        finish();
+        FinishHide();
         return;
     }
-    GetEngine()
-        .Tweens()
-        .AnchorPosY(*Popup, kSlide, 0.5f)
-        .SetEase(engine::Ease::InOutBack)
-        .SetUpdate(true)
-        .OnComplete(std::move(finish));
+    engine::Handle<GameBoard> self = this;
+    _slide = tweens.AnchorPosY(*Popup, kSlide, 0.5f)
+                 .SetEase(engine::Ease::InOutBack)
+                 .SetUpdate(true)
+                 .OnComplete([self] {
+                     if (self) self->FinishHide();
+                 })
+                 .Id();
+}
+
+void GameBoard::FinishHide() {
+    _slide = engine::kNoTween;
+    Object().SetActive(false);
+    if (auto then = std::exchange(_afterHide, nullptr)) then();
+}
+
+bool GameBoard::IsOpen() const {
+    return Object().ActiveSelf();
 }
 
 const char* GameBoard::ShownContent() const {

@@ -1,12 +1,14 @@
 // The board overlay: a panel that slides in over the board with one of six contents (pause,
 // game over, level complete, the revive offer, the level gift, the tutorial). The game
-// controller decides when it opens; every opening stops input and the clock.
+// controller decides when it opens, and plays only while it is closed. The last opening wins: one
+// made while the panel is still sliding away cuts that hide short and stays.
 #pragma once
 
 #include <functional>
 
 #include "engine/handle.h"
 #include "engine/registration.h"
+#include "engine/tween.h"
 #include "play/board_overlay.h"
 #include "screens/page_pase.h"
 
@@ -41,8 +43,11 @@ class GameBoard : public PagePase, public BoardOverlay {
     void ShowGift() override;
     void ShowTUT() override;
     // Fades the overlay out and slides the panel away (at normal speed whatever the time
-    // scale), then switches the overlay off and calls `callBack` when set.
+    // scale), then switches the overlay off and calls `callBack` when set. Ignored while an
+    // earlier hide is still sliding.
     void Hide(std::function<void()> callBack) override;
+    // From the first opening until the end of the slide that hides it.
+    bool IsOpen() const override;
     void ShowPage() override;
     // Switches all six contents off.
     void Reset();
@@ -56,9 +61,14 @@ class GameBoard : public PagePase, public BoardOverlay {
 
   private:
     void Open(engine::Handle<engine::SceneObject>& content);
+    // Ends a hide still sliding: the slide stops and its callback runs now.
+    void CutHideShort();
+    void FinishHide();
     void SetLevelCaption(int level);
     std::uint64_t _levelSub = 0;
     engine::Registration _lent;
+    engine::TweenId _slide = engine::kNoTween;
+    std::function<void()> _afterHide;
 };
 
 }  // namespace lumora

@@ -55,6 +55,8 @@ void GamePage::RefreshHighScore() {
 }
 
 void GamePage::ShowPage() {
+    // A top-bar exit still running would hide the page when it ends.
+    if (Topbar) GetEngine().Tweens().KillTweens(Topbar.Get());
     PagePase::ShowPage();
     if (!Topbar) return;
     const float height = Topbar->SizeDelta().y;
@@ -67,6 +69,8 @@ void GamePage::HidePage() {
         PagePase::HidePage();
         return;
     }
+    TakeInput(false);
+    GetEngine().Tweens().KillTweens(Topbar.Get());
     engine::Handle<lumora::GamePage> self = this;
     GetEngine().Tweens().AnchorPosY(*Topbar, Topbar->SizeDelta().y, 0.3f).OnComplete([self] {
         if (self) self->PagePase::HidePage();

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "engine/button.h"
 #include "engine/rect_transform.h"
+#include "engine/ui_system.h"
 #include "scene/test_app.h"
 #include "screens/page_manager.h"
 
@@ -61,6 +66,68 @@ TEST_F(HomePageTest, TitleAndButtonsGrowInOneAfterAnother) {
     app.run->Seconds(0.2f);
     EXPECT_FLOAT_EQ(scale(ani._play), 1);
     EXPECT_FLOAT_EQ(scale(ani._continue), 1);
+}
+
+// A second tap on Play or Continue while the home page fades out, or the game page shown
+// again while it is current or still leaving, must leave the game page on: the revive offer
+// of the level's time-up then opens where it can be seen and answered.
+TEST_F(HomePageTest, TheGamePageStaysOnWhateverTheTapsAndSwitchesBeforeIt) {
+    struct Case {
+        const char* name;
+        std::function<void(App&)> steps;
+    };
+    auto button = [](App& app, const std::string& name) -> engine::Button* {
+        for (const auto& info : app.engine->Ui().CollectButtons())
+            if (info.name == name && info.reachable) return info.button;
+        return nullptr;
+    };
+    auto doubleTap = [button](const char* name) {
+        return [button, name](App& app) {
+            engine::Button* b = button(app, name);
+            ASSERT_NE(b, nullptr);
+            b->Click();
+            app.run->Seconds(0.1f);
+            EXPECT_EQ(button(app, name), nullptr);
+            b->Click();  // as a tap would, were the button still live
+        };
+    };
+    auto game = [] { PageManager::ShowPage(*PageManager::Instance->GamePage); };
+    auto home = [] { PageManager::ShowPage(*PageManager::Instance->HomePage); };
+    const Case cases[] = {
+        {"Play tapped twice", doubleTap("ButtonHomePlayClick")},
+        {"Continue tapped twice", doubleTap("ButtonHomeContinueClick")},
+        {"the game page shown twice",
+         [game](App& app) {
+             app.mc->ButtonHomePlayClick();
+             app.run->Seconds(0.1f);
+             game();
+         }},
+        {"home and back within the game page's exit",
+         [game, home](App& app) {
+             app.mc->ButtonHomePlayClick();
+             app.run->Seconds(0.5f);
+             home();
+             app.run->Seconds(0.1f);
+             game();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk->values.clear();
+        disk->values["ShowTUT"] = 1;
+        disk->values["curLevel"] = 1;  // something to continue
+        App app(disk);
+        app.run->Seconds(1.0f);  // the home page's entrance
+        c.steps(app);
+        app.run->Seconds(1.5f);
+        GamePage& page = *PageManager::Instance->GamePage;
+        EXPECT_EQ(PageManager::Instance->CurrentPage(), &page);
+        EXPECT_TRUE(page.Object().ActiveInHierarchy());
+        EXPECT_FALSE(Home().Object().ActiveInHierarchy());
+        app.run->Seconds(61.0f);
+        EXPECT_STREQ(app.Overlay(), "Continue");
+        EXPECT_NE(button(app, "ButtonNoRevive"), nullptr);
+    }
 }
 
 }  // namespace

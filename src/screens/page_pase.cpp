@@ -10,6 +10,7 @@ void PagePase::ShowPage() {
     if (Canvas) tweens.KillTweens(Canvas.Get());
     Object().SetActive(true);
     if (!Canvas) return;
+    TakeInput(true);
     Canvas->SetAlpha(0);
     tweens.Fade(*Canvas, 1, 0.3f);
 }
@@ -19,12 +20,17 @@ void PagePase::HidePage() {
         Object().SetActive(false);
         return;
     }
+    TakeInput(false);
     auto& tweens = GetEngine().Tweens();
     tweens.KillTweens(Canvas.Get());
     engine::Handle<engine::SceneObject> self = &Object();
     tweens.Fade(*Canvas, 0, 0.3f).OnComplete([self] {
         if (self) self->SetActive(false);
     });
+}
+
+void PagePase::TakeInput(bool on) {
+    if (Canvas) Canvas->SetInteractable(on);
 }
 
 }  // namespace lumora

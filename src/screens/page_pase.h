@@ -1,5 +1,7 @@
 // The base of full-screen pages and overlays: a page fades in when shown and fades out, then
-// switches itself off, when hidden. Derived pages add their own entrance and exit moves.
+// switches itself off, when hidden. Derived pages add their own entrance and exit moves. A page
+// takes no input from the moment its hiding starts, so a second tap on a button that is already
+// leaving the screen does nothing.
 #pragma once
 
 #include "engine/canvas_group.h"
@@ -16,8 +18,12 @@ class PagePase : public engine::Component {
     // Switches the page on and fades it in from transparent over 0.3 s; a fade-out still
     // running is killed, so it no longer switches the page off.
     virtual void ShowPage();
-    // Fades the page out over 0.3 s and then switches it off.
+    // Stops the page's input at once, fades it out over 0.3 s and then switches it off.
     virtual void HidePage();
+
+  protected:
+    // Lets the page's buttons take taps, or not; the page still catches the taps on it.
+    void TakeInput(bool on);
 };
 
 }  // namespace lumora

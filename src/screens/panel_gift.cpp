@@ -48,13 +48,8 @@ void PanelGift::OnEnable() {
     Show(objectSwap, false);
     Show(objectGift, true);
     SoundController::Play(&SoundController::FinishSound);
-    if (ManagerController::Ins) ManagerController::Ins->StopInputAndClock();
     StartCoroutine(IEStart());
     _showClose = StartCoroutine(IEShowClose());
-}
-
-void PanelGift::OnDisable() {
-    if (ManagerController::Ins) ManagerController::Ins->ResumeInputAndClock();
 }
 
 engine::Routine PanelGift::IEStart() {

@@ -1,7 +1,7 @@
 // The level gift: the Gift content of the board overlay. A closed gift; a rewarded video
 // reveals one hint or one shuffle, which the player claims; closing without the video grants
-// the gift of the last kind revealed (a hint at first). Play resumes once the panel is
-// switched off at the end of the overlay's hiding.
+// the gift of the last kind revealed (a hint at first). The game plays on once the overlay has
+// finished hiding; the panel itself does not touch the play flag.
 #pragma once
 
 #include "engine/component.h"
@@ -37,7 +37,6 @@ class PanelGift : public engine::Component {
   protected:
     void OnStart() override;
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     engine::RoutineId _showClose = 0;

@@ -2,7 +2,6 @@
 
 #include "engine/button.h"
 #include "engine/scene_object.h"
-#include "play/manager_controller.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "settings/data_manager.h"
@@ -22,10 +21,6 @@ void PanelTut::OnStart() {
 
 void PanelTut::OnClickClose() {
     if (GameBoard* board = GamePage::Board()) board->Hide(nullptr);
-}
-
-void PanelTut::OnDisable() {
-    if (ManagerController::Ins) ManagerController::Ins->ResumeInputAndClock();
 }
 
 }  // namespace lumora

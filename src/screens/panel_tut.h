@@ -1,6 +1,6 @@
 // The tutorial: the Tut content of the board overlay. It shows one of two pictures, chosen
-// once on its first frame from the art flag, and play resumes once it is switched off at the
-// end of the overlay's hiding.
+// once on its first frame from the art flag. The game plays on once the overlay has finished
+// hiding.
 #pragma once
 
 #include "engine/component.h"
@@ -24,7 +24,6 @@ class PanelTut : public engine::Component {
 
   protected:
     void OnStart() override;
-    void OnDisable() override;
 };
 
 }  // namespace lumora

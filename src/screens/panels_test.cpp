@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/button.h"
+#include "engine/ui_system.h"
 #include "scene/test_app.h"
 #include "screens/panel_gift.h"
 #include "screens/panel_tut.h"
@@ -18,16 +22,16 @@ TEST_F(PanelsTest, ClosingTheFirstPlayTutorialResumesPlayOnceTheOverlayIsHidden)
     app.mc->ButtonHomePlayClick();
     app.run->Seconds(1.0f);
     ASSERT_STREQ(app.Overlay(), "Tut");
-    EXPECT_FALSE(app.mc->IsPlaying);
+    EXPECT_FALSE(app.mc->IsPlaying());
     PanelTut* tut = GamePage::Instance->GameBoard->Tut->GetComponent<PanelTut>();
     ASSERT_NE(tut, nullptr);
     EXPECT_TRUE(tut->panelReal->ActiveSelf());  // the default art flag picks the real picture
     EXPECT_FALSE(tut->panelFake->ActiveSelf());
     tut->buttonClose->Click();
-    EXPECT_FALSE(app.mc->IsPlaying);  // not before the overlay has gone
+    EXPECT_FALSE(app.mc->IsPlaying());  // not before the overlay has gone
     app.run->Seconds(0.6f);
     EXPECT_STREQ(app.Overlay(), "none");
-    EXPECT_TRUE(app.mc->IsPlaying);
+    EXPECT_TRUE(app.mc->IsPlaying());
 }
 
 struct GiftRun {
@@ -60,7 +64,7 @@ TEST_F(PanelsTest, GiftRevealsItsButtonsOnTimeAndClosingWithoutAVideoGrantsAHint
     EXPECT_EQ(run.app.mc->NumSearch(), 1);
     EXPECT_EQ(run.app.mc->NumRandom(), 0);
     run.app.run->Seconds(0.6f);
-    EXPECT_TRUE(run.app.mc->IsPlaying);
+    EXPECT_TRUE(run.app.mc->IsPlaying());
 }
 
 TEST_F(PanelsTest, AWatchedVideoRevealsTheGiftAndKeepsTheCloseButtonHidden) {
@@ -78,6 +82,73 @@ TEST_F(PanelsTest, AWatchedVideoRevealsTheGiftAndKeepsTheCloseButtonHidden) {
     run.panel->buttonClaim->Click();
     EXPECT_EQ(run.app.mc->NumSearch() + run.app.mc->NumRandom(), 1);
     EXPECT_EQ(kind == 0 ? run.app.mc->NumSearch() : run.app.mc->NumRandom(), 1);
+}
+
+// The button named `name` that a tap can reach now, or nullptr.
+engine::Button* TappableButton(App& app, const std::string& name) {
+    for (const auto& info : app.engine->Ui().CollectButtons())
+        if (info.name == name && info.reachable) return info.button;
+    return nullptr;
+}
+
+TEST_F(PanelsTest, ASecondTapOnAnOverlayButtonWhileTheOverlayHidesDoesNothing) {
+    struct Case {
+        const char* name;
+        const char* button;
+        // Opens the overlay content the button is on.
+        std::function<void(GiftRun&)> open;
+        // Checks that the button acted once; `levelChanges` counts level changes since the taps.
+        std::function<void(GiftRun&, int levelChanges)> check;
+    };
+    const Case cases[] = {
+        {"Next", "ButtonNextClick", [](GiftRun&) { GamePage::Instance->GameBoard->SetComplete(); },
+         [](GiftRun& run, int changes) {
+             EXPECT_EQ(run.app.mc->Level(), 1);
+             EXPECT_EQ(changes, 1);
+         }},
+        {"Play again", "ButtonReplayClick",
+         [](GiftRun&) { GamePage::Instance->GameBoard->SetGameover(); },
+         [](GiftRun& run, int changes) {
+             EXPECT_EQ(run.app.mc->Level(), 0);
+             EXPECT_EQ(changes, 1);  // one new board
+         }},
+        {"gift Close", "buttonClose",
+         [](GiftRun& run) {
+             run.Open();
+             run.app.run->Seconds(2.6f);
+         },
+         [](GiftRun& run, int) {
+             EXPECT_EQ(run.app.mc->NumSearch(), 1);
+             EXPECT_EQ(run.app.mc->NumRandom(), 0);
+         }},
+        {"gift Claim", "buttonClaim",
+         [](GiftRun& run) {
+             run.Open();
+             run.app.run->Seconds(0.6f);
+             run.panel->buttonAd->Click();
+         },
+         [](GiftRun& run, int) {
+             EXPECT_EQ(run.app.mc->NumSearch() + run.app.mc->NumRandom(), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GiftRun run(disk);
+        c.open(run);
+        run.app.run->Seconds(0.6f);
+        engine::Button* button = TappableButton(run.app, c.button);
+        ASSERT_NE(button, nullptr);
+        int levelChanges = 0;
+        const auto sub = ManagerController::OnLevelChanged.Subscribe([&](int) { ++levelChanges; });
+        button->Click();
+        run.app.run->Seconds(0.1f);
+        EXPECT_EQ(TappableButton(run.app, c.button), nullptr);
+        button->Click();  // as a tap would, were the button still live
+        run.app.run->Seconds(1.5f);
+        ManagerController::OnLevelChanged.Unsubscribe(sub);
+        c.check(run, levelChanges);
+        EXPECT_STREQ(run.app.Overlay(), "none");
+    }
 }
 
 }  // namespace
