@@ -1,6 +1,7 @@
-// Synthesises the game's sounds into assets/sound/: the interface tick and chimes, the level
-// end phrases, the shuffle whoosh, nine bird calls and the background music loop. Plain C++
-// with fixed seeds, so every run writes the same files; tools/regenerate-assets runs it.
+// Synthesises the game's sounds into assets/sound/: the interface tick, the panel bloop and
+// chimes, the level end phrases, the shuffle whoosh, nine bird calls and the background music
+// loop. Plain C++ with fixed seeds, so every run writes the same files; tools/regenerate-assets
+// runs it.
 //
 //   make_sounds SOUND_DIR
 //
@@ -192,6 +193,22 @@ Sound MakeClick() {
     }
     FadeEdges(sound, 0, 0.006);
     ScaleToPeak(sound, -9);
+    return sound;
+}
+
+// A panel opening: a soft round "bloop" gliding up a fifth, quieter than the effects.
+Sound MakePopup() {
+    constexpr double kLength = 0.140;
+    Sound sound(kEffectRate, kLength);
+    double phase = 0;
+    for (std::size_t i = 0; i < sound.Size(); ++i) {
+        const double t = sound.Time(i);
+        const double glide = std::min(1.0, t / 0.06);
+        phase += kTwoPi * (520 * (1 + 0.5 * glide * (2 - glide))) / kEffectRate;
+        sound.samples[i] = (std::sin(phase) + 0.2 * std::sin(2 * phase)) * Strike(t, 0.006, 0.045);
+    }
+    FadeEdges(sound, 0, 0.02);
+    ScaleToPeak(sound, -10);
     return sound;
 }
 
@@ -513,6 +530,7 @@ int main(int argc, char** argv) {
     const fs::path folder = argv[1];
     fs::create_directories(folder);
     Write(MakeClick(), folder, "click");
+    Write(MakePopup(), folder, "popup");
     Write(MakeGood(), folder, "good");
     Write(MakeBad(), folder, "bad");
     Write(MakeFinish(), folder, "finish");

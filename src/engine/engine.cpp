@@ -18,6 +18,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<MainThreadQueue> mainThread)
     : _rulesRandom(config.seed),
       _looksRandom(DeriveSeed(config.seed, kLooksStream)),
       _routines(_clock),
+      _tweens(_clock),
       _screenWidth(config.screenWidth),
       _screenHeight(config.screenHeight) {
     if (!config.prefs) config.prefs = MakeMemoryPrefsBackend(std::make_shared<MemoryPrefsDisk>());
@@ -100,7 +101,7 @@ void Engine::Frame(float realSeconds) {
     // 7. routines
     _routines.ResumeDue();
     // 8. tweens
-    _tweens.Step(_clock.DeltaTime(), _clock.UnscaledDeltaTime());
+    _tweens.Step();
     // 9. end of frame
     _routines.ResumeEndOfFrame();
     // 10. destroy

@@ -16,7 +16,8 @@
 //                  order the components were created
 //   6. timed calls due Invoke/InvokeRepeating calls, earliest first
 //   7. routines    routines whose wait (game or real seconds, next frame, condition) is over
-//   8. tweens      every running tween advances; completions fire here
+//   8. tweens      every running tween made before this frame advances; completions fire
+//                  here
 //   9. end of frame routines waiting for the end of the frame
 //  10. destroy     objects and components passed to Destroy during the frame go: OnDisable,
 //                  OnDestroy, then their handles read as empty
@@ -25,6 +26,8 @@
 //
 // Switching objects on or off applies at once, wherever it happens; destruction waits for
 // step 10; a component created during a frame gets OnStart at step 4 of the next frame.
+// Timed calls, routine waits and tweens made during a frame count from the clock of that
+// frame and first run, resume or advance in the next one.
 // App notices (pause, focus, quit) are delivered between frames; after a pause, a focus loss
 // or a quit the engine flushes the preference store itself, so what the game saved there is
 // on disk before the app can be killed.

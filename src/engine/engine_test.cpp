@@ -46,9 +46,9 @@ class OrderProbe : public Recorder {
         Invoke(&Recorder::Tick, 0.0f);
         StartCoroutine(NextFrameThenLog());
         StartCoroutine(EndOfFrameLog());
-        // Advances from this frame on and lasts a frame and a half, so it completes in the
-        // traced second frame.
-        GetEngine().Tweens().Scale(GetTransform(), {2, 2, 2}, 1.5f / 60).OnComplete([this] {
+        // Made in this frame, it first advances in the next, the traced second frame, which
+        // its half a frame of length does not outlast.
+        GetEngine().Tweens().Scale(GetTransform(), {2, 2, 2}, 0.5f / 60).OnComplete([this] {
             _trace.push_back("tween");
         });
     }

@@ -72,7 +72,8 @@ struct TweenManager::Tween {
     Values path;  // where the interpolation heads (differs from `to` only for turns)
     float duration = 0;
     double delayLeft = 0;
-    double elapsed = 0;  // seconds since the start, past the delay
+    double elapsed = 0;             // seconds since the start, past the delay
+    std::uint64_t madeInFrame = 0;  // the clock's frame count when it was made
     Ease ease = Ease::OutQuad;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
@@ -212,7 +213,7 @@ TweenRef& TweenRef::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager(const Clock& clock) : _clock(clock) {}
 TweenManager::~TweenManager() = default;
 
 TweenManager::Tween* TweenManager::Find(TweenId id) {
@@ -245,6 +246,7 @@ TweenManager::Tween& TweenManager::Add(Kind kind, void* target, const LifeRef& l
     t.duration = std::max(0.0f, duration);
     t.delayLeft = 0;
     t.elapsed = 0;
+    t.madeInFrame = _clock.FrameCount();
     t.ease = Ease::OutQuad;
     t.loops = 1;
     t.loopType = LoopType::Restart;
@@ -359,13 +361,16 @@ std::size_t TweenManager::Count() const {
     }));
 }
 
-void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
+void TweenManager::Step() {
+    const std::uint64_t frame = _clock.FrameCount();
+    const float deltaTime = _clock.DeltaTime();
+    const float unscaledDeltaTime = _clock.UnscaledDeltaTime();
     _busy = true;
-    // Only the tweens made before the step; the ones callbacks make wait for the next frame.
     const std::size_t count = _order.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween& t = *_slots[_order[i]];
-        if (!t.Live()) continue;
+        // Made during this frame, at the clock's present time: nothing has passed for it yet.
+        if (!t.Live() || t.madeInFrame >= frame) continue;
         if (!t.life.Alive()) {
             t.state = Tween::State::Over;
             continue;

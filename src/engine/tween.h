@@ -9,8 +9,10 @@
 //
 // Tweens run whether or not their object is active; a tween whose object or component was
 // destroyed is dropped without a word. Several tweens may drive the same target at once; each
-// frame they write in the order they were made. A tween made while the manager is stepping
-// (from an OnComplete, say) first advances in the next frame.
+// frame they write in the order they were made. A tween counts from the clock at the moment it
+// is made: one made during a frame, at whatever step (an update, a timed call, an OnComplete in
+// the tweens step), first advances in the next frame, as timed calls and routines first run in
+// the next frame, so a 0.4 s tween and a 0.4 s timed call made together end in the same frame.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/ease.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -72,7 +75,8 @@ class TweenRef {
 
 class TweenManager {
   public:
-    TweenManager();
+    // Tweens are timed on `clock`, the engine's own.
+    explicit TweenManager(const Clock& clock);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -118,9 +122,9 @@ class TweenManager {
     // Tweens running or waiting out their delay.
     std::size_t Count() const;
 
-    // The tweens step: advances every tween made before the step by the frame's game or real
+    // The tweens step: advances every tween made before this frame by the frame's game or real
     // seconds, dropping those whose target is gone and completing those at their end.
-    void Step(float deltaTime, float unscaledDeltaTime);
+    void Step();
 
   private:
     friend class TweenRef;
@@ -137,6 +141,7 @@ class TweenManager {
 
     // Slots are reused once their tween is over; they stay put, so a tween being stepped keeps
     // its address while callbacks add more.
+    const Clock& _clock;
     std::vector<std::unique_ptr<Tween>> _slots;
     std::vector<std::uint32_t> _order;  // slots of live tweens in the order they were made
     std::vector<std::uint32_t> _free;

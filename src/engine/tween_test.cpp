@@ -449,6 +449,111 @@ TEST(TweenTest, CompletionCanStartTheNextTweenOnTheSameTarget) {
     EXPECT_EQ(s.transform.Position(), Vector3(1, 1));
 }
 
+// Where in a frame a tween is made.
+enum class MadeIn { BetweenFrames, Update, TweenCompletion, EndOfFrame };
+
+// Makes, at a chosen step of frame `madeFrame`, a tween and a timed call of the same length,
+// and notes the frames they end in.
+class Timer : public Component {
+  public:
+    MadeIn where = MadeIn::Update;
+    std::uint64_t madeFrame = 0;
+    float delay = 0;
+    float duration = 0;
+    bool unscaled = false;
+    Transform* target = nullptr;
+
+    std::uint64_t madeAt = 0;
+    std::uint64_t tweenEnded = 0;
+    std::uint64_t callEnded = 0;
+
+    void Make() {
+        madeAt = Frame();
+        GetEngine()
+            .Tweens()
+            .Move(*target, {1, 0}, duration)
+            .SetDelay(delay)
+            .SetUpdate(unscaled)
+            .OnComplete([this] { tweenEnded = Frame(); });
+        Invoke(&Timer::Called, delay + duration);
+    }
+    void Called() { callEnded = Frame(); }
+
+    Routine AtEndOfFrame() {
+        co_await WaitForEndOfFrame();
+        Make();
+    }
+
+  protected:
+    void OnUpdate() override {
+        if (Frame() != madeFrame) return;
+        if (where == MadeIn::Update) Make();
+        if (where == MadeIn::EndOfFrame) StartCoroutine(AtEndOfFrame());
+    }
+
+  private:
+    std::uint64_t Frame() const { return GetEngine().Time().FrameCount(); }
+};
+
+TEST(TweenTest, CountsFromTheClockAtTheMomentItWasMadeLikeATimedCall) {
+    struct Case {
+        MadeIn where;
+        float delay;
+        bool unscaled;
+    };
+    const auto name = [](MadeIn where) {
+        switch (where) {
+            case MadeIn::BetweenFrames:
+                return "between frames";
+            case MadeIn::Update:
+                return "in an update";
+            case MadeIn::TweenCompletion:
+                return "in a completion in the tweens step";
+            case MadeIn::EndOfFrame:
+                return "at the end of the frame";
+        }
+        return "";
+    };
+    const Case cases[] = {
+        {MadeIn::BetweenFrames, 0, false},   {MadeIn::Update, 0, false},
+        {MadeIn::TweenCompletion, 0, false}, {MadeIn::EndOfFrame, 0, false},
+        {MadeIn::Update, 0.25f, false},      {MadeIn::TweenCompletion, 0.25f, false},
+        {MadeIn::EndOfFrame, 0.25f, false},  {MadeIn::Update, 0, true},
+        {MadeIn::TweenCompletion, 0, true},  {MadeIn::Update, 0.25f, true},
+    };
+    constexpr float kDuration = 0.4f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "made " << name(c.where) << ", delay " << c.delay
+                                        << (c.unscaled ? ", unscaled" : ""));
+        Scene s;
+        // The unscaled rows run the game at half speed; their tweens keep to real seconds.
+        if (c.unscaled) s.engine.Time().SetTimeScale(0.5f);
+        Timer& timer = s.engine.CreateObject("timer").AddComponent<Timer>();
+        timer.where = c.where;
+        timer.madeFrame = 5;
+        timer.delay = c.delay;
+        timer.duration = kDuration;
+        timer.unscaled = c.unscaled;
+        timer.target = &s.transform;
+        if (c.where == MadeIn::TweenCompletion) {
+            // Ends in the tween step of frame 5, where its completion makes the timed pair.
+            s.tweens.Scale(timer.GetTransform(), {2, 2, 2}, 5 * kDt)
+                .SetUpdate(c.unscaled)
+                .OnComplete([&timer] { timer.Make(); });
+        }
+        s.run.Frames(5);
+        if (c.where == MadeIn::BetweenFrames) timer.Make();
+        s.run.Frames(100);
+
+        ASSERT_EQ(timer.madeAt, 5u);
+        const int frames = FramesFor(c.delay + kDuration);
+        EXPECT_EQ(timer.tweenEnded, 5u + static_cast<std::uint64_t>(frames));
+        if (!c.unscaled) {
+            EXPECT_EQ(timer.tweenEnded, timer.callEnded);
+        }
+    }
+}
+
 TEST(TweenTest, CompletionThatKillsTweensStopsThemBeforeTheyFire) {
     Scene s;
     SceneObject& other = s.engine.CreateObject("other");
@@ -519,11 +624,16 @@ TEST(TweenTest, SteppingRunningTweensAllocatesNothing) {
         s.tweens.Rotate(s.transform, {0, 0, 90}, 1).SetLoops(-1).OnComplete([] {});
         s.tweens.Fade(group, 0, 1).SetDelay(0.5f).SetLoops(-1);
     }
-    s.tweens.Step(kDt, kDt);
+    // The tweens step alone, on a clock moved on a frame at a time.
+    const auto step = [&s] {
+        s.engine.Time().Advance(kDt);
+        s.tweens.Step();
+    };
+    step();
 
     g_allocations = 0;
     g_countAllocations = true;
-    for (int i = 0; i < 120; ++i) s.tweens.Step(kDt, kDt);
+    for (int i = 0; i < 120; ++i) step();
     g_countAllocations = false;
     EXPECT_EQ(g_allocations, 0);
     EXPECT_EQ(s.tweens.Count(), 150u);

@@ -24,7 +24,11 @@
 #include "screens/page_manager.h"
 #include "screens/panel_gift.h"
 #include "screens/panel_tut.h"
+#include "services/music_manager.h"
+#include "services/play_sound_on_appear.h"
+#include "services/play_sound_on_click.h"
 #include "services/sound_controller.h"
+#include "services/sound_manager.h"
 
 namespace lumora {
 namespace {
@@ -68,6 +72,16 @@ std::shared_ptr<const engine::Sprite> Art(engine::Engine& e, const char* path) {
     return e.GetResources().LoadSprite(path);
 }
 
+std::shared_ptr<const engine::AudioClip> Clip(engine::Engine& e, const char* name) {
+    return e.GetResources().LoadClip(std::string("sound/") + name);
+}
+
+// Every button ticks when clicked, through the sound-effect player.
+engine::Button& WithClickSound(engine::Engine& e, engine::Button& button) {
+    button.Object().AddComponent<PlaySoundOnClick>().soundClip = Clip(e, "click");
+    return button;
+}
+
 constexpr Color kPrimary{0.98f, 0.62f, 0.18f, 1};
 constexpr Color kSecondary{0.42f, 0.5f, 0.72f, 1};
 
@@ -82,7 +96,7 @@ engine::Button& MakeButton(engine::Engine& e, const std::string& name, SceneObje
     auto& button = o.AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
     Label(e, name + "Caption", o, {0.5f, 0.5f}, {0, 0}, size, caption, 46);
-    return button;
+    return WithClickSound(e, button);
 }
 
 // A button drawn as its icon alone. Without the icon art (the stand-in assets) it falls back
@@ -98,7 +112,7 @@ engine::Button& IconButton(engine::Engine& e, const std::string& name, SceneObje
     o.AddComponent<engine::Image>(std::move(sprite));
     auto& button = o.AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
-    return button;
+    return WithClickSound(e, button);
 }
 
 // Calls a handler of the game controller, whichever instance is live when clicked.
@@ -128,11 +142,19 @@ void ToggleSound() {
     if (SoundController::Ins) SoundController::Ins->ButtonSoundClick();
 }
 
-std::shared_ptr<const engine::AudioClip> Clip(engine::Engine& e, const char* name) {
-    return e.GetResources().LoadClip(std::string("sound/") + name);
+// A long-lived player on an object of its own that carries its audio source.
+template <class Player>
+void BuildPlayer(engine::Engine& e) {
+    SceneObject& o = e.CreateObject(Player::kSingletonName);
+    o.AddComponent<engine::AudioSource>();
+    o.AddComponent<Player>();
 }
 
 void BuildSound(engine::Engine& e) {
+    // The button and panel sounds and the music player, muted when the sound setting is off.
+    BuildPlayer<SoundManager>(e);
+    BuildPlayer<MusicManager>(e);
+
     SceneObject& o = e.CreateObject("SoundController", nullptr, false);
     auto& sound = o.AddComponent<SoundController>();
     sound.ClickSound = Clip(e, "click");
@@ -187,6 +209,9 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
         return c;
     };
     SceneObject& pause = content("Pause", "Paused");
+    // The other contents play the sound controller's effects as they open; the revive offer
+    // opens silently.
+    pause.AddComponent<PlaySoundOnAppear>().soundClip = Clip(e, "popup");
     MakeButton(e, ButtonHandlerNamed("ButtonContinue"), pause, {0.5f, 0.5f}, {0, 40}, {520, 130},
                "Continue");
     MakeButton(e, ButtonHandlerNamed("ButtonHomeClick"), pause, {0.5f, 0.5f}, {0, -140}, {520, 130},

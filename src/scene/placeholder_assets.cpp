@@ -46,7 +46,7 @@ void RegisterPlaceholderAssets(engine::Resources& resources, int items, int mons
         for (int i = 0; i < monsters * 2; ++i) AddSprite(resources, Numbered(folder, i), 66);
     AddSprite(resources, "ui/tile", 82);
 
-    for (const char* name : {"click", "good", "bad", "finish", "gameover", "shuffle"})
+    for (const char* name : {"click", "popup", "good", "bad", "finish", "gameover", "shuffle"})
         AddClip(resources, name, 0.3f);
     for (int i = 0; i < 9; ++i) AddClip(resources, Numbered("bird", i), 1.2f);
     AddClip(resources, "music", 30.0f);

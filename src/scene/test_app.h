@@ -42,9 +42,11 @@ class App {
         run->Frames(1);
     }
 
+    // The clips started since the last call that the player hears: a muted source's are left out.
     std::vector<std::string> TakeSounds() {
         std::vector<std::string> names;
-        for (const auto& s : engine->Audio().Recording()->TakePlayed()) names.push_back(s.clip);
+        for (const auto& s : engine->Audio().Recording()->TakePlayed())
+            if (!s.muted) names.push_back(s.clip);
         return names;
     }
 
