@@ -120,6 +120,13 @@ TEST_F(DriverTest, PlaysALevelToAWinByTaps) {
     EXPECT_EQ(prefs.at("matrix"), "");
     const json sounds = Run("sounds").at("sounds");
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "good"), sounds.end());
+    const json events = Run("events").at("events");
+    ASSERT_EQ(events.size(), 1u) << events.dump();
+    EXPECT_EQ(events[0].at("name"), "Level_End");
+    EXPECT_EQ(events[0].at("params").at("level"), 0);
+    EXPECT_EQ(events[0].at("params").at("result"), "win");
+    EXPECT_GT(events[0].at("params").at("time").get<int>(), 0);
+    EXPECT_TRUE(Run("events").at("events").empty());  // each event is told once
 }
 
 TEST_F(DriverTest, WaitingOutTheClockLosesAndResetsTheSavedLevel) {
@@ -133,6 +140,12 @@ TEST_F(DriverTest, WaitingOutTheClockLosesAndResetsTheSavedLevel) {
     const json state = Run("state");
     EXPECT_EQ(state.at("overlay"), "Gameover");
     EXPECT_EQ(state.at("level"), 0);
+    const json events = Run("events").at("events");
+    ASSERT_EQ(events.size(), 1u) << events.dump();
+    EXPECT_EQ(events[0].at("params"),
+              json({{"level", 1}, {"result", "lose"}, {"time", events[0]["params"]["time"]}}));
+    EXPECT_GE(events[0]["params"]["time"].get<int>(), 60);
+    EXPECT_LE(events[0]["params"]["time"].get<int>(), 61);
     const json prefs = Run("prefs").at("prefs");
     EXPECT_EQ(prefs.at("curLevel"), 0);
     EXPECT_EQ(prefs.at("matrix"), "");

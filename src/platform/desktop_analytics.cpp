@@ -55,19 +55,7 @@ std::string DesktopAnalytics::Line(const AnalyticsEvent& event, long long unixSe
     if (!event.params.empty()) {
         json params = json::object();
         for (const AnalyticsParam& p : event.params)
-            std::visit(
-                [&](const auto& v) {
-                    using V = std::decay_t<decltype(v)>;
-                    // Whole numbers (a level, seconds) read as integers.
-                    if constexpr (std::is_same_v<V, double>) {
-                        if (std::floor(v) == v && std::fabs(v) < 1e15) {
-                            params[p.name] = static_cast<long long>(v);
-                            return;
-                        }
-                    }
-                    params[p.name] = v;
-                },
-                p.value);
+            params[p.name] = AnalyticsValueJson<json>(p.value);
         line["params"] = std::move(params);
     }
     return line.dump(-1, ' ', false, json::error_handler_t::replace);

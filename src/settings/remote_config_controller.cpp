@@ -72,6 +72,7 @@ void RemoteConfigController::OnCreate() {
 void RemoteConfigController::ResetStatics() {
     _fetchStarted = false;
     _lastFetch = FetchState::None;
+    _applied = false;
 }
 
 const char* RemoteConfigController::FetchStateName(FetchState state) {
@@ -155,6 +156,7 @@ float RemoteConfigController::GetFloatValue(const std::string& key, float defaul
 }
 
 void RemoteConfigController::ApplyValues() {
+    _applied = true;
     const AdAccountDefaults& ads = DataManager::AdDefaults();
     DataManager::SetAdChildren(GetIntValue("AdChildren", 0));
     DataManager::SetPercentShowStart(GetFloatValue("PercentShowStart", 0.75f));

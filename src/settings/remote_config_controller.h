@@ -34,6 +34,8 @@ class RemoteConfigController : public engine::Component {
     static float GetFloatValue(const std::string& key, float defaultValue);
 
     static FetchState LastFetch() { return _lastFetch; }
+    // The pass of this run has been applied.
+    static bool Applied() { return _applied; }
     static const char* FetchStateName(FetchState state);
 
     // Asks the game controller to choose its tile-art set again.
@@ -52,6 +54,7 @@ class RemoteConfigController : public engine::Component {
 
     static inline bool _fetchStarted = false;
     static inline FetchState _lastFetch = FetchState::None;
+    static inline bool _applied = false;
     engine::Registration _lent;
 };
 
