@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "play/manager_controller.h"
+#include "settings/context.h"
 
 namespace lumora {
 namespace {
@@ -248,6 +249,36 @@ TEST(DriverFrameRateTest, TheSameScriptGivesTheSameBoardsAtThirtyAndSixtyFramesA
         EXPECT_EQ(at30[i], at60[i]);
     }
     EXPECT_NE(at60[4], at60[5]) << "the shuffle changed nothing";
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST(DriverNetworkTest, TheNetworkOptionIsWhatTheGameSees) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "lumora-driver-network";
+    const struct {
+        const char* network;
+        bool hasNetwork;
+    } cases[] = {{"lan", true}, {"carrier", false}, {"none", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.network);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        DriverOptions options;
+        options.dataDir = dir.string();
+        options.network = c.network;
+        Driver driver(options);
+        EXPECT_EQ(Context::HasNetwork(), c.hasNetwork);
+        const json remote = json::parse(driver.Execute("remote"));
+        EXPECT_EQ(remote.at("fetch"), "none");  // no source, nothing earlier
+        EXPECT_EQ(remote.at("source"), "");
+    }
+    EXPECT_FALSE(ParseReachability("wifi"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
