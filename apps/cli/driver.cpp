@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "driver_prefs.h"
@@ -18,6 +20,8 @@
 #include "engine/log.h"
 #include "engine/number_text.h"
 #include "engine/ui_system.h"
+#include "platform/platform_services.h"
+#include "platform/scripted_remote_config.h"
 #include "play/manager_controller.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
@@ -25,6 +29,11 @@
 #include "screens/game_page.h"
 #include "screens/home_page.h"
 #include "screens/page_manager.h"
+#include "settings/context.h"
+#include "settings/remote_config_controller.h"
+#ifdef LUMORA_DESKTOP_PLATFORM
+#include "platform/desktop_remote_config.h"
+#endif
 
 namespace lumora {
 namespace {
@@ -283,6 +292,39 @@ struct DriverCommands {
         return Ok({{"sounds", std::move(list)}});
     }
 
+    static std::string Events(Driver& d, const Args&) {
+        json list = json::array();
+        for (const platform::AnalyticsEvent& event : d._scripted->analytics->TakeEvents()) {
+            json e = {{"name", event.name}};
+            for (const platform::AnalyticsParam& p : event.params)
+                e["params"][p.name] = platform::AnalyticsValueJson<json>(p.value);
+            list.push_back(std::move(e));
+        }
+        return Ok({{"events", std::move(list)}});
+    }
+
+    static std::string Remote(Driver& d, const Args&) {
+        const platform::RemoteConfigSource* source = Session(d).Services().remoteConfig.get();
+        return Ok(
+            {{"source", source != nullptr ? source->SourceName() : ""},
+             {"fetch", RemoteConfigController::FetchStateName(RemoteConfigController::LastFetch())},
+             {"keys", source != nullptr ? source->Keys() : std::vector<std::string>{}}});
+    }
+
+    template <class T>
+    static json Pairs(const std::vector<int>& levels, const std::vector<T>& values) {
+        json list = json::array();
+        for (std::size_t i = 0; i < levels.size() && i < values.size(); ++i)
+            list.push_back(json::array({levels[i], values[i]}));
+        return list;
+    }
+
+    static std::string Tables(Driver&, const Args&) {
+        return Ok({{"levelConfig", Pairs(Context::listLevelConfig, Context::listConfig)},
+                   {"capping", Pairs(Context::listLevelAd, Context::levelCapping)},
+                   {"time", Pairs(Context::listLevel, Context::listTime)}});
+    }
+
     static std::string Quit(Driver& d, const Args&) {
         d._quit = true;
         return Ok();
@@ -310,6 +352,9 @@ constexpr std::array kCommands = {
     Command{"buttons",    "",                                          kAny, kAny, &DriverCommands::Buttons},
     Command{"log",        "usage: log N",                              0,    1,    &DriverCommands::Log},
     Command{"sounds",     "",                                          kAny, kAny, &DriverCommands::Sounds},
+    Command{"events",     "",                                          kAny, kAny, &DriverCommands::Events},
+    Command{"remote",     "",                                          kAny, kAny, &DriverCommands::Remote},
+    Command{"tables",     "",                                          kAny, kAny, &DriverCommands::Tables},
     Command{"quit",       "",                                          kAny, kAny, &DriverCommands::Quit},
 };
 // clang-format on
@@ -328,10 +373,34 @@ engine::Engine& Driver::GetEngine() {
     return _session->GetEngine();
 }
 
+std::optional<platform::Reachability> ParseReachability(const std::string& name) {
+    for (auto r : {platform::Reachability::Lan, platform::Reachability::Carrier,
+                   platform::Reachability::None})
+        if (name == platform::ReachabilityName(r)) return r;
+    return std::nullopt;
+}
+
 void Driver::StartRun() {
-    if (!_options.remoteConfig.empty())
-        engine::Log::Info("Remote configuration source: " + _options.remoteConfig);
     GameSessionConfig config;
+    config.platform = [this](engine::MainThreadPoster post) {
+        _scripted = std::make_unique<platform::ScriptedPlatform>(
+            platform::MakeScriptedPlatform(post, _options.dataDir));
+        platform::PlatformServices services = std::move(_scripted->services);
+        _scripted->network->Set(
+            ParseReachability(_options.network).value_or(platform::Reachability::Lan));
+#ifdef LUMORA_DESKTOP_PLATFORM
+        // The remote configuration is the real one: the given file or address, or the last
+        // activation kept in the data directory.
+        _scripted->remoteConfig = nullptr;
+        services.remoteConfig = std::make_unique<platform::DesktopRemoteConfig>(
+            post, _options.dataDir, _options.remoteConfig);
+#else
+        if (!_options.remoteConfig.empty())
+            engine::Log::Warning("This build has no remote configuration reader: " +
+                                 _options.remoteConfig + " is not read");
+#endif
+        return services;
+    };
     config.screenWidth = _options.screenWidth;
     config.screenHeight = _options.screenHeight;
     config.seed = _options.seed;
@@ -339,12 +408,20 @@ void Driver::StartRun() {
     config.prefs = OpenDriverPrefsBackend(_options.dataDir);
     config.dataFolder = _options.dataDir;
     _session = std::make_unique<GameSession>(std::move(config));
-    // The protocol starts on the home page.
+    // The protocol starts on the home page with the remote configuration applied. The fetch
+    // runs on its own thread; its completion is taken from the queue here, between frames, so
+    // a script sees the same frames however long the fetch took.
     (void)_session->RunUntilHomePage();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!RemoteConfigController::Applied() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _session->GetEngine().MainThread().Drain();
+    }
 }
 
 void Driver::EndRun() {
     _session.reset();
+    _scripted.reset();
 }
 
 std::string Driver::Execute(const std::string& line) {

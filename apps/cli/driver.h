@@ -7,11 +7,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/device.h"
 
 namespace engine {
 class Engine;
 }  // namespace engine
+
+namespace platform {
+struct ScriptedPlatform;
+}  // namespace platform
 
 namespace lumora {
 
@@ -25,7 +32,12 @@ struct DriverOptions {
     int screenHeight = 1920;
     float dt = 1.0f / 60.0f;
     std::string remoteConfig;
+    // What reachability reports: "lan", "carrier" or "none".
+    std::string network = "lan";
 };
+
+// "lan", "carrier" or "none" as what reachability reports, or nothing.
+std::optional<platform::Reachability> ParseReachability(const std::string& name);
 
 class Driver {
   public:
@@ -46,6 +58,8 @@ class Driver {
 
     DriverOptions _options;
     std::unique_ptr<GameSession> _session;
+    // Views of the run's scripted services (the remote configuration is a real one).
+    std::unique_ptr<platform::ScriptedPlatform> _scripted;
     bool _quit = false;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "play/manager_controller.h"
+#include "settings/context.h"
 
 namespace lumora {
 namespace {
@@ -120,6 +121,13 @@ TEST_F(DriverTest, PlaysALevelToAWinByTaps) {
     EXPECT_EQ(prefs.at("matrix"), "");
     const json sounds = Run("sounds").at("sounds");
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "good"), sounds.end());
+    const json events = Run("events").at("events");
+    ASSERT_EQ(events.size(), 1u) << events.dump();
+    EXPECT_EQ(events[0].at("name"), "Level_End");
+    EXPECT_EQ(events[0].at("params").at("level"), 0);
+    EXPECT_EQ(events[0].at("params").at("result"), "win");
+    EXPECT_GT(events[0].at("params").at("time").get<int>(), 0);
+    EXPECT_TRUE(Run("events").at("events").empty());  // each event is told once
 }
 
 TEST_F(DriverTest, WaitingOutTheClockLosesAndResetsTheSavedLevel) {
@@ -133,6 +141,12 @@ TEST_F(DriverTest, WaitingOutTheClockLosesAndResetsTheSavedLevel) {
     const json state = Run("state");
     EXPECT_EQ(state.at("overlay"), "Gameover");
     EXPECT_EQ(state.at("level"), 0);
+    const json events = Run("events").at("events");
+    ASSERT_EQ(events.size(), 1u) << events.dump();
+    EXPECT_EQ(events[0].at("params"),
+              json({{"level", 1}, {"result", "lose"}, {"time", events[0]["params"]["time"]}}));
+    EXPECT_GE(events[0]["params"]["time"].get<int>(), 60);
+    EXPECT_LE(events[0]["params"]["time"].get<int>(), 61);
     const json prefs = Run("prefs").at("prefs");
     EXPECT_EQ(prefs.at("curLevel"), 0);
     EXPECT_EQ(prefs.at("matrix"), "");
@@ -235,6 +249,36 @@ TEST(DriverFrameRateTest, TheSameScriptGivesTheSameBoardsAtThirtyAndSixtyFramesA
         EXPECT_EQ(at30[i], at60[i]);
     }
     EXPECT_NE(at60[4], at60[5]) << "the shuffle changed nothing";
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST(DriverNetworkTest, TheNetworkOptionIsWhatTheGameSees) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "lumora-driver-network";
+    const struct {
+        const char* network;
+        bool hasNetwork;
+    } cases[] = {{"lan", true}, {"carrier", false}, {"none", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.network);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        DriverOptions options;
+        options.dataDir = dir.string();
+        options.network = c.network;
+        Driver driver(options);
+        EXPECT_EQ(Context::HasNetwork(), c.hasNetwork);
+        const json remote = json::parse(driver.Execute("remote"));
+        EXPECT_EQ(remote.at("fetch"), "none");  // no source, nothing earlier
+        EXPECT_EQ(remote.at("source"), "");
+    }
+    EXPECT_FALSE(ParseReachability("wifi"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

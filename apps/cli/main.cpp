@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumora-cli --data-dir DIR [--seed N] [--screen WxH] [--dt S] "
-    "[--remote-config PATH_OR_URL]\n"
+    "[--remote-config PATH_OR_URL] [--network lan|carrier|none]\n"
     "Reads one command a line on standard input and answers each with one line of JSON.\n";
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
             if (dt) options.dt = *dt;
             if (!dt || !(*dt > 0) || *dt > 1) {
                 std::cerr << "--dt needs seconds between 0 and 1\n";
+                return 2;
+            }
+        } else if (arg == "--network") {
+            options.network = value("--network");
+            if (!lumora::ParseReachability(options.network)) {
+                std::cerr << "--network needs lan, carrier or none\n";
                 return 2;
             }
         } else if (arg == "--remote-config") {

@@ -72,6 +72,13 @@ const std::vector<Rule>& Rules() {
         Text("--assets", &Options::assetsDir),
         Text("--remote-config", &Options::remoteConfig),
         Text("--screenshot", &Options::screenshot),
+        {"--network", true,
+         [](Options& o, std::string_view v) -> std::string {
+             if (v != "lan" && v != "carrier" && v != "none")
+                 return "'--network' expects lan, carrier or none, got " + Quoted(v);
+             o.network = std::string(v);
+             return {};
+         }},
         {"--seed", true,
          [](Options& o, std::string_view v) -> std::string {
              std::uint64_t seed = 0;
@@ -173,7 +180,9 @@ std::string HelpText() {
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"
            "  --frames N               frames to run before the screenshot (default 60);\n"
            "                           without --screenshot, quit after N frames\n"
-           "  --remote-config SOURCE   a remote configuration file or URL (kept for later)\n";
+           "  --remote-config SOURCE   read the remote configuration from a JSON file or an\n"
+           "                           http(s) URL (default: the last one read, kept in DIR)\n"
+           "  --network lan|carrier|none  report this network instead of the machine's own\n";
 }
 
 std::string VersionText() {

@@ -19,8 +19,10 @@ struct Options {
     int windowWidth = 540;
     int windowHeight = 960;
     bool fullscreen = false;
-    // Kept for the remote configuration; the game does not fetch it yet.
+    // Where the remote configuration is read from; empty: the last activation only.
     std::string remoteConfig;
+    // Empty: the machine's own reachability; otherwise "lan", "carrier" or "none".
+    std::string network;
     // 0 starts on the home page; otherwise the level (1-based) that play starts at.
     int level = 0;
     // With a file, the game runs `frames` frames offscreen, writes what the window shows and

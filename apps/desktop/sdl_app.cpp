@@ -17,6 +17,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/sqlite_prefs_backend.h"
+#include "platform/desktop_analytics.h"
+#include "platform/desktop_network.h"
+#include "platform/desktop_remote_config.h"
 #include "presentation/templates.h"
 #include "scene/game_session.h"
 
@@ -166,11 +169,29 @@ void SdlApp::Layout() {
     if (_engine) _engine->SetScreenSize(_view.width, _view.height);
 }
 
+platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster post,
+                                                       const std::string& dataDir) const {
+    // The ads, reminders and the rest stay scripted until their desktop forms land; the remote
+    // configuration, analytics and reachability are the machine's own.
+    platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(post, _dataDir);
+    platform::PlatformServices services = std::move(scripted.services);
+    services.remoteConfig =
+        std::make_unique<platform::DesktopRemoteConfig>(post, dataDir, _options.remoteConfig);
+    services.analytics = std::make_unique<platform::DesktopAnalytics>(dataDir);
+    if (_options.network.empty())
+        services.network = std::make_unique<platform::DesktopNetwork>();
+    else
+        scripted.network->Set(_options.network == "lan"       ? platform::Reachability::Lan
+                              : _options.network == "carrier" ? platform::Reachability::Carrier
+                                                              : platform::Reachability::None);
+    return services;
+}
+
 int SdlApp::Run() {
     Log::SetSink(Log::StderrSink);
     const bool dataDirReady = OpenDataDir();
     if (!_options.remoteConfig.empty())
-        Log::Info(Str("Remote configuration: ", _options.remoteConfig, " (kept for later)"));
+        Log::Info(Str("Remote configuration: ", _options.remoteConfig));
 
     // A screenshot run is silent unless asked otherwise.
     if (_offscreen) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -191,6 +212,9 @@ int SdlApp::Run() {
     config.seed = _options.seed ? *_options.seed : FreshSeed();
     config.frameSeconds = kFrameSeconds;
     config.dataFolder = _dataDir;
+    config.platform = [this, dataDirReady](engine::MainThreadPoster post) {
+        return MakeDesktopPlatform(std::move(post), dataDirReady ? _dataDir : std::string());
+    };
     if (dataDirReady) {
         const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
         config.prefs = engine::OpenSqlitePrefsBackend(store);

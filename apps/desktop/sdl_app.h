@@ -15,6 +15,7 @@
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
 #include "engine/math.h"
+#include "platform/platform_services.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -52,6 +53,9 @@ class SdlApp {
     int Run();
 
   private:
+    // The run's outside services; `dataDir` is empty when the data directory is not usable.
+    platform::PlatformServices MakeDesktopPlatform(engine::MainThreadPoster post,
+                                                   const std::string& dataDir) const;
     enum PointerPhase { kDown, kMove, kUp };
 
     bool OpenDataDir();

@@ -17,6 +17,17 @@ struct AnalyticsParam {
     bool operator==(const AnalyticsParam&) const = default;
 };
 
+// A parameter's value as it is written out: whole numbers (a level, seconds) as integers.
+template <class Json>
+Json AnalyticsValueJson(const std::variant<std::string, double>& value) {
+    if (const double* d = std::get_if<double>(&value)) {
+        if (*d == static_cast<double>(static_cast<long long>(*d)) && *d > -1e15 && *d < 1e15)
+            return Json(static_cast<long long>(*d));
+        return Json(*d);
+    }
+    return Json(std::get<std::string>(value));
+}
+
 struct AnalyticsEvent {
     std::string name;
     std::vector<AnalyticsParam> params;  // in the order given; most events have none

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/engine.h"
 #include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_downloads.h"
 #include "platform/scripted_notifications.h"
@@ -19,7 +20,18 @@ T* Install(std::unique_ptr<Base>& slot, std::unique_ptr<T> owned) {
     return view;
 }
 
+using ServicesSlot = engine::RegistrationSlot<PlatformServices>;
+
 }  // namespace
+
+engine::Registration LendServices(engine::Engine& engine, PlatformServices& services) {
+    return engine.State().Get<ServicesSlot>().Register(services);
+}
+
+PlatformServices* FindServices(engine::Engine& engine) {
+    const ServicesSlot* slot = engine.State().Find<ServicesSlot>();
+    return slot != nullptr ? slot->Get() : nullptr;
+}
 
 ScriptedPlatform MakeScriptedPlatform(engine::MainThreadPoster post, std::string dataFolder) {
     ScriptedPlatform p;
@@ -35,6 +47,7 @@ ScriptedPlatform MakeScriptedPlatform(engine::MainThreadPoster post, std::string
     p.installedApps = Install(s.installedApps, std::make_unique<ScriptedInstalledApps>());
     p.network = Install(s.network, std::make_unique<ScriptedNetwork>(Reachability::Lan));
     s.dataFolder = std::make_unique<FixedDataFolder>(std::move(dataFolder));
+    p.social = Install(s.social, std::make_unique<LoggingSocialSdk>(post));
     return p;
 }
 

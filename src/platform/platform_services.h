@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/main_thread_queue.h"
+#include "engine/registration.h"
 #include "platform/ad_sdk.h"
 #include "platform/analytics.h"
 #include "platform/calendar_clock.h"
@@ -23,7 +24,12 @@
 #include "platform/intents.h"
 #include "platform/notifications.h"
 #include "platform/remote_config_source.h"
+#include "platform/social_sdk.h"
 #include "platform/video_network.h"
+
+namespace engine {
+class Engine;
+}  // namespace engine
 
 namespace platform {
 
@@ -47,7 +53,14 @@ struct PlatformServices {
     std::unique_ptr<Network> network;
     std::unique_ptr<CalendarClock> clock;
     std::unique_ptr<DataFolder> dataFolder;
+    std::unique_ptr<SocialSdk> social;
 };
+
+// The boot path lends its bundle to the engine it runs, so game code that holds only the engine
+// (the settings facades, the game controller) reaches the services of its own run.
+[[nodiscard]] engine::Registration LendServices(engine::Engine& engine, PlatformServices& services);
+// The bundle lent to `engine`, or nullptr.
+[[nodiscard]] PlatformServices* FindServices(engine::Engine& engine);
 
 // The scripted bundle with a view of each service as its scripted type, for the test or the
 // driver to script and read back. The views point into `services`; they stay valid as long as
@@ -64,6 +77,7 @@ struct ScriptedPlatform {
     ScriptedInstalledApps* installedApps = nullptr;
     ScriptedNetwork* network = nullptr;
     ScriptedCalendarClock* clock = nullptr;
+    LoggingSocialSdk* social = nullptr;
 };
 
 // Every service scripted: ads fill at once, the network is a local one, nothing is installed,

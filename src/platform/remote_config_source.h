@@ -1,8 +1,8 @@
 // Where the operator's remote settings come from: a fetch that completes later, an activation
 // that makes the fetched values the ones read, the active keys, and typed reads. The settings
 // layer (settings/) applies the values to the preference store; this source only holds them.
-// Tests and the driver use ScriptedRemoteConfig; the file or http(s) source comes with the
-// remote-policy work.
+// Tests use ScriptedRemoteConfig; the desktop game and the driver read a JSON file or an http(s)
+// address (desktop_remote_config.h).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@ struct RemoteValue {
 
 struct FetchResult {
     bool ok = false;
+    // The values came from the last successful fetch, which was recent enough, not from a new one.
+    bool cached = false;
     std::string error;  // why it failed; empty when ok
 };
 
@@ -43,6 +45,8 @@ class RemoteConfigSource {
     // Makes the values of the last successful fetch the active ones. Returns false, changing
     // nothing, when no fetch has succeeded since the last activation.
     virtual bool Activate() = 0;
+    // Where the values come from (a path or an address), or "" when there is no source.
+    virtual std::string SourceName() const { return ""; }
     // The active keys, in the order the source lists them.
     virtual std::vector<std::string> Keys() const = 0;
     // The active value of `key`, or nothing when the key is not active.

@@ -11,7 +11,7 @@ void ScriptedRemoteConfig::Fetch(double cacheSeconds, FetchCallback done) {
     ++_fetches;
     _lastCacheSeconds = cacheSeconds;
     // What the server holds now is what arrives, even if the test changes it before the drain.
-    FetchResult result{!_fails, _fails ? _error : std::string()};
+    FetchResult result{!_fails, false, _fails ? _error : std::string()};
     Values snapshot = _server;
     std::weak_ptr<int> alive = _alive;
     _post.Post([this, alive, result, snapshot = std::move(snapshot), done = std::move(done)] {

@@ -21,6 +21,7 @@ class ScriptedRemoteConfig : public RemoteConfigSource {
     bool Activate() override;
     std::vector<std::string> Keys() const override;
     std::optional<RemoteValue> Get(const std::string& key) const override;
+    std::string SourceName() const override { return "scripted"; }
 
     // Sets a value on the server side (a new key goes last); fetched and activated later.
     void SetServerValue(const std::string& key, RemoteValue value);

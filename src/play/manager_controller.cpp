@@ -210,6 +210,7 @@ void ManagerController::CheckWin() {
         // Two last matches made close together each run a win test: the level completes once.
         if (_levelWon) return;
         _levelWon = true;
+        ReportLevelEnd("win");
         SaveWonLevel();
         StopInputAndClock();
         IsPlay = false;

@@ -50,6 +50,10 @@ class Text;
 
 namespace lumora {
 
+// The analytics event of a level's end, with the parameters "level" (zero-based), "result"
+// ("win" or "lose") and "time" (elapsed seconds, rounded up).
+inline constexpr const char* kLevelEndEvent = "Level_End";
+
 class ManagerController : public PersistentSingleton<ManagerController>, public BoardArt {
     // The values that hold the state; several named fields below are views into them.
     LevelClock _clock;
@@ -219,6 +223,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void AddMatchScore();
     void CreateLine();
     void Lose();
+    // Reports the end of the level in play to analytics ("win" or "lose").
+    void ReportLevelEnd(const char* result);
     void LevelGiftCheck();
     void LogAppNotice(const char* what, bool flag);
     void ClearStaleReferences();

@@ -1,5 +1,7 @@
 // The level clock, the score and its window, the hint and shuffle counters, the level gift, the
 // revive and the loss.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ads/ad_controller.h"
@@ -7,6 +9,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "platform/platform_services.h"
 #include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "settings/context.h"
@@ -84,7 +87,19 @@ void ManagerController::AddMatchScore() {
     SetScore(_score + _clock.ScoreMatch());
 }
 
+void ManagerController::ReportLevelEnd(const char* result) {
+    platform::PlatformServices* services = platform::FindServices(GetEngine());
+    if (services == nullptr || !services->analytics) return;
+    const double seconds = std::ceil(std::max(0.0f, _curTime));
+    services->analytics->Report(
+        platform::AnalyticsEvent{kLevelEndEvent,
+                                 {{"level", static_cast<double>(Context::curentLevel)},
+                                  {"result", std::string(result)},
+                                  {"time", seconds}}});
+}
+
 void ManagerController::Lose() {
+    ReportLevelEnd("lose");
     StopInputAndClock();
     if (BoardOverlay* board = Overlay()) board->SetGameover();
     SetScore(0);

@@ -12,6 +12,7 @@
 #include "engine/canvas_group.h"
 #include "engine/engine.h"
 #include "engine/image.h"
+#include "engine/log.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/text.h"
@@ -29,6 +30,7 @@
 #include "services/play_sound_on_click.h"
 #include "services/sound_controller.h"
 #include "services/sound_manager.h"
+#include "settings/remote_config_controller.h"
 
 namespace lumora {
 namespace {
@@ -196,6 +198,21 @@ ManagerController& BuildController(engine::Engine& e) {
     return mc;
 }
 
+// The remote configuration's applier, with its two hand-offs: the tile-art choice goes to the
+// game controller, the promoted apps' text to the catalogue, which this build does not have
+// yet: it only logs what it would have taken.
+void BuildRemoteConfig(engine::Engine& e) {
+    SceneObject& o = e.CreateObject("RemoteConfigController");
+    auto& remote = o.AddComponent<RemoteConfigController>();
+    remote.ChooseTileArt = [] {
+        if (ManagerController::Ins) ManagerController::Ins->InitAllSprite();
+    };
+    remote.ConvertDataToAppData = [](const std::string& text) {
+        engine::Log::Info(engine::Str("Promotion catalogue not built: ", text.size(),
+                                      " characters of promoted apps not read"));
+    };
+}
+
 void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     SceneObject& overlay = Panel(e, "GameBoard", page, {0, 0, 0, 0.55f});
     overlay.AddComponent<engine::CanvasGroup>();
@@ -289,6 +306,7 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     // context find it.
     (void)AdController::Instance(e);
     ManagerController& mc = BuildController(e);
+    BuildRemoteConfig(e);
     SoundController& sound = *SoundController::Ins;
 
     SceneObject& canvas = e.CreateObject("Canvas");

@@ -38,6 +38,7 @@ GameSession::GameSession(GameSessionConfig config) {
         _services = std::move(_scripted->services);
     }
     _engine = std::make_unique<engine::Engine>(EngineConfigFrom(config), std::move(queue));
+    _servicesLent = platform::LendServices(*_engine, _services);
     _binding.emplace(*_engine);
     _runner = std::make_unique<engine::FrameRunner>(*_engine, config.frameSeconds);
     const PlaceholderAssets placeholders;

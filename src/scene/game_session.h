@@ -76,6 +76,7 @@ class GameSession {
     std::unique_ptr<platform::ScriptedPlatform> _scripted;
     platform::PlatformServices _services;
     std::unique_ptr<engine::Engine> _engine;
+    engine::Registration _servicesLent;
     // The game's static facades (DataManager, Context, ...) read this run's engine.
     std::optional<EngineBinding> _binding;
     std::unique_ptr<engine::FrameRunner> _runner;

@@ -25,8 +25,10 @@ TEST_F(PanelsTest, ClosingTheFirstPlayTutorialResumesPlayOnceTheOverlayIsHidden)
     EXPECT_FALSE(app.mc->IsPlaying());
     PanelTut* tut = GamePage::Instance->GameBoard->Tut->GetComponent<PanelTut>();
     ASSERT_NE(tut, nullptr);
-    EXPECT_TRUE(tut->panelReal->ActiveSelf());  // the default art flag picks the real picture
-    EXPECT_FALSE(tut->panelFake->ActiveSelf());
+    // The remote pass at start-up wrote its own art-flag default (0) over the store's (1): a
+    // configuration without "FakeGame" shows the other picture.
+    EXPECT_FALSE(tut->panelReal->ActiveSelf());
+    EXPECT_TRUE(tut->panelFake->ActiveSelf());
     tut->buttonClose->Click();
     EXPECT_FALSE(app.mc->IsPlaying());  // not before the overlay has gone
     app.run->Seconds(0.6f);

@@ -5,7 +5,10 @@
 #include "engine/log.h"
 #include "engine/number_text.h"
 #include "engine/statics.h"
+#include "platform/platform_services.h"
+#include "settings/data_manager.h"
 #include "settings/engine_binding.h"
+#include "settings/remote_config_controller.h"
 
 namespace lumora {
 namespace {
@@ -13,14 +16,29 @@ namespace {
 const engine::Statics::Registrar kRegistrar{&Context::ResetStatics};
 
 using VideoPlayerSlot = engine::RegistrationSlot<RewardedVideoPlayer>;
+using ReminderSlot = engine::RegistrationSlot<ReminderSender>;
 
 int ParseIntOr(std::string_view text, int fallback) {
     return engine::ParseInt<int>(text).value_or(fallback);
 }
 
+// A year of hours: a reminder further out than that is a typo, not a plan.
+constexpr int kMaxReminderHours = 8760;
+
 }  // namespace
 
-void Context::SetLevelConfig(const std::vector<std::pair<std::string, std::string>>& members) {
+void Context::SetLevelCappingAd(const TableMembers& members) {
+    listLevelAd.clear();
+    levelCapping.clear();
+    for (const auto& [name, text] : members) {
+        listLevelAd.push_back(ParseIntOr(name, 1));
+        levelCapping.push_back(ParseIntOr(text, 3));
+        engine::Log::Info(
+            engine::Str("Capping level: ", listLevelAd.back(), ":", levelCapping.back()));
+    }
+}
+
+void Context::SetLevelConfig(const TableMembers& members) {
     listLevelConfig.clear();
     listConfig.clear();
     for (const auto& [name, text] : members) {
@@ -28,6 +46,61 @@ void Context::SetLevelConfig(const std::vector<std::pair<std::string, std::strin
         listConfig.push_back(text);
         engine::Log::Info(engine::Str(listLevelConfig.back(), ":", text));
     }
+}
+
+void Context::SetTimeConfig(const TableMembers& members) {
+    listLevel.clear();
+    listTime.clear();
+    for (const auto& [name, text] : members) {
+        listLevel.push_back(ParseIntOr(name, 1));
+        listTime.push_back(engine::ParseFloat(text).value_or(-1.0f));
+    }
+}
+
+float Context::GetLevelTime(int level) {
+    for (std::size_t i = listLevel.size(); i-- > 0;)
+        if (listLevel[i] < level && i < listTime.size()) return listTime[i];
+    return -1;
+}
+
+bool Context::CheckCanShowInter() {
+    engine::Engine* e = EngineBinding::Bound();
+    const float now = e != nullptr ? e->Time().RealtimeSinceStartup() : 0.0f;
+    const float elapsed = now - timeStartAds;
+    const int required = GetLevelCapping();
+    const bool countReached = countShowInter >= required;
+    const bool timeReached = elapsed >= DataManager::TimeCappingAd();
+    if (DataManager::TypeCheckAd() == 0) return countReached && timeReached;
+    return countReached || timeReached;
+}
+
+bool Context::HasNetwork() {
+    engine::Engine* e = EngineBinding::Bound();
+    platform::PlatformServices* services = e != nullptr ? platform::FindServices(*e) : nullptr;
+    if (services == nullptr || !services->network) return false;
+    return services->network->Reach() == platform::Reachability::Lan;
+}
+
+std::vector<int> Context::ReminderHours(std::string_view text) {
+    std::vector<int> hours;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(':', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view part = text.substr(start, end - start);
+        const std::optional<int> h = engine::ParseInt<int>(part);
+        if (h && *h >= 1 && *h <= kMaxReminderHours)
+            hours.push_back(*h);
+        else
+            engine::Log::Warning(engine::Str("Reminder skipped, not an hour count from 1 to ",
+                                             kMaxReminderHours, ": \"", part, "\""));
+        start = end + 1;
+    }
+    return hours;
+}
+
+engine::Registration Context::LendReminders(engine::Engine& engine, ReminderSender& sender) {
+    return engine.State().Get<ReminderSlot>().Register(sender);
 }
 
 std::string Context::GetLevelConfig(int level) {
@@ -51,7 +124,28 @@ void Context::Init() {
         return;
     }
     isInit = true;
+    RemoteConfigController::FetchData();
     getScreenSize();
+    platform::PlatformServices* services = platform::FindServices(*e);
+    if (services != nullptr && services->social) {
+        platform::SocialSdk& social = *services->social;
+        if (social.IsInitialized())
+            social.ActivateApp();
+        else
+            // The bundle outlives every posted completion of its run.
+            social.Init([&social] { social.ActivateApp(); });
+    }
+    if (services != nullptr && services->notifications) services->notifications->CancelAll();
+    const std::vector<int> hours = ReminderHours(DataManager::TimeLocalNoti());
+    const ReminderSlot* slot = e->State().Find<ReminderSlot>();
+    ReminderSender* reminders = slot != nullptr ? slot->Get() : nullptr;
+    for (int h : hours) {
+        if (reminders == nullptr || reminders->MessageCount() <= 0) {
+            engine::Log::Info(engine::Str("No reminder controller: no reminder in ", h, " hours"));
+            continue;
+        }
+        reminders->SendMessage(e->LooksRandom().Range(0, reminders->MessageCount()), h);
+    }
     timeStartAds = e->Time().RealtimeSinceStartup();
 }
 
@@ -73,6 +167,7 @@ void Context::ResetStatics() {
     isInit = false;
     timeStartGame = timeStartAds = 0;
     curentLevel = countLevelGift = countShowInter = 0;
+    currentPopupNative = nullptr;
     callBackVideo = nullptr;
     listLevelConfig.clear();
     listConfig.clear();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/registration.h"
 
 namespace engine {
@@ -29,6 +31,17 @@ class RewardedVideoPlayer {
                               std::function<void(bool watched)> done) = 0;
 };
 
+// Schedules the reminder notifications. The reminder controller lends itself to the context of
+// its engine (Context::LendReminders); until one is lent, Init schedules none and says so.
+class ReminderSender {
+  public:
+    virtual ~ReminderSender() = default;
+    // How many reminder texts there are to choose from.
+    [[nodiscard]] virtual int MessageCount() const = 0;
+    // Schedules reminder text `index` `hours` from now.
+    virtual void SendMessage(int index, int hours) = 0;
+};
+
 class Context {
   public:
     static inline float screenW = 0;
@@ -44,35 +57,58 @@ class Context {
     static inline int countLevelGift = 0;
     // Interstitial occasions since the last interstitial.
     static inline int countShowInter = 0;
+    // The native-ad popup alive now, if any; the native-ad panels set and clear it.
+    static inline engine::Handle<engine::Component> currentPopupNative;
     // What to run after a rewarded video watched to the end.
     static inline std::function<void()> callBackVideo;
 
+    // The time table: parsed and kept, not consulted by the game (empty until a fetch brings one).
+    static inline std::vector<int> listLevel;
+    static inline std::vector<float> listTime;
     // The level-config table: levels and their board texts, in the order they were listed.
     static inline std::vector<int> listLevelConfig;
     static inline std::vector<std::string> listConfig;
     // The capping table: levels and the interstitial occasions required from them on.
     static inline std::vector<int> listLevelAd;
     static inline std::vector<int> levelCapping;
-    // The time table: parsed and kept, not consulted by the game.
-    static inline std::vector<int> listLevel;
-    static inline std::vector<float> listTime;
 
-    // Rebuilds the level-config table from (member name, text) pairs in listed order; a name
-    // that is not an integer stands for level 1.
-    static void SetLevelConfig(const std::vector<std::pair<std::string, std::string>>& members);
+    // A table's members as listed: the member name and the text of its value (a text value as
+    // it stands, any other value as its JSON).
+    using TableMembers = std::vector<std::pair<std::string, std::string>>;
+
+    // Each rebuilds one table in listed order; a name that is not an integer stands for level
+    // 1. Capping counts that are not integers become 3, times that are not numbers -1.
+    static void SetLevelCappingAd(const TableMembers& members);
+    static void SetLevelConfig(const TableMembers& members);
+    static void SetTimeConfig(const TableMembers& members);
     // The board text ("time:columns:rows") of the last listed entry whose level is not above
     // `level`, or "" when none is.
     static std::string GetLevelConfig(int level);
     // The interstitial count required at curentLevel: the last listed entry whose level is not
     // above it, or 3.
     static int GetLevelCapping();
+    // The time of the last listed entry whose level is below `level`, or -1. Nothing consults
+    // the time table; the lookup is kept for when something does.
+    static float GetLevelTime(int level);
 
-    // The start-up step, once per process: marks the context initialised, measures the screen
-    // and starts the interstitial clock. (The remote fetch, the social SDK and the reminders
-    // join it as those services arrive.)
+    // Whether an interstitial may be asked for now: enough occasions since the last one and
+    // enough real time since pacing restarted (TypeCheckAd 0: both; otherwise either).
+    static bool CheckCanShowInter();
+
+    // The start-up step, once per process: starts the remote fetch, measures the screen, wakes
+    // the social SDK, schedules the reminders afresh and starts the interstitial clock.
     static void Init();
     // screenH = twice the main camera's half-height; screenW follows the screen's aspect.
     static void getScreenSize();
+    // Whether the device reaches the internet through a local network; carrier data does not
+    // count.
+    static bool HasNetwork();
+    // The reminder hours of a "24:72:120" text: parts that are not whole hours from 1 to 8760
+    // are left out, each with a log line.
+    static std::vector<int> ReminderHours(std::string_view text);
+    // Lends `sender` to the contexts of `engine` for as long as the registration lives.
+    [[nodiscard]] static engine::Registration LendReminders(engine::Engine& engine,
+                                                            ReminderSender& sender);
 
     // Asks for a rewarded video; `callBack` runs only when it was watched to the end.
     static void PlayVideoAd(std::function<void()> callBack, const std::string& reason);

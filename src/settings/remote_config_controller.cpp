@@ -1,0 +1,200 @@
+#include "settings/remote_config_controller.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/number_text.h"
+#include "engine/statics.h"
+#include "platform/platform_services.h"
+#include "settings/context.h"
+#include "settings/data_manager.h"
+#include "settings/engine_binding.h"
+
+namespace lumora {
+namespace {
+
+const engine::Statics::Registrar kRegistrar{&RemoteConfigController::ResetStatics};
+
+using ControllerSlot = engine::RegistrationSlot<RemoteConfigController>;
+
+// Fresh values are fetched at most once a minute; a fetch within a minute reuses the last one.
+constexpr double kCacheSeconds = 60;
+
+platform::RemoteConfigSource* Source() {
+    engine::Engine* e = EngineBinding::Bound();
+    platform::PlatformServices* services = e != nullptr ? platform::FindServices(*e) : nullptr;
+    return services != nullptr ? services->remoteConfig.get() : nullptr;
+}
+
+RemoteConfigController* PlacedController() {
+    engine::Engine* e = EngineBinding::Bound();
+    const ControllerSlot* slot = e != nullptr ? e->State().Find<ControllerSlot>() : nullptr;
+    return slot != nullptr ? slot->Get() : nullptr;
+}
+
+// Rebuilds one table from its text when the text is not empty; a text that is not a JSON object
+// leaves the table as it was.
+void RebuildTable(const char* name, const std::string& text,
+                  void (*set)(const Context::TableMembers&)) {
+    if (text.empty()) return;
+    Context::TableMembers members;
+    if (ParseTableText(name, text, members)) set(members);
+}
+
+}  // namespace
+
+bool ParseTableText(const std::string& table, const std::string& text,
+                    std::vector<std::pair<std::string, std::string>>& members) {
+    using json = nlohmann::ordered_json;
+    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object()) {
+        engine::Log::Warning(engine::Str(table, ": not a JSON object, the table stays as it was"));
+        return false;
+    }
+    members.clear();
+    for (const auto& [name, value] : doc.items()) {
+        const std::string* s = value.get_ptr<const std::string*>();
+        members.emplace_back(name, s != nullptr ? *s : value.dump());
+    }
+    return true;
+}
+
+void RemoteConfigController::OnCreate() {
+    _lent = GetEngine().State().Get<ControllerSlot>().Register(*this);
+}
+
+void RemoteConfigController::ResetStatics() {
+    _fetchStarted = false;
+    _lastFetch = FetchState::None;
+    _applied = false;
+}
+
+const char* RemoteConfigController::FetchStateName(FetchState state) {
+    switch (state) {
+        case FetchState::None:
+            return "none";
+        case FetchState::Ok:
+            return "ok";
+        case FetchState::Cached:
+            return "cached";
+        case FetchState::Failed:
+            return "failed";
+    }
+    return "none";
+}
+
+void RemoteConfigController::FetchData() {
+    if (_fetchStarted) return;
+    _fetchStarted = true;
+    auto apply = [] {
+        if (RemoteConfigController* c = PlacedController())
+            c->ApplyValues();
+        else
+            engine::Log::Error("Remote configuration: no controller in the scene to apply it");
+    };
+    platform::RemoteConfigSource* source = Source();
+    if (source == nullptr) {
+        engine::Log::Warning("Remote configuration: no source, the defaults apply");
+        apply();
+        return;
+    }
+    source->Fetch(kCacheSeconds, [apply](const platform::FetchResult& result) {
+        FetchCompleted(result);
+        apply();
+    });
+}
+
+void RemoteConfigController::FetchCompleted(const platform::FetchResult& result) {
+    platform::RemoteConfigSource* source = Source();
+    engine::Log::Info("<color=green>Fetch Completed</color>");
+    if (source == nullptr) return;
+    if (result.ok) {
+        if (source->Activate()) engine::Log::Info("Active");
+        _lastFetch = result.cached ? FetchState::Cached : FetchState::Ok;
+    } else if (source->SourceName().empty()) {
+        _lastFetch = FetchState::None;
+    } else {
+        _lastFetch = FetchState::Failed;
+        engine::Log::Warning(engine::Str("Remote configuration fetch failed (", result.error,
+                                         "): the last active configuration stays"));
+    }
+    for (const std::string& key : source->Keys()) engine::Log::Info(key);
+}
+
+std::string RemoteConfigController::GetStringValue(const std::string& key,
+                                                   const std::string& defaultValue) {
+    platform::RemoteConfigSource* source = Source();
+    const std::optional<platform::RemoteValue> v =
+        source != nullptr ? source->Get(key) : std::nullopt;
+    if (!v) {
+        engine::Log::Info("NO Key:" + key);
+        return defaultValue;
+    }
+    return v->AsString().value_or(defaultValue);
+}
+
+int RemoteConfigController::GetIntValue(const std::string& key, int defaultValue) {
+    platform::RemoteConfigSource* source = Source();
+    const std::optional<std::int64_t> v = source != nullptr ? source->GetInt(key) : std::nullopt;
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return defaultValue;
+    return static_cast<int>(*v);
+}
+
+float RemoteConfigController::GetFloatValue(const std::string& key, float defaultValue) {
+    platform::RemoteConfigSource* source = Source();
+    const std::optional<double> v = source != nullptr ? source->GetFloat(key) : std::nullopt;
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max())
+        return defaultValue;
+    return static_cast<float>(*v);
+}
+
+void RemoteConfigController::ApplyValues() {
+    _applied = true;
+    const AdAccountDefaults& ads = DataManager::AdDefaults();
+    DataManager::SetAdChildren(GetIntValue("AdChildren", 0));
+    DataManager::SetPercentShowStart(GetFloatValue("PercentShowStart", 0.75f));
+    DataManager::SetPercentShowCross(GetFloatValue("PercentShowCross", 0.75f));
+    DataManager::SetDelayAd(GetFloatValue("DelayAd", 0.5f));
+    DataManager::SetAdmobBanner(GetStringValue("AdmobBanner", ads.AdmobBanner));
+    DataManager::SetNativeAd(GetStringValue("NativeBanner", ads.NativeAd));
+    DataManager::SetAdmobFullBanner(GetStringValue("AdmobFullBanner", ads.AdmobFullBanner));
+    DataManager::SetAdmobVideo(GetStringValue("AdmobVideo", ads.AdmobVideo));
+    DataManager::SetShowBannerIngame(GetIntValue("ShowBannerIngame", 0));
+    DataManager::SetDelayFullBanner(GetFloatValue("DelayFullBanner", 15));
+    DataManager::SetShowCross(GetIntValue("ShowCross", 0));
+    DataManager::SetNumberSearchDefault(GetIntValue("NumberSearch", 2));
+    DataManager::SetNumberRandomDefault(GetIntValue("NumberRandom", 2));
+    DataManager::SetFakeGame(GetIntValue("FakeGame", 0));
+    DataManager::SetTimeConfig(GetStringValue("TimeConfig", ""));
+    DataManager::SetLevelConfig(GetStringValue("LevelConfig", ""));
+    DataManager::SetTimeCappingAd(GetFloatValue("TimeCappingAd", 60));
+    DataManager::SetLevelCappingVideo(GetStringValue("LevelCappingVideo", ""));
+    DataManager::SetLevelShowGift(GetIntValue("LevelShowGift", 3));
+    DataManager::SetFixBug(GetIntValue("FixBug", 1));
+    DataManager::SetNumberRevive(GetIntValue("MaxRevive", 1));
+    DataManager::SetNumberShowGift(GetIntValue("NumberShowGift", 3));
+    RebuildTable("LevelCappingVideo", DataManager::LevelCappingVideo(),
+                 &Context::SetLevelCappingAd);
+    DataManager::SetMaxRevive(GetIntValue("MaxRevive", 1));
+    RebuildTable("TimeConfig", DataManager::TimeConfig(), &Context::SetTimeConfig);
+    RebuildTable("LevelConfig", DataManager::LevelConfig(), &Context::SetLevelConfig);
+    if (ChooseTileArt)
+        ChooseTileArt();
+    else
+        engine::Log::Warning("Remote configuration: no game controller to choose the tile art");
+    const std::string promotion = GetStringValue("AppPromotion", "");
+    if (!promotion.empty()) {
+        DataManager::SetAppPromotionData(promotion);
+        if (ConvertDataToAppData) ConvertDataToAppData(promotion);
+        engine::Log::Info("AppPromotion: " + promotion);
+    }
+}
+
+}  // namespace lumora
