@@ -19,6 +19,8 @@ namespace {
 
 const engine::Statics::Registrar kRegistrar{&ConfirmPopup::ResetStatics};
 
+constexpr float kFadeFrom = 0.25f;
+
 // How far apart the yes and no buttons stand when both show, in canvas units.
 constexpr float kButtonSpread = 190;
 
@@ -74,7 +76,9 @@ void ConfirmPopup::OnEnable() {
     if (!canvasGroup) return;
     auto& tweens = GetEngine().Tweens();
     tweens.KillTweens(canvasGroup.Get());
-    canvasGroup->SetAlpha(0);
+    // Never from fully transparent: a group at alpha 0 lets taps through, and the popup takes
+    // them from the moment it shows.
+    canvasGroup->SetAlpha(kFadeFrom);
     tweens.Fade(*canvasGroup, 1, 0.2f).SetUpdate(true);
 }
 

@@ -29,7 +29,8 @@ class ConfirmPopup : public BasePopup {
 
     engine::Handle<engine::Text> textTitle;
     engine::Handle<engine::Text> textMessage;
-    // Fades the popup in as it appears; optional.
+    // Fades the popup in as it appears (from a quarter opaque, so it takes taps at once);
+    // optional.
     engine::Handle<engine::CanvasGroup> canvasGroup;
 
     // The single instance, made on first use in `engine` and switched on (so it is on top of
