@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/sqlite_prefs_backend.h"
 #include "presentation/templates.h"
+#include "scene/button_handlers.h"
 #include "scene/game_session.h"
 
 #ifndef LUMORA_ASSETS_DIR
@@ -239,6 +240,7 @@ int SdlApp::Run() {
                           static_cast<int>(drawn - sceneReady), " ms)"));
             OpenSound();
             if (_options.level > 0) _session->StartAtLevel(_options.level);
+            if (!_options.call.empty()) CallHandler(_options.call);
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen && !_vsync) {
@@ -280,6 +282,16 @@ void SdlApp::DrawFrame() {
         SDL_RenderFlush(_sdlRenderer);
     else
         SDL_RenderPresent(_sdlRenderer);
+}
+
+void SdlApp::CallHandler(const std::string& name) {
+    const ButtonHandler* handler = FindButtonHandler(name);
+    if (handler == nullptr) {
+        Log::Warning("--call: no button handler named " + name);
+        return;
+    }
+    Log::Info("--call " + name);
+    ((_session->Controller()).*(handler->handler))();
 }
 
 bool SdlApp::WriteScreenshot() {

@@ -66,6 +66,7 @@ class SdlApp {
     void ToggleFullscreen();
     void DrawFrame();
     bool WriteScreenshot();
+    void CallHandler(const std::string& name);
 
     Options _options;
     TimePoint _started;
