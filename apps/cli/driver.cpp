@@ -19,12 +19,14 @@
 #include "engine/frame_runner.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
+#include "engine/text.h"
 #include "engine/ui_system.h"
 #include "platform/platform_services.h"
 #include "platform/scripted_remote_config.h"
 #include "play/manager_controller.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
+#include "screens/confirm_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
@@ -82,6 +84,20 @@ json PrefsValueJson(const engine::PrefsValue& v) {
     if (const int* i = std::get_if<int>(&v)) return *i;
     if (const float* f = std::get_if<float>(&v)) return *f;
     return std::get<std::string>(v);
+}
+
+// The popup on screen: its title, message and the names of the buttons it shows; null when none.
+json PopupJson() {
+    if (!BasePopup::AnyShown()) return nullptr;
+    const BasePopup& top = *BasePopup::CurrentPopup();
+    const auto* confirm = dynamic_cast<const ConfirmPopup*>(&top);
+    auto text = [](const engine::Handle<engine::Text>& t) { return t ? t->GetText() : ""; };
+    json buttons = json::array();
+    for (const auto* b : {&top.buttonYes, &top.buttonNo, &top.buttonClose})
+        if (*b && (*b)->Object().ActiveInHierarchy()) buttons.push_back((*b)->Object().Name());
+    return {{"title", confirm ? text(confirm->textTitle) : ""},
+            {"message", confirm ? text(confirm->textMessage) : ""},
+            {"buttons", std::move(buttons)}};
 }
 
 json CellJson(const engine::Handle<Item>& tile) {
@@ -156,15 +172,19 @@ struct DriverCommands {
         return TapAt(d, camera->WorldToScreenPoint(mc.CellPosition(*r, *c)));
     }
 
+    // Of several buttons of one name (a popup's buttonClose over a panel's), the topmost one a
+    // tap would reach; failing that, the first.
     static std::string Click(Driver& d, const Args& a) {
+        engine::Button* chosen = nullptr;
         for (const auto& info : E(d).Ui().CollectButtons()) {
             if (info.name != a.w[1] || info.button == nullptr || !info.button->IsInteractable())
                 continue;
-            info.button->Click();
-            Session(d).Runner().Frames(1);
-            return Ok();
+            if (chosen == nullptr || info.reachable) chosen = info.button;
         }
-        return Fail("no active button named " + a.w[1]);
+        if (chosen == nullptr) return Fail("no active button named " + a.w[1]);
+        chosen->Click();
+        Session(d).Runner().Frames(1);
+        return Ok();
     }
 
     static std::string Call(Driver& d, const Args& a) {
@@ -187,7 +207,8 @@ struct DriverCommands {
         s["overlay"] = GamePage::Instance && GamePage::Instance->GameBoard
                            ? GamePage::Instance->GameBoard->ShownContent()
                            : "none";
-        s["popup"] = nullptr;
+        s["popup"] = PopupJson();
+        s["popups"] = BasePopup::StackPopup.size();
         s["level"] = mc.Level();
         s["score"] = ManagerController::Score();
         s["highScore"] = ManagerController::HighScore;

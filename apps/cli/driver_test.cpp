@@ -251,6 +251,48 @@ TEST(DriverFrameRateTest, TheSameScriptGivesTheSameBoardsAtThirtyAndSixtyFramesA
     EXPECT_NE(at60[4], at60[5]) << "the shuffle changed nothing";
 }
 
+TEST_F(DriverTest, APopupShowsInTheStateAndItsButtonsAreClickedByFieldName) {
+    // At the window size of the desktop game, where the buttons must stay big enough to hit.
+    driver.reset();
+    DriverOptions options;
+    options.dataDir = dir.string();
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    driver = std::make_unique<Driver>(options);
+    json s = Run("state");
+    EXPECT_TRUE(s.at("popup").is_null());
+    EXPECT_EQ(s.at("popups"), 0);
+
+    Run("call ButtonReviveAd");  // no video network here: the player is told so
+    Run("wait 1");
+    s = Run("state");
+    EXPECT_EQ(s.at("popup"), json::parse(R"({"title":"Notice",
+        "message":"Video not available now. Wait a second and Try again!",
+        "buttons":["buttonYes"]})"));
+    EXPECT_EQ(s.at("popups"), 1);
+    bool listed = false;
+    const json buttons = Run("buttons");
+    for (const json& b : buttons.at("buttons")) {
+        const float x = b.at("x").get<float>() + b.at("w").get<float>() / 2;
+        const float y = b.at("y").get<float>() + b.at("h").get<float>() / 2;
+        if (b.at("name") == "ButtonHomePlayClick") {
+            // The home page lies under the popup's backdrop: a tap on Play reaches nothing.
+            Run("tap " + std::to_string(x) + " " + std::to_string(y));
+            EXPECT_EQ(Run("state").at("page"), "home");
+        }
+        if (b.at("name") != "buttonYes") continue;
+        listed = true;
+        EXPECT_GE(b.at("h").get<float>(), 44.0f);
+    }
+    EXPECT_TRUE(listed);
+
+    Run("click buttonYes");
+    s = Run("state");
+    EXPECT_TRUE(s.at("popup").is_null());
+    EXPECT_EQ(s.at("popups"), 0);
+    EXPECT_EQ(json::parse(driver->Execute("click buttonYes")).at("ok"), false);
+}
+
 }  // namespace
 }  // namespace lumora
 

@@ -79,6 +79,7 @@ const std::vector<Rule>& Rules() {
              o.network = std::string(v);
              return {};
          }},
+        Text("--call", &Options::call),
         {"--seed", true,
          [](Options& o, std::string_view v) -> std::string {
              std::uint64_t seed = 0;
@@ -177,6 +178,8 @@ std::string HelpText() {
            "  --window WxH             window size in points (default 540x960)\n"
            "  --fullscreen             start in fullscreen (F11 toggles)\n"
            "  --level N                start straight into level N (1-based)\n"
+           "  --call HANDLER           after the first frame, do what that button does\n"
+           "                           (ButtonPauseClick, ButtonReviveAd, ...)\n"
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"
            "  --frames N               frames to run before the screenshot (default 60);\n"
            "                           without --screenshot, quit after N frames\n"

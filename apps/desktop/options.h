@@ -25,6 +25,9 @@ struct Options {
     std::string network;
     // 0 starts on the home page; otherwise the level (1-based) that play starts at.
     int level = 0;
+    // Empty, or a button handler of the game controller to call once the first frame is drawn
+    // (after --level), as its button would: shows a screen the frames alone do not reach.
+    std::string call;
     // With a file, the game runs `frames` frames offscreen, writes what the window shows and
     // exits. Without one, `frames` (when set) ends an ordinary run after that many frames.
     std::string screenshot;

@@ -40,11 +40,13 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         value(args, "--screenshot", "out.png");
         value(args, "--frames", "600");
         value(args, "--assets", "art");
+        value(args, "--call", "ButtonPauseClick");
         const ParsedOptions parsed = ParseOptions(args);
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
         const Options& o = parsed.options;
         EXPECT_TRUE(o.fullscreen);
         EXPECT_EQ(o.dataDir, "/tmp/d");
+        EXPECT_EQ(o.call, "ButtonPauseClick");
         EXPECT_EQ(o.seed, 18446744073709551615ull);
         EXPECT_EQ(o.windowWidth, 720);
         EXPECT_EQ(o.windowHeight, 1280);

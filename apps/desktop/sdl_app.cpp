@@ -21,6 +21,7 @@
 #include "platform/desktop_network.h"
 #include "platform/desktop_remote_config.h"
 #include "presentation/templates.h"
+#include "scene/button_handlers.h"
 #include "scene/game_session.h"
 
 #ifndef LUMORA_ASSETS_DIR
@@ -263,6 +264,7 @@ int SdlApp::Run() {
                           static_cast<int>(drawn - sceneReady), " ms)"));
             OpenSound();
             if (_options.level > 0) _session->StartAtLevel(_options.level);
+            if (!_options.call.empty()) CallHandler(_options.call);
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen && !_vsync) {
@@ -304,6 +306,16 @@ void SdlApp::DrawFrame() {
         SDL_RenderFlush(_sdlRenderer);
     else
         SDL_RenderPresent(_sdlRenderer);
+}
+
+void SdlApp::CallHandler(const std::string& name) {
+    const ButtonHandler* handler = FindButtonHandler(name);
+    if (handler == nullptr) {
+        Log::Warning("--call: no button handler named " + name);
+        return;
+    }
+    Log::Info("--call " + name);
+    ((_session->Controller()).*(handler->handler))();
 }
 
 bool SdlApp::WriteScreenshot() {

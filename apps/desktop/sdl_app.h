@@ -70,6 +70,7 @@ class SdlApp {
     void ToggleFullscreen();
     void DrawFrame();
     bool WriteScreenshot();
+    void CallHandler(const std::string& name);
 
     Options _options;
     TimePoint _started;

@@ -57,8 +57,7 @@ Color HueOf(const std::string& source) {
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(source[digits - 1]))) --digits;
     const std::size_t slash = source.rfind('/');
     const std::string folder = source.substr(0, slash == std::string::npos ? 0 : slash);
-    const int number =
-        engine::ParseInt<int>(std::string_view(source).substr(digits)).value_or(0);
+    const int number = engine::ParseInt<int>(std::string_view(source).substr(digits)).value_or(0);
     const std::size_t hash =
         std::hash<std::string>{}(folder) + static_cast<std::size_t>(number / 2) * 47;
     const float h = static_cast<float>(hash % 360) / 60.0f;

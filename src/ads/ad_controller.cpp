@@ -14,6 +14,10 @@ void AdController::OnCreate() {
 }
 
 void AdController::PlayRewarded(const std::string& reason, std::function<void(bool)> done) {
+    if (!CheckVideoRewardReady())
+        if (NoticeBoard* notices = _notices.Get())
+            notices->ShowNotice("Notice", "Video not available now. Wait a second and Try again!",
+                                "");
     ShowRewardedVideo(reason, [done = std::move(done)](ShowResult result) {
         if (done) done(result == ShowResult::Finished);
     });

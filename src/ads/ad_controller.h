@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/notice_board.h"
 #include "ads/rewarded_video_source.h"
 #include "engine/registration.h"
 #include "presentation/persistent_singleton.h"
@@ -30,8 +31,14 @@ class AdController : public PersistentSingleton<AdController>, public RewardedVi
     void HideBanner();
     void ShowBanner();
 
-    // RewardedVideoPlayer: a video from the first ready source, watched when it Finished.
+    // RewardedVideoPlayer: a video from the first ready source, watched when it Finished. With
+    // none ready the player is told so by a notice, when the screens have lent one.
     void PlayRewarded(const std::string& reason, std::function<void(bool watched)> done) override;
+
+    // The screens lend their notices for as long as they keep the returned Registration.
+    [[nodiscard]] engine::Registration LendNotices(NoticeBoard& notices) {
+        return _notices.Register(notices);
+    }
 
   protected:
     void OnCreate() override;
@@ -39,6 +46,7 @@ class AdController : public PersistentSingleton<AdController>, public RewardedVi
   private:
     std::vector<std::shared_ptr<RewardedVideoSource>> _sources;
     engine::Registration _lentToContext;
+    engine::RegistrationSlot<NoticeBoard> _notices;
 };
 
 }  // namespace lumora

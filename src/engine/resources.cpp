@@ -65,9 +65,19 @@ std::vector<std::shared_ptr<const AudioClip>> Resources::LoadAllClips(
     return Under(_clips, folder);
 }
 
+void Resources::Add(std::string path, Template<SceneObject> objectTemplate) {
+    _templates.insert_or_assign(std::move(path), std::move(objectTemplate));
+}
+
+Template<SceneObject> Resources::LoadTemplate(std::string_view path) const {
+    const auto it = _templates.find(path);
+    return it == _templates.end() ? Template<SceneObject>() : it->second;
+}
+
 void Resources::Clear() {
     _sprites.clear();
     _clips.clear();
+    _templates.clear();
 }
 
 }  // namespace engine

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/template.h"
 
 namespace engine {
+
+class SceneObject;
 
 // A picture. The backend decides what `source` names (a file, a glyph of a font, a generated
 // image); the engine only carries it.
@@ -52,11 +55,18 @@ class Resources {
     [[nodiscard]] std::vector<std::shared_ptr<const AudioClip>> LoadAllClips(
         std::string_view folder) const;
 
+    // Object templates, loaded by path and cloned by the caller, who then takes the component
+    // it wants from the clone. Adding at a path already used replaces the template there.
+    void Add(std::string path, Template<SceneObject> objectTemplate);
+    // The template at exactly `path`, or an empty one.
+    [[nodiscard]] Template<SceneObject> LoadTemplate(std::string_view path) const;
+
     void Clear();
 
   private:
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> _sprites;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
+    std::map<std::string, Template<SceneObject>, std::less<>> _templates;
     // The newest sprite generation seen at each path; Clear keeps it.
     std::map<std::string, std::uint64_t, std::less<>> _generations;
 };

@@ -54,6 +54,11 @@ bool ManagerController::OverlayOpen() const {
     return overlay != nullptr && overlay->IsOpen();
 }
 
+bool ManagerController::PopupShown() const {
+    const PageNavigation* pages = _navigation.Get();
+    return pages != nullptr && pages->PopupShown();
+}
+
 void ManagerController::HideOverlay(std::function<void()> then) {
     if (BoardOverlay* board = Overlay())
         board->Hide(std::move(then));

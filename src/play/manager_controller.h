@@ -90,9 +90,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     int NumItem = 0;
     int MoveType = 0;
     bool IsSuggestion = false;
-    // Whether the board takes input and the clock runs: a level is running and no overlay
-    // covers it.
-    bool IsPlaying() const { return _running && !OverlayOpen(); }
+    // Whether the board takes input and the clock runs: a level is running and no overlay or
+    // popup covers it.
+    bool IsPlaying() const { return _running && !OverlayOpen() && !PopupShown(); }
     // A level is on the board and not yet won, lost or left for the home page. Every pause,
     // focus loss and Home saves it while this is set, unless it is saved as it stands already.
     bool IsPlay = false;
@@ -250,6 +250,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     BoardOverlay* Overlay() const;
     // Whether the lent overlay is open; false without one.
     bool OverlayOpen() const;
+    // Whether the lent page switcher reports a popup on screen; false without one.
+    bool PopupShown() const;
     // The level's part of the play flag (see _running).
     void StopInputAndClock() { _running = false; }
     void ResumeInputAndClock() { _running = true; }

@@ -19,12 +19,14 @@
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
+#include "screens/confirm_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
 #include "screens/page_manager.h"
 #include "screens/panel_gift.h"
 #include "screens/panel_tut.h"
+#include "screens/popup_notices.h"
 #include "services/music_manager.h"
 #include "services/play_sound_on_appear.h"
 #include "services/play_sound_on_click.h"
@@ -296,6 +298,41 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     gamePage.GameBoard = &board;
 }
 
+// The confirm popup's template: a canvas of its own above the pages (the clone has no parent),
+// a dark backdrop that takes the taps meant for what lies beneath, and the panel with the title,
+// the message, yes and no side by side and a close button in its corner. Built switched off.
+SceneObject& BuildConfirmPopup(engine::Engine& e) {
+    SceneObject& root = e.CreateObject("ConfirmPopup", nullptr, false);
+    root.AddComponent<engine::Canvas>(Vector2{1080, 1920}, 0.5f).SetSortOrder(100);
+    root.AddComponent<engine::RectTransform>();
+    auto& group = root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<PlaySoundOnAppear>().soundClip = Clip(e, "popup");
+    Panel(e, "Backdrop", root, {0, 0, 0, 0.6f});
+    SceneObject& panel = Element(e, "mainPanel", root, {0.5f, 0.5f}, {0, 0}, {900, 660});
+    panel.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.98f});
+    engine::Text& title = Label(e, "textTitle", panel, {0.5f, 1}, {0, -95}, {800, 110}, "", 66);
+    engine::Text& message =
+        Label(e, "textMessage", panel, {0.5f, 0.5f}, {0, 45}, {780, 250}, "", 44);
+    engine::Button& yes =
+        MakeButton(e, "buttonYes", panel, {0.5f, 0}, {0, 125}, {340, 130}, "Yes", nullptr);
+    engine::Button& no = MakeButton(e, "buttonNo", panel, {0.5f, 0}, {190, 125}, {340, 130}, "No",
+                                    nullptr, kSecondary);
+    engine::Button& close = MakeButton(e, "buttonClose", panel, {1, 1}, {-60, -60}, {100, 100}, "X",
+                                       nullptr, {0.85f, 0.3f, 0.35f, 1});
+
+    auto& popup = root.AddComponent<ConfirmPopup>();
+    popup.mainPanel = &panel;
+    popup.buttonYes = &yes;
+    popup.buttonNo = &no;
+    popup.buttonClose = &close;
+    popup.textYes = yes.Object().GetComponentInChildren<engine::Text>();
+    popup.textNo = no.Object().GetComponentInChildren<engine::Text>();
+    popup.textTitle = &title;
+    popup.textMessage = &message;
+    popup.canvasGroup = &group;
+    return root;
+}
+
 }  // namespace
 
 ManagerController& BuildGameScene(engine::Engine& e) {
@@ -303,8 +340,10 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     cameraObject.AddComponent<engine::Camera>(kBaseCameraHalfHeight, true);
     BuildSound(e);
     // The ad facade is there from the start, so rewarded videos asked for through the game
-    // context find it.
+    // context find it, and so are the notices it shows.
     (void)AdController::Instance(e);
+    e.GetResources().Add(ConfirmPopup::path, engine::Template<SceneObject>(BuildConfirmPopup));
+    e.CreateObject("PopupNotices").AddComponent<PopupNotices>();
     ManagerController& mc = BuildController(e);
     BuildRemoteConfig(e);
     SoundController& sound = *SoundController::Ins;

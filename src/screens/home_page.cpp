@@ -12,7 +12,7 @@ void HomePageAnimation::OnCreate() {
     if (_title) pTitle = _title->AnchoredPosition();
 }
 
-void HomePageAnimation::RunAnimationOut(std::function<void()> callBack) {
+void HomePageAnimation::RunAnimationOut(Action callBack) {
     engine::TweenManager& tweens = GetEngine().Tweens();
     auto grow = [&](engine::Handle<engine::RectTransform>& element, float delay) {
         engine::Transform& t = element->GetTransform();
@@ -30,7 +30,7 @@ void HomePageAnimation::RunAnimationOut(std::function<void()> callBack) {
         });
 }
 
-void HomePageAnimation::RunAnimationIn(const std::function<void()>& callBack) {
+void HomePageAnimation::RunAnimationIn(Action callBack) {
     if (callBack) callBack();
 }
 

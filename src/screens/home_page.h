@@ -7,6 +7,7 @@
 
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "screens/animation_base.h"
 #include "screens/page_pase.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class SceneObject;
 namespace lumora {
 
 // The entrance animation of the home page's title and buttons.
-class HomePageAnimation : public engine::Component {
+class HomePageAnimation : public AnimationBase {
   public:
     engine::Handle<engine::RectTransform> _title;
     engine::Handle<engine::RectTransform> _play;
@@ -25,16 +26,17 @@ class HomePageAnimation : public engine::Component {
     engine::Handle<engine::RectTransform> _rate;
     engine::Handle<engine::RectTransform> _share;
     engine::Handle<engine::RectTransform> _more;
+    // Kept from the page's design; nothing reads it.
+    int sTitle = 0;
     // The title's anchored position, recorded when the component is created.
     engine::Vector2 pTitle;
-    float Duration = 0.5f;
 
     // Each element grows from nothing to full size in 0.3 s, one after another (title, play
     // after 0.1 s, continue 0.2 s, rate 0.3 s, more and share 0.4 s); the share element's end
     // calls `callBack`.
-    void RunAnimationOut(std::function<void()> callBack);
+    void RunAnimationOut(Action callBack) override;
     // Calls `callBack` at once when set.
-    void RunAnimationIn(const std::function<void()>& callBack);
+    void RunAnimationIn(Action callBack) override;
 
   protected:
     void OnCreate() override;

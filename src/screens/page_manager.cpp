@@ -4,6 +4,7 @@
 #include "engine/scene_object.h"
 #include "engine/statics.h"
 #include "play/manager_controller.h"
+#include "screens/base_popup.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
 
@@ -62,6 +63,10 @@ void PageManager::ShowGamePage() {
 
 void PageManager::ShowHomePage() {
     if (HomePage) Show(*HomePage);
+}
+
+bool PageManager::PopupShown() const {
+    return BasePopup::AnyShown();
 }
 
 }  // namespace lumora

@@ -35,6 +35,8 @@ class PageManager : public engine::Component, public PageNavigation {
     void LeaveHome(const std::function<void()>& then) override;
     void ShowGamePage() override;
     void ShowHomePage() override;
+    // The top of the popup stack is on screen.
+    bool PopupShown() const override;
 
     static void ResetStatics();
 
