@@ -106,8 +106,8 @@ std::optional<std::pair<Point, Point>> FirstPairByCells(const Grid<T>& grid, Loa
     return std::nullopt;
 }
 
-// Boards with up to this many candidate tiles and tile types in 0 .. kIndexedTypes - 1 are
-// searched through a list of tiles per type; any other board goes cell by cell.
+// Boards with up to this many open tiles and tile types in 0 .. kIndexedTypes - 1 are searched
+// through lists of tiles by type; any other board goes cell by cell.
 inline constexpr int kIndexedTiles = 1024;
 inline constexpr int kIndexedTypes = 1024;
 
@@ -137,6 +137,7 @@ template <class T, class LoaiOf>
     points.clear();
     const int rows = grid.Rows();
     const int cols = grid.Cols();
+    if (rows < 3 || cols < 3) return std::nullopt;
     if (rows > kMaskedLineCells || cols > kMaskedLineCells)
         return FirstPairByCells(grid, loaiOf, [&](Point a, Point b) {
             return CheckTwoPoint(grid, a, b, false, points);
@@ -145,10 +146,8 @@ template <class T, class LoaiOf>
     LineMasks masks;
     std::fill_n(masks.Rows.begin(), rows, 0);
     std::fill_n(masks.Cols.begin(), cols, 0);
-    // Candidate tiles in row-major order: the inner cells and column 0 of the inner rows.
-    std::array<Reach, kIndexedTiles> tiles;
-    std::array<int, kIndexedTiles> types;
-    int count = 0;
+    // The type of every candidate tile (inner rows, columns 0 to the last inner one), by cell.
+    std::array<std::int16_t, kMaxGridCells> types;
     bool indexed = true;
     for (int r = 0; r < rows; ++r) {
         const bool innerRow = r >= 1 && r <= rows - 2;
@@ -160,41 +159,82 @@ template <class T, class LoaiOf>
             if (!innerRow || c > cols - 2 || !indexed) continue;
             if constexpr (std::integral<std::decay_t<decltype(loaiOf(cell))>>) {
                 const auto loai = loaiOf(cell);
-                if (count == kIndexedTiles || !IndexedType(loai)) {
+                if (IndexedType(loai))
+                    types[static_cast<std::size_t>(r * cols + c)] = static_cast<std::int16_t>(loai);
+                else
                     indexed = false;
-                    continue;
-                }
-                tiles[count].Row = static_cast<std::int8_t>(r);
-                tiles[count].Col = static_cast<std::int8_t>(c);
-                types[count++] = static_cast<int>(loai);
             } else {
                 indexed = false;
             }
         }
     }
-    if (!indexed)
+    const auto byCells = [&] {
         return FirstPairByCells(grid, loaiOf, [&](Point a, Point b) {
             return Joinable(masks, ReachOf(masks, rows, cols, a.Row, a.Col),
                             ReachOf(masks, rows, cols, b.Row, b.Col));
         });
+    };
+    if (!indexed) return byCells();
 
-    // next[i]: the next tile of tile i's type in row-major order, -1 after the last. Walking
-    // backwards, last[type] holds the tile of that type seen most recently; it is set to -1 for
-    // every type on the board first, so no other slot is ever read.
+    // A tile with tiles on all four sides joins only a neighbour, so only the open tiles (an
+    // empty cell or the board's edge beside them) go into the lists by type. On a full board
+    // that leaves the outer tiles.
+    const std::uint64_t candidateCols = (std::uint64_t{1} << (cols - 1)) - 1;
+    std::array<std::uint64_t, kMaskedLineCells> open;
+    int count = 0;
+    for (int r = 1; r <= rows - 2; ++r) {
+        const std::uint64_t line = masks.Rows[r];
+        const std::uint64_t walledIn =
+            line & (line << 1) & (line >> 1) & masks.Rows[r - 1] & masks.Rows[r + 1];
+        open[r] = line & ~walledIn & candidateCols;
+        count += std::popcount(open[r]);
+    }
+    if (count > kIndexedTiles) return byCells();
+
+    // Open tile i (counted in row-major order): its reach, and next[i] the next open tile of its
+    // type, -1 after the last. Walking backwards, last[type] holds the open tile of that type
+    // seen most recently; it is set to -1 for every type first, so no other slot is read.
+    std::array<Reach, kIndexedTiles> reach;
     std::array<std::int16_t, kIndexedTiles> next;
     std::array<std::int16_t, kIndexedTypes> last;
-    for (int i = 0; i < count; ++i) last[types[i]] = -1;
-    for (int i = count - 1; i >= 0; --i) {
-        next[i] = last[types[i]];
-        last[types[i]] = static_cast<std::int16_t>(i);
-        tiles[i] = ReachOf(masks, rows, cols, tiles[i].Row, tiles[i].Col);
-    }
-    for (int i = 0; i < count; ++i) {
-        const Reach& a = tiles[i];
-        if (a.Col == 0) continue;
-        for (int j = next[i]; j >= 0; j = next[j])
-            if (Joinable(masks, a, tiles[j]))
-                return std::make_pair(Point(a.Row, a.Col), Point(tiles[j].Row, tiles[j].Col));
+    const auto typeAt = [&](int r, int c) { return types[static_cast<std::size_t>(r * cols + c)]; };
+    for (int r = 1; r <= rows - 2; ++r)
+        for (std::uint64_t bits = open[r]; bits != 0; bits &= bits - 1)
+            last[typeAt(r, std::countr_zero(bits))] = -1;
+    for (int r = rows - 2, i = count; r >= 1; --r)
+        for (std::uint64_t bits = open[r]; bits != 0;) {
+            const int c = 63 - std::countl_zero(bits);
+            bits &= ~(std::uint64_t{1} << c);
+            --i;
+            reach[i] = ReachOf(masks, rows, cols, r, c);
+            next[i] = last[typeAt(r, c)];
+            last[typeAt(r, c)] = static_cast<std::int16_t>(i);
+        }
+
+    // Tiles A in row-major order. The right neighbour is the first cell after A, so an equal one
+    // is the pair. The neighbour below joins too, but later open tiles before it come first.
+    const std::uint64_t innerCols = candidateCols & ~std::uint64_t{1};
+    for (int r = 1, index = 0; r <= rows - 2; ++r) {
+        const std::uint64_t line = masks.Rows[r];
+        if (open[r] & 1) ++index;
+        for (std::uint64_t bits = line & innerCols; bits != 0; bits &= bits - 1) {
+            const int c = std::countr_zero(bits);
+            const auto loai = typeAt(r, c);
+            if (c + 1 <= cols - 2 && ((line >> (c + 1)) & 1) != 0 && typeAt(r, c + 1) == loai)
+                return std::make_pair(Point(r, c), Point(r, c + 1));
+            const bool belowEqual = r + 1 <= rows - 2 && ((masks.Rows[r + 1] >> c) & 1) != 0 &&
+                                    typeAt(r + 1, c) == loai;
+            if ((open[r] >> c) & 1) {
+                const Reach& a = reach[index];
+                for (int j = next[index++]; j >= 0; j = next[j]) {
+                    const Reach& b = reach[j];
+                    if (belowEqual && (b.Row > r + 1 || (b.Row == r + 1 && b.Col > c))) break;
+                    if (Joinable(masks, a, b))
+                        return std::make_pair(Point(r, c), Point(b.Row, b.Col));
+                }
+            }
+            if (belowEqual) return std::make_pair(Point(r, c), Point(r + 1, c));
+        }
     }
     return std::nullopt;
 }
