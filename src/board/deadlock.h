@@ -206,11 +206,17 @@ template <class T, class LoaiOf>
             const int c = 63 - std::countl_zero(bits);
             bits &= ~(std::uint64_t{1} << c);
             --i;
-            reach[i] = ReachOf(masks, rows, cols, r, c);
+            // The reach is worked out when the tile is first tried; Up < 0 marks it not yet.
+            reach[i] = Reach{static_cast<std::int8_t>(r), static_cast<std::int8_t>(c), -1, 0, 0, 0};
             next[i] = last[typeAt(r, c)];
             last[typeAt(r, c)] = static_cast<std::int16_t>(i);
         }
 
+    const auto reachOf = [&](int i) -> const Reach& {
+        Reach& tile = reach[static_cast<std::size_t>(i)];
+        if (tile.Up < 0) tile = ReachOf(masks, rows, cols, tile.Row, tile.Col);
+        return tile;
+    };
     // Tiles A in row-major order. The right neighbour is the first cell after A, so an equal one
     // is the pair. The neighbour below joins too, but later open tiles before it come first.
     const std::uint64_t innerCols = candidateCols & ~std::uint64_t{1};
@@ -225,11 +231,11 @@ template <class T, class LoaiOf>
             const bool belowEqual = r + 1 <= rows - 2 && ((masks.Rows[r + 1] >> c) & 1) != 0 &&
                                     typeAt(r + 1, c) == loai;
             if ((open[r] >> c) & 1) {
-                const Reach& a = reach[index];
+                const Reach& a = reachOf(index);
                 for (int j = next[index++]; j >= 0; j = next[j]) {
-                    const Reach& b = reach[j];
+                    const Reach& b = reach[static_cast<std::size_t>(j)];
                     if (belowEqual && (b.Row > r + 1 || (b.Row == r + 1 && b.Col > c))) break;
-                    if (Joinable(masks, a, b))
+                    if (Joinable(masks, a, reachOf(j)))
                         return std::make_pair(Point(r, c), Point(b.Row, b.Col));
                 }
             }
