@@ -3,6 +3,8 @@
 // shuffle pass. Boards are filled the way the game controller fills a new level.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "board/board_test_support.h"
 #include "board/deadlock.h"
+#include "board/deadlock_test_support.h"
 #include "board/grid.h"
 #include "board/pair_distribution.h"
 #include "board/path_search.h"
@@ -224,32 +227,112 @@ Grid<Cell> DeadFullBoard() {
     return grid;
 }
 
+// The plain method of its kind, as the yardstick: the tiles grouped by type, then the path
+// search for every pair within a group. It stops at the first joinable pair it meets, which need
+// not be the hint's. The groups are kept between calls, so only the search is timed.
+class TypeBuckets {
+  public:
+    std::optional<std::pair<Point, Point>> Find(const Grid<Cell>& grid) {
+        for (std::vector<Point>& bucket : _buckets) bucket.clear();
+        for (int r = 1; r <= grid.Rows() - 2; ++r)
+            for (int c = 1; c <= grid.Cols() - 2; ++c) {
+                if (!grid(r, c)) continue;
+                const auto loai = static_cast<std::size_t>(*grid(r, c));
+                if (loai >= _buckets.size()) _buckets.resize(loai + 1);
+                _buckets[loai].emplace_back(r, c);
+            }
+        for (const std::vector<Point>& bucket : _buckets)
+            for (std::size_t i = 0; i < bucket.size(); ++i)
+                for (std::size_t j = i + 1; j < bucket.size(); ++j)
+                    if (CheckTwoPoint(grid, bucket[i], bucket[j], false, _points))
+                        return std::make_pair(bucket[i], bucket[j]);
+        return std::nullopt;
+    }
+
+  private:
+    std::vector<std::vector<Point>> _buckets;
+    std::vector<Point> _points;
+};
+
+// Nanoseconds per call of `search` in one round of calls over `boards` in turn.
+template <class Search>
+double NanosPerBoard(const std::vector<Grid<Cell>>& boards, Search&& search) {
+    constexpr int kCallsPerRound = 256;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCallsPerRound; ++i)
+        benchmark::DoNotOptimize(search(boards[static_cast<std::size_t>(i) % boards.size()]));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::nano>(elapsed).count() / kCallsPerRound;
+}
+
+// Adds the counters that put the project's check beside the yardstick and beside the plain
+// cell-by-cell scan the check replaced: vs_reference and vs_scan are time ratios (project /
+// other, below 1 is faster), project_ns, reference_ns and scan_ns the times. Each is the best
+// of many rounds, the three methods taking turns round by round, so a burst of load from
+// another process on the core touches all three alike or leaves the best rounds alone.
+void CompareWithOtherMethods(benchmark::State& state, const std::vector<Grid<Cell>>& boards) {
+    std::vector<Point> points;
+    TypeBuckets buckets;
+    const auto project = [&](const Grid<Cell>& g) { return CheckCanEat(g, test::LoaiOf, points); };
+    const auto reference = [&](const Grid<Cell>& g) { return buckets.Find(g); };
+    const auto scan = [&](const Grid<Cell>& g) {
+        return test::CheckCanEatReference(g, test::LoaiOf, points);
+    };
+    double best[3] = {1e300, 1e300, 1e300};
+    for (int round = 0; round < 24; ++round) {
+        best[0] = std::min(best[0], NanosPerBoard(boards, project));
+        best[1] = std::min(best[1], NanosPerBoard(boards, reference));
+        best[2] = std::min(best[2], NanosPerBoard(boards, scan));
+    }
+    state.counters["project_ns"] = best[0];
+    state.counters["reference_ns"] = best[1];
+    state.counters["scan_ns"] = best[2];
+    state.counters["vs_reference"] = best[0] / best[1];
+    state.counters["vs_scan"] = best[0] / best[2];
+}
+
 void BM_CheckCanEatDeadBoard(benchmark::State& state) {
     const Grid<Cell> grid = DeadFullBoard();
     std::vector<Point> points;
-    if (CheckCanEat(grid, test::LoaiOf, points)) {
+    if (CheckCanEat(grid, test::LoaiOf, points) || TypeBuckets().Find(grid)) {
         state.SkipWithError("the dead board has a joinable pair");
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(CheckCanEat(grid, test::LoaiOf, points));
+    CompareWithOtherMethods(state, {grid});
     state.SetLabel("full board, no joinable pair");
 }
 BENCHMARK(BM_CheckCanEatDeadBoard);
 
+// The yardstick alone on the same board, for its own figure.
+void BM_CheckCanEatDeadBoardReference(benchmark::State& state) {
+    const Grid<Cell> grid = DeadFullBoard();
+    TypeBuckets buckets;
+    for (auto _ : state) benchmark::DoNotOptimize(buckets.Find(grid));
+    state.SetLabel("type buckets, full board, no joinable pair");
+}
+BENCHMARK(BM_CheckCanEatDeadBoardReference);
+
 // Boards as the check meets them: a new level (argument 0) or a quarter of the tiles gone
 // (argument 18, the pairs taken off). Several boards in turn, so no single lucky first tile
 // sets the figure.
-void BM_CheckCanEatTypical(benchmark::State& state) {
-    const int removedPairs = static_cast<int>(state.range(0));
+std::vector<Grid<Cell>> TypicalBoards(int removedPairs) {
     engine::Random random(29);
     std::vector<Grid<Cell>> boards;
     for (int i = 0; i < 32; ++i) boards.push_back(PlayedBoard(random, removedPairs));
+    return boards;
+}
+
+void BM_CheckCanEatTypical(benchmark::State& state) {
+    const int removedPairs = static_cast<int>(state.range(0));
+    const std::vector<Grid<Cell>> boards = TypicalBoards(removedPairs);
     std::vector<Point> points;
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(CheckCanEat(boards[i], test::LoaiOf, points));
         if (++i == boards.size()) i = 0;
     }
+    CompareWithOtherMethods(state, boards);
     state.SetLabel(removedPairs == 0 ? "new board" : "played board");
 }
 BENCHMARK(BM_CheckCanEatTypical)->Arg(0)->Arg(18);
