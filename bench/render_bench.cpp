@@ -1,12 +1,16 @@
 // The desktop renderer on SDL's software renderer at 1080 × 1920, the slowest way the game can
 // draw: one frame of the largest board (16 × 12 with its ring, level 19) while a match is in
-// progress (lightning, a breaking pair, sparks), one played frame (game step and drawing), and
-// the time from nothing to the first drawn frame (engine, assets, scene, first draw).
+// progress (lightning, a breaking pair, sparks), one played frame (game step and drawing), the
+// slowest played frame of a level start (the home page fading out over the dealt board) and of
+// an overlay opening (the pause panel), and the time from nothing to the first drawn frame
+// (engine, assets, scene, first draw).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "desktop/asset_loader.h"
@@ -16,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
 #include "engine/log.h"
+#include "engine/ui_system.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
 #include "scene/game_session.h"
@@ -46,7 +51,8 @@ struct Target {
 // One run of the game, as the desktop program starts it, drawn into a target.
 struct Game {
     explicit Game(SDL_Renderer* target)
-        : session(Config()),
+        : target(target),
+          session(Config()),
           engine(&session.GetEngine()),
           controller(&session.Controller()),
           run(&session.Runner()) {
@@ -85,6 +91,33 @@ struct Game {
         return true;
     }
 
+    // One played frame (game step, drawing, flush) and how long it took, in seconds.
+    double TimedFrame() {
+        const auto start = std::chrono::steady_clock::now();
+        engine->Frame(1.0f / 60.0f);
+        Draw();
+        SDL_RenderFlush(target);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // The slowest of `frames` played frames.
+    double WorstOf(int frames) {
+        double worst = 0;
+        for (int i = 0; i < frames; ++i) worst = std::max(worst, TimedFrame());
+        return worst;
+    }
+    bool TapButton(const std::string& name) {
+        for (const engine::UiButtonInfo& b : engine->Ui().CollectButtons()) {
+            if (b.name != name || !b.reachable) continue;
+            const engine::Vector2 centre{b.screenRect.x + b.screenRect.width * 0.5f,
+                                         b.screenRect.y + b.screenRect.height * 0.5f};
+            engine->GetInput().QueuePointerDown(centre);
+            engine->GetInput().QueuePointerUp(centre);
+            return true;
+        }
+        return false;
+    }
+
+    SDL_Renderer* target;
     lumora::GameSession session;
     engine::Engine* engine;
     lumora::ManagerController* controller;
@@ -123,6 +156,40 @@ void BM_PlayedFrameOfLargestBoard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayedFrameOfLargestBoard)->Unit(benchmark::kMillisecond);
+
+// From the home page, drawn and warm, into the largest level: the page fades out while the
+// board's tiles arrive. The time is that of the slowest frame of the first 1.5 s.
+void BM_WorstFrameOfLevelStart(benchmark::State& state) {
+    Target target;
+    for (auto _ : state) {
+        Game game(target.renderer);
+        game.WorstOf(30);
+        game.session.StartAtLevel(kLargestBoardLevel);
+        state.SetIterationTime(game.WorstOf(90));
+    }
+}
+BENCHMARK(BM_WorstFrameOfLevelStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// In the largest level, settled, the pause button opens its panel over the board. The time is
+// that of the slowest frame of the first second.
+void BM_WorstFrameOfOverlayOpening(benchmark::State& state) {
+    Target target;
+    for (auto _ : state) {
+        Game game(target.renderer);
+        game.WorstOf(1);
+        game.session.StartAtLevel(kLargestBoardLevel);
+        game.WorstOf(90);
+        if (!game.TapButton("ButtonPauseClick")) {
+            state.SkipWithError("no pause button to tap");
+            return;
+        }
+        state.SetIterationTime(game.WorstOf(60));
+    }
+}
+BENCHMARK(BM_WorstFrameOfOverlayOpening)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     Target target;

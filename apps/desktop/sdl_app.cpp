@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "desktop/asset_loader.h"
 #include "desktop/sdl_audio.h"
@@ -233,8 +234,9 @@ int SdlApp::Run() {
     _renderer->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
 
     const std::optional<int> limit = _options.FrameLimit();
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Clock::duration period = FramePeriod();
+    TimePoint last = Clock::now();
+    TimePoint deadline = last;
     while (_running) {
         if (!_offscreen) {
             SDL_Event event;
@@ -243,14 +245,16 @@ int SdlApp::Run() {
             if (_paused) {
                 // Minimised: nothing to show, so wait for the window to come back.
                 SDL_WaitEventTimeout(nullptr, 100);
-                last = SDL_GetPerformanceCounter();
+                last = Clock::now();
+                deadline = last;
+                _redraw = true;
                 continue;
             }
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
+        const TimePoint now = Clock::now();
         float dt = kFrameSeconds;
         if (!_offscreen) {
-            dt = std::clamp(static_cast<float>((now - last) / ticksPerSecond), 0.0f, kLongestFrame);
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
             last = now;
         }
         _engine->Frame(dt);
@@ -267,14 +271,19 @@ int SdlApp::Run() {
             if (!_options.call.empty()) CallHandler(_options.call);
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
-        if (!_offscreen && !_vsync) {
-            // Without vsync the loop would spin; it sleeps off what is left of a 60 Hz frame.
-            const double spent = (SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-            if (spent < kFrameSeconds)
-                SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+        if (!_offscreen) {
+            // Frames come at the display's pace and no faster, whatever the renderer claims:
+            // a present that waited for the display has used up the period, one that did not
+            // wait (no vsync, a renderer that reports it without doing it, or no present at
+            // all because nothing changed) leaves the rest of the period to sleep.
+            deadline += period;
+            const TimePoint after = Clock::now();
+            if (deadline < after - period) deadline = after;  // fell behind: start afresh
+            if (deadline > after) std::this_thread::sleep_until(deadline);
         }
     }
 
+    if (!_offscreen) Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn"));
     int code = 0;
     if (_offscreen && !WriteScreenshot()) code = 1;
     return code;
@@ -300,12 +309,34 @@ void SdlApp::OpenSound() {
                       static_cast<int>(MillisecondsSince(started)), " ms"));
 }
 
+// A window shows the last frame presented until the next present, so a frame that would put
+// the same pixels there is not drawn: an idle page costs a game step and a measuring walk.
+// Uncovering or resizing the window asks for a full frame regardless.
 void SdlApp::DrawFrame() {
-    _renderer->Draw(*_engine, _view);
-    if (_offscreen)
+    if (_offscreen) {
+        _renderer->Draw(*_engine, _view);
         SDL_RenderFlush(_sdlRenderer);
-    else
-        SDL_RenderPresent(_sdlRenderer);
+        return;
+    }
+    const std::uint64_t signature = _renderer->Measure(*_engine, _view);
+    if (!_redraw && _shown && *_shown == signature) return;
+    _renderer->Draw(*_engine, _view);
+    SDL_RenderPresent(_sdlRenderer);
+    _shown = signature;
+    _redraw = false;
+    ++_presented;
+}
+
+SdlApp::Clock::duration SdlApp::FramePeriod() const {
+    SDL_DisplayMode mode;
+    int hertz = 60;
+    if (_window != nullptr) {
+        const int display = SDL_GetWindowDisplayIndex(_window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            hertz = mode.refresh_rate;
+    }
+    Log::Info(Str("Frames at ", hertz, " Hz"));
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
 }
 
 void SdlApp::CallHandler(const std::string& name) {
@@ -346,6 +377,10 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     Layout();
+                    _redraw = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    _redraw = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     SetFocused(true);
@@ -455,6 +490,7 @@ void SdlApp::ToggleFullscreen() {
     if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning(Str("Cannot switch fullscreen: ", SDL_GetError()));
     Layout();
+    _redraw = true;
 }
 
 }  // namespace lumora::desktop

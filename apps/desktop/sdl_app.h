@@ -41,7 +41,8 @@ std::string DefaultFontFile();
 
 class SdlApp {
   public:
-    using TimePoint = std::chrono::steady_clock::time_point;
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
 
     // `started` is when the process began, for the start-up time in the log.
     SdlApp(Options options, TimePoint started);
@@ -69,6 +70,8 @@ class SdlApp {
     void SetFocused(bool focused);
     void ToggleFullscreen();
     void DrawFrame();
+    // One frame of the display: its refresh period, or 1/60 s when it does not say.
+    Clock::duration FramePeriod() const;
     bool WriteScreenshot();
     void CallHandler(const std::string& name);
 
@@ -94,6 +97,9 @@ class SdlApp {
     bool _pointerHeld = false;
     std::optional<std::int64_t> _finger;  // the touch that acts as the pointer
     std::uint64_t _frames = 0;
+    std::uint64_t _presented = 0;
+    std::optional<std::uint64_t> _shown;  // the signature of the frame on screen
+    bool _redraw = true;                  // the screen needs a full frame, changed or not
 };
 
 }  // namespace lumora::desktop

@@ -28,6 +28,49 @@ void Tint(SDL_Texture* texture, engine::Color c, float alpha) {
     SDL_SetTextureAlphaMod(texture, Byte(c.a * alpha));
 }
 
+void SdlDrawing::Clear(SDL_Color color) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+    if (_signature != nullptr) {
+        _signature->Add(1);
+        _signature->AddDrawState(_renderer);
+        return;
+    }
+    SDL_RenderClear(_renderer);
+}
+
+void SdlDrawing::SetView(const SDL_Rect* viewport, const SDL_Rect* clip) {
+    SDL_RenderSetViewport(_renderer, viewport);
+    SDL_RenderSetClipRect(_renderer, clip);
+    if (_signature != nullptr) {
+        _signature->Add(2);
+        _signature->AddRect(viewport);
+        _signature->AddRect(clip);
+    }
+}
+
+void SdlDrawing::Plain(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    CopyEx(texture, src, dst, 0, SDL_FLIP_NONE);
+}
+
+void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
+                        double angle, int flip) {
+    if (_signature != nullptr) {
+        _signature->Add(3);
+        _signature->AddTextureState(texture);
+        _signature->AddRect(src);
+        _signature->AddRect(dst);
+        _signature->AddExact(angle);
+        _signature->Add(static_cast<std::uint64_t>(flip));
+        return;
+    }
+    if (angle == 0 && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(_renderer, texture, src, &dst);
+    else
+        SDL_RenderCopyExF(_renderer, texture, src, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+}
+
 void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
     _vertices.clear();
     for (const engine::Vertex& v : mesh.vertices)
@@ -35,6 +78,22 @@ void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
     if (texture != nullptr) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+    }
+    if (_signature != nullptr) {
+        // Corners in sixteenths of a pixel, picture coordinates in 1/4096 of the picture.
+        _signature->Add(4);
+        _signature->AddTextureState(texture);
+        if (texture == nullptr) _signature->AddDrawState(_renderer);
+        for (const SDL_Vertex& v : _vertices) {
+            _signature->AddPixels(v.position.x, 16);
+            _signature->AddPixels(v.position.y, 16);
+            _signature->AddPixels(v.tex_coord.x, 4096);
+            _signature->AddPixels(v.tex_coord.y, 4096);
+            _signature->Add((Uint32{v.color.r} << 24) | (Uint32{v.color.g} << 16) |
+                            (Uint32{v.color.b} << 8) | v.color.a);
+        }
+        for (int index : mesh.indices) _signature->Add(static_cast<std::uint64_t>(index));
+        return;
     }
     SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
                        mesh.indices.data(), static_cast<int>(mesh.indices.size()));
@@ -51,8 +110,7 @@ void SdlDrawing::Part(SDL_Texture* texture, const engine::Rect& source,
                        static_cast<int>(std::lround(source.y * h)),
                        std::max(1, static_cast<int>(std::lround(source.width * w))),
                        std::max(1, static_cast<int>(std::lround(source.height * h)))};
-    const SDL_FRect dst = ToFRect(screen);
-    SDL_RenderCopyF(_renderer, texture, &src, &dst);
+    CopyEx(texture, &src, ToFRect(screen), 0, SDL_FLIP_NONE);
 }
 
 void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip,
@@ -80,24 +138,23 @@ void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, 
             const SDL_FRect at{std::round(dst.x + (dst.w - static_cast<float>(w)) * 0.5f),
                                std::round(dst.y + (dst.h - static_cast<float>(h)) * 0.5f),
                                static_cast<float>(w), static_cast<float>(h)};
-            if (angle == 0)
-                SDL_RenderCopyF(_renderer, fitted, nullptr, &at);
-            else
-                SDL_RenderCopyExF(_renderer, fitted, nullptr, &at, angle, nullptr, SDL_FLIP_NONE);
+            CopyEx(fitted, nullptr, at, angle, SDL_FLIP_NONE);
             return;
         }
     }
-    if (angle == 0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(_renderer, texture, nullptr, &dst, angle, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+    CopyEx(texture, nullptr, dst, angle, flip);
 }
 
 void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float alpha) {
     const SDL_Color c = ToSdl(color, alpha);
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     const SDL_FRect dst = ToFRect(screen);
+    if (_signature != nullptr) {
+        _signature->Add(5);
+        _signature->AddDrawState(_renderer);
+        _signature->AddRect(dst);
+        return;
+    }
     SDL_RenderFillRectF(_renderer, &dst);
 }
 

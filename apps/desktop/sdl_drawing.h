@@ -1,12 +1,14 @@
 // The desktop backend's drawing calls: the engine's colours, meshes and picture parts turned
 // into SDL_Renderer calls. Nothing here decides what to draw or where; the engine's geometry
-// and layout have done that.
+// and layout have done that. Every call that puts pixels on the target goes through here, so
+// that a measuring pass can add the same calls to a frame signature instead of drawing them.
 #pragma once
 
 #include <SDL.h>
 
 #include <vector>
 
+#include "desktop/frame_signature.h"
 #include "engine/geometry.h"
 #include "engine/math.h"
 
@@ -27,6 +29,17 @@ class SdlDrawing {
     SdlDrawing(SDL_Renderer* renderer, SdlTextures& textures)
         : _renderer(renderer), _textures(textures) {}
 
+    // While `signature` is set, the calls below add what they would draw to it and draw
+    // nothing; null draws again.
+    void Measure(FrameSignature* signature) { _signature = signature; }
+    bool Measuring() const { return _signature != nullptr; }
+
+    // Fills the whole target with `color`, unblended.
+    void Clear(SDL_Color color);
+    // The viewport and clip rectangle of the calls that follow (null: the whole target).
+    void SetView(const SDL_Rect* viewport, const SDL_Rect* clip);
+    // Copies the part `src` (null: all) of `texture`, as tinted, into `dst`.
+    void Plain(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
     // Draws `mesh` with `texture` (null: plain colour) untinted, in the renderer's current
     // draw blend mode for untextured meshes.
     void Mesh(SDL_Texture* texture, const engine::Mesh& mesh);
@@ -38,8 +51,13 @@ class SdlDrawing {
     void FillRect(const engine::Rect& screen, engine::Color color, float alpha);
 
   private:
+    // Adds a copy of `texture` (as tinted) to the signature, or draws it.
+    void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                int flip);
+
     SDL_Renderer* _renderer;
     SdlTextures& _textures;
+    FrameSignature* _signature = nullptr;
     std::vector<SDL_Vertex> _vertices;  // reused for every mesh
 };
 

@@ -38,41 +38,69 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
+    _draw.Measure(nullptr);
+    Walk(engine, view);
+}
+
+std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view) {
+    FrameSignature signature;
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    signature.Add(static_cast<std::uint64_t>(w));
+    signature.Add(static_cast<std::uint64_t>(h));
+    _draw.Measure(&signature);
+    Walk(engine, view);
+    _draw.Measure(nullptr);
+    // A texture made during the walk may sit where a freed one was: a picture that looks the
+    // same to the signature but is another. Counting what was made tells them apart.
+    signature.Add(_textures.Made());
+    signature.Add(_text.Made());
+    return signature.Value();
+}
+
+void SdlRenderer::Walk(engine::Engine& engine, const ViewRect& view) {
     _textures.BeginFrame(view);
     _text.BeginFrame();
-    SDL_RenderSetViewport(_renderer, nullptr);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
-    SDL_RenderClear(_renderer);
-    DrawBackdrop(engine, view);
+    _draw.SetView(nullptr, nullptr);
+    // A view that fills the target and a backdrop that hides all of it leave nothing of the
+    // last frame to clear away.
+    SDL_Texture* backdrop = Backdrop(engine);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    const bool covered = view.x <= 0 && view.y <= 0 && view.x + view.width >= w &&
+                         view.y + view.height >= h && backdrop != nullptr && Opaque(backdrop);
+    if (!covered) _draw.Clear(kBarColor);
+    DrawBackdrop(backdrop, view);
 
     const SDL_Rect viewport{view.x, view.y, view.width, view.height};
-    SDL_RenderSetViewport(_renderer, &viewport);
     const SDL_Rect clip{0, 0, view.width, view.height};
-    SDL_RenderSetClipRect(_renderer, &clip);
+    _draw.SetView(&viewport, &clip);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     DrawWorld(engine, view);
     DrawUi(engine);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_RenderSetViewport(_renderer, nullptr);
+    _draw.SetView(nullptr, nullptr);
 }
 
-void SdlRenderer::DrawBackdrop(engine::Engine& engine, const ViewRect& view) {
-    SDL_Texture* source = nullptr;
+SDL_Texture* SdlRenderer::Backdrop(engine::Engine& engine) {
     if (auto sprite = engine.GetResources().LoadSprite("ui/background"))
-        source = _textures.For(*sprite);
-    if (source == nullptr) source = _textures.GeneratedBackdrop();
+        if (SDL_Texture* texture = _textures.For(*sprite)) return texture;
+    return _textures.GeneratedBackdrop();
+}
+
+void SdlRenderer::DrawBackdrop(SDL_Texture* source, const ViewRect& view) {
     if (source == nullptr) return;
-    const SDL_Rect dst{view.x, view.y, view.width, view.height};
+    const SDL_FRect dst{static_cast<float>(view.x), static_cast<float>(view.y),
+                        static_cast<float>(view.width), static_cast<float>(view.height)};
     if (!_textures.Software()) {
         SDL_SetTextureColorMod(source, 255, 255, 255);
         SDL_SetTextureAlphaMod(source, 255);
-        SDL_RenderCopy(_renderer, source, nullptr, &dst);
+        _draw.Plain(source, nullptr, dst);
         return;
     }
     SDL_Texture* stretched = _textures.ViewBackdrop(source, view.width, view.height);
-    SDL_RenderCopy(_renderer, stretched != nullptr ? stretched : source, nullptr, &dst);
+    _draw.Plain(stretched != nullptr ? stretched : source, nullptr, dst);
 }
 
 SDL_Texture* SdlRenderer::Spark(engine::Engine& engine) {
@@ -167,7 +195,7 @@ void SdlRenderer::DrawParticles(const engine::ParticleBurst& burst, float pixels
         const float d = std::max(2.0f, p.size * pixelsPerUnit * 1.6f);
         const SDL_FRect dst{centre.x - d * 0.5f, centre.y - d * 0.5f, d, d};
         Tint(spark, p.color, 1);
-        SDL_RenderCopyF(_renderer, spark, nullptr, &dst);
+        _draw.Plain(spark, nullptr, dst);
     }
 }
 
@@ -245,12 +273,12 @@ void SdlRenderer::DrawText(const engine::Text& text, const engine::UiDrawItem& i
         const SDL_FRect shadow = ToFRect(place.shadowScreen);
         SDL_SetTextureColorMod(texture, 0, 0, 0);
         SDL_SetTextureAlphaMod(texture, Byte(place.shadowAlpha));
-        SDL_RenderCopyF(_renderer, texture, nullptr, &shadow);
+        _draw.Plain(texture, nullptr, shadow);
     }
     const SDL_FRect dst = ToFRect(place.screen);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, Byte(item.groups.alpha));
-    SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+    _draw.Plain(texture, nullptr, dst);
 }
 
 }  // namespace lumora::desktop

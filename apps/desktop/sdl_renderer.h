@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ class SdlRenderer {
     // Clears the target, fills the bars around `view` and draws the scene inside it. The
     // engine's screen size must be the view's size, so its UI rectangles are view pixels.
     void Draw(engine::Engine& engine, const ViewRect& view);
+    // The signature of what Draw would put on the target now, drawing nothing (pictures and
+    // labels not yet loaded are loaded). Equal signatures mean equal pixels, so a frame whose
+    // signature matches the one on screen need not be drawn.
+    std::uint64_t Measure(engine::Engine& engine, const ViewRect& view);
 
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
@@ -55,7 +60,10 @@ class SdlRenderer {
     std::size_t CachedFittedPixels() const { return _textures.FittedPixels(); }
 
   private:
-    void DrawBackdrop(engine::Engine& engine, const ViewRect& view);
+    // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
+    void Walk(engine::Engine& engine, const ViewRect& view);
+    SDL_Texture* Backdrop(engine::Engine& engine);
+    void DrawBackdrop(SDL_Texture* source, const ViewRect& view);
     SDL_Texture* Spark(engine::Engine& engine);
 
     void DrawWorld(engine::Engine& engine, const ViewRect& view);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop_test_support.h"
 #include "desktop/sdl_app.h"
@@ -415,6 +417,133 @@ TEST_F(SdlRendererTest, WrapsLongLabelsInsideTheirRectangle) {
     EXPECT_TRUE(red);
     // One line of 24-pixel text inks fewer than 30 rows; several lines ink more.
     EXPECT_GT(rowsWithInk, 60);
+}
+
+// The app skips a frame whose signature matches the one on screen, so a signature must change
+// whenever the software renderer's pixels do, and should stay put for changes below a pixel.
+TEST_F(SdlRendererTest, TheSignatureChangesWhenThePixelsDo) {
+    auto& resources = engine->GetResources();
+    resources.Add("ui/prize", Picture("prize", kRed, kBlue));
+    auto& sprite = AddSprite(resources.LoadSprite("ui/prize"), {0, 0, 0});
+    auto& canvas = Canvas();
+    auto& bar = Element(canvas, 0, 300, 200, 320).AddComponent<engine::Image>();
+    bar.SetColor({0, 1, 0, 1});
+    bar.SetFillMethod(engine::Image::FillMethod::Horizontal);
+    bar.SetFillAmount(0.495f);  // 99 pixels
+    auto& label = Element(canvas, 0, 0, 200, 80).AddComponent<engine::Text>("12", 40);
+
+    const float pixel = 1.0f / 40;  // world units
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false},
+        {"a game step with nothing moving", [&] { run->Frames(2); }, false},
+        {"the sprite moves by 0.3 pixel",
+         [&] {
+             sprite.GetTransform().SetPosition({0.3f * pixel, 0, 0});
+         },
+         false},
+        {"the sprite moves on across a pixel",
+         [&] {
+             sprite.GetTransform().SetPosition({1.1f * pixel, 0, 0});
+         },
+         true},
+        {"the sprite fades a little",
+         [&] {
+             sprite.SetColor({1, 1, 1, 0.9f});
+         },
+         true},
+        {"the sprite turns a degree",
+         [&] {
+             sprite.GetTransform().SetLocalEulerAngles({0, 0, 1});
+         },
+         true},
+        {"the bar creeps by a fifth of a pixel", [&] { bar.SetFillAmount(0.496f); }, false},
+        {"the bar shrinks by two pixels", [&] { bar.SetFillAmount(0.485f); }, true},
+        {"the label changes", [&] { label.SetText("11"); }, true},
+        {"the label goes back to a text drawn before", [&] { label.SetText("12"); }, true},
+        {"the picture is replaced",
+         [&] {
+             resources.Add("ui/prize", Picture("prize", kBlue, kRed));
+             sprite.SetSprite(resources.LoadSprite("ui/prize"));
+         },
+         true},
+        {"the canvas fades", [&] { canvas.AddComponent<engine::CanvasGroup>().SetAlpha(0.5f); },
+         true},
+    };
+    auto pixels = [&] {
+        const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+        return std::vector<std::uint8_t>(bytes, bytes + surface->pitch * surface->h);
+    };
+    const ViewRect view{0, 0, kW, kH};
+    std::uint64_t before = renderer->Measure(*engine, view);
+    Draw();
+    std::vector<std::uint8_t> shown = pixels();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::uint64_t after = renderer->Measure(*engine, view);
+        Draw();
+        const std::vector<std::uint8_t> drawn = pixels();
+        EXPECT_EQ(after != before, step.changes);
+        if (after == before) {
+            EXPECT_TRUE(drawn == shown) << "an equal signature, other pixels";
+        }
+        if (step.changes) {
+            EXPECT_FALSE(drawn == shown) << "the change shows no pixel";
+        }
+        before = after;
+        shown = drawn;
+    }
+}
+
+// Fully opaque pictures are kept without an alpha channel, with their colours as they were;
+// a picture with any see-through pixel keeps its alpha.
+TEST_F(SdlRendererTest, KeepsOpaquePicturesWithoutAlpha) {
+    struct Case {
+        std::uint32_t left, right;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {0x204060FF, 0xC08020FF, true},
+        {0x204060FF, 0xC0802080, false},
+        {0x20406000, 0x20406000, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        const std::string name = "picture" + std::to_string(i++);
+        const std::string file = dir.File(name + ".png");
+        ASSERT_TRUE(testing::WritePng(file, 8, 8, c.left, c.right));
+        SurfacePtr loaded{IMG_Load(file.c_str())};
+        ASSERT_TRUE(loaded);
+        SurfacePtr rgba{SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA8888, 0)};
+        TexturePtr texture = ToTexture(target, std::move(loaded));
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(Opaque(texture.get()), c.opaque);
+        // Read back through a target texture: the colours are unchanged.
+        TexturePtr copy{
+            SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 8, 8)};
+        ASSERT_TRUE(copy);
+        SDL_SetRenderTarget(target, copy.get());
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(target, texture.get(), nullptr, nullptr);
+        std::uint32_t back[64];
+        ASSERT_EQ(SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_RGBA8888, back, 8 * 4), 0);
+        SDL_SetRenderTarget(target, nullptr);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::uint32_t want =
+                    static_cast<const std::uint32_t*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+                if (c.opaque)
+                    EXPECT_EQ(back[y * 8 + x] | 0xFF, want) << x << "," << y;
+                else
+                    EXPECT_EQ(back[y * 8 + x], want) << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

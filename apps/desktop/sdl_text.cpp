@@ -87,6 +87,7 @@ const SdlText::Rendered* SdlText::Render(const engine::Text& text,
     }
     TexturePtr texture = ToTexture(_renderer, std::move(canvas));
     if (!texture) return nullptr;
+    ++_made;
 
     if (_texts.size() >= kCacheLimit) {
         _texts.erase(std::min_element(_texts.begin(), _texts.end(), [](auto& a, auto& b) {

@@ -41,6 +41,8 @@ class SdlText {
     // null when the font cannot be opened or SDL cannot make the texture.
     const Rendered* Render(const engine::Text& text, const engine::LabelScale& scale);
     std::size_t Cached() const { return _texts.size(); }
+    // Label textures made so far: a new one may reuse a freed one's address.
+    std::uint64_t Made() const { return _made; }
 
   private:
     // Null after the font file failed to open once (logged once).
@@ -50,6 +52,7 @@ class SdlText {
     std::string _fontFile;
     bool _fontFailed = false;
     std::uint64_t _frame = 0;
+    std::uint64_t _made = 0;
     std::map<int, FontPtr> _fonts;  // by pixel size
     std::unordered_map<std::string, Rendered> _texts;
     std::string _key;  // reused for every lookup

@@ -103,9 +103,46 @@ SDL_Texture* Prepared(SDL_Texture* texture) {
     return texture;
 }
 
+namespace {
+
+bool EveryPixelOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0) return !SDL_HasColorKey(surface) && format->palette == nullptr;
+    if (format->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
 TexturePtr ToTexture(SDL_Renderer* renderer, SurfacePtr surface) {
     if (!surface) return nullptr;
+    if (surface->format->Amask != 0 && EveryPixelOpaque(surface.get())) {
+        // The colour channels are copied as they are; only the alpha channel goes.
+        if (SurfacePtr solid{SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0)})
+            surface = std::move(solid);
+    }
     return TexturePtr{Prepared(SDL_CreateTextureFromSurface(renderer, surface.get()))};
+}
+
+bool Opaque(SDL_Texture* texture) {
+    Uint32 format = 0;
+    return texture != nullptr &&
+           SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 &&
+           !SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_FOURCC(format);
 }
 
 SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -124,6 +161,7 @@ SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
     if (it != _textures.end() && it->second.generation >= sprite.generation)
         return it->second.texture.get();
     TexturePtr texture = Load(sprite.source);
+    ++_made;
     if (it == _textures.end()) {
         it = _textures.emplace(sprite.source, Entry{}).first;
     } else if (it->second.texture) {
@@ -138,7 +176,7 @@ SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
 
 TexturePtr SdlTextures::Load(const std::string& source) {
     if (source.rfind("placeholder:", 0) == 0) return MakePlaceholder(source);
-    TexturePtr texture{Prepared(IMG_LoadTexture(_renderer, source.c_str()))};
+    TexturePtr texture = ToTexture(_renderer, SurfacePtr{IMG_Load(source.c_str())});
     if (!texture) Log::Warning(Str("Renderer: cannot load ", source, " (", IMG_GetError(), ")"));
     return texture;
 }
@@ -201,9 +239,11 @@ SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
                          static_cast<std::size_t>(oldest->first.height);
         _fitted.erase(oldest);
     }
-    TexturePtr fitted{
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)};
+    // An opaque picture stretched is opaque: its copy needs no alpha channel either.
+    const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    TexturePtr fitted{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h)};
     if (!fitted) return nullptr;
+    ++_made;
 
     // Drawn once, unblended, into a clear texture of its own; then the frame's target, view
     // and clipping come back as they were.
@@ -239,6 +279,7 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
         return _viewBackdrop.get();
     _viewBackdrop.reset(
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    ++_made;
     _viewBackdropSource = source;
     _viewBackdropWidth = w;
     _viewBackdropHeight = h;
@@ -257,6 +298,7 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
 
 SDL_Texture* SdlTextures::GeneratedBackdrop() {
     if (!_generatedBackdrop) {
+        ++_made;
         _generatedBackdrop =
             ToTexture(_renderer, PaintSurface(4, 256, [](int, int y) {
                           const float t = static_cast<float>(y) / 255.0f;
@@ -271,6 +313,7 @@ SDL_Texture* SdlTextures::GeneratedBackdrop() {
 
 SDL_Texture* SdlTextures::GeneratedSpark() {
     if (!_generatedSpark) {
+        ++_made;
         constexpr int kSize = 32;
         _generatedSpark = ToTexture(_renderer, PaintSurface(kSize, kSize, [](int x, int y) {
                                         const float dx = (x + 0.5f) / kSize * 2 - 1;

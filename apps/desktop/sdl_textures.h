@@ -22,8 +22,12 @@ namespace lumora::desktop {
 
 // Sets `texture` to blend over what is below and scale smoothly, as every picture does.
 SDL_Texture* Prepared(SDL_Texture* texture);
-// A prepared texture of `surface`, or null.
+// A prepared texture of `surface`, or null. A picture whose every pixel is fully opaque is
+// stored without an alpha channel: the same pixels, but SDL's software renderer copies and
+// fades such a picture many times faster than one it must blend pixel by pixel.
 TexturePtr ToTexture(SDL_Renderer* renderer, SurfacePtr surface);
+// Whether `texture` has no alpha channel, so that drawing it unfaded hides what is below.
+bool Opaque(SDL_Texture* texture);
 
 class SdlTextures {
   public:
@@ -53,6 +57,8 @@ class SdlTextures {
     SDL_Texture* GeneratedSpark();
 
     std::size_t Count() const { return _textures.size(); }
+    // Textures made so far, of every kind: a new one may reuse a freed one's address.
+    std::uint64_t Made() const { return _made; }
     std::size_t FittedPixels() const { return _fittedPixels; }
 
   private:
@@ -83,6 +89,7 @@ class SdlTextures {
     SDL_Renderer* _renderer;
     bool _software = false;
     std::uint64_t _frame = 0;
+    std::uint64_t _made = 0;
     ViewRect _view;
     std::unordered_map<std::string, Entry> _textures;  // by source
     std::unordered_map<FittedKey, FittedEntry, FittedKeyHash> _fitted;
