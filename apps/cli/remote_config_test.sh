@@ -15,11 +15,13 @@ url)
     server=$!
     trap 'kill $server' EXIT
     port=
-    for _ in $(seq 200); do
+    # A loaded machine (a parallel test run on two cores) can take seconds to start python.
+    for _ in $(seq 600); do
         port=$(sed -n 's/.* port \([0-9][0-9]*\) .*/\1/p' "$data/server.log")
         [ -n "$port" ] && break
         sleep 0.05
     done
+    [ -n "$port" ] || { echo "the test server did not start"; cat "$data/server.log"; exit 1; }
     source=http://127.0.0.1:$port/$(basename "$config")
     ;;
 kept)
