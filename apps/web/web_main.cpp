@@ -11,7 +11,9 @@
 #include <string>
 
 #include "canvas_renderer.h"
+#include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -56,6 +58,15 @@ EM_JS(void, js_text_draw, (int id, float x, float y, float w, float h, float alp
     Module.lumoraGfx.drawText(id, x, y, w, h, alpha, shadow, sx, sy, sw, sh, shadowAlpha);
 });
 EM_JS(void, js_text_free, (int id), { Module.lumoraGfx.freeText(id); });
+EM_JS(void, js_sound_play, (double source, const char* url, float volume, int loop, int oneShot,
+                            int muted), {
+    Module.lumoraSound.play(source, UTF8ToString(url), volume, loop, oneShot, muted);
+});
+EM_JS(void, js_sound_stop, (double source), { Module.lumoraSound.stop(source); });
+EM_JS(void, js_sound_mute, (double source, int muted), { Module.lumoraSound.mute(source, muted); });
+EM_JS(void, js_sound_volume, (double source, float volume), {
+    Module.lumoraSound.volume(source, volume);
+});
 EM_JS(void, js_log, (int level, const char* text), { Module.lumoraLog(level, UTF8ToString(text)); });
 EM_JS(void, js_notice, (const char* text), { Module.lumoraNotice(UTF8ToString(text)); });
 EM_JS(int, js_storage_available, (), { return Module.lumoraStorage.available() ? 1 : 0; });
@@ -126,6 +137,30 @@ class PageCanvas : public CanvasCalls {
 
   private:
     std::vector<float> _vertices;
+};
+
+// Sound through the page's Web Audio context, which the page unlocks on the first touch as
+// browsers require; until then sounds are started silently in place (a looping music sounds
+// from the unlock on). A source is known to the page by a number of its own.
+class PageSound : public engine::AudioBackend {
+  public:
+    void Play(const engine::AudioSource& source, const engine::AudioClip& clip, float volume,
+              bool loop, bool oneShot) override {
+        js_sound_play(Id(source), clip.source.c_str(), volume, loop ? 1 : 0, oneShot ? 1 : 0,
+                      source.Mute() ? 1 : 0);
+    }
+    void Stop(const engine::AudioSource& source) override { js_sound_stop(Id(source)); }
+    void SetMute(const engine::AudioSource& source, bool muted) override {
+        js_sound_mute(Id(source), muted ? 1 : 0);
+    }
+    void SetVolume(const engine::AudioSource& source, float volume) override {
+        js_sound_volume(Id(source), volume);
+    }
+
+  private:
+    static double Id(const engine::AudioSource& source) {
+        return static_cast<double>(reinterpret_cast<std::uintptr_t>(&source));
+    }
 };
 
 class PageStorage : public TextStorage {
@@ -294,6 +329,13 @@ EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double 
                                        [](const std::string& text) { js_notice(text.c_str()); });
     p.session = std::make_unique<lumora::GameSession>(std::move(config));
     p.renderer = std::make_unique<CanvasRenderer>(p.canvas);
+    E().Audio().SetBackend(std::make_unique<PageSound>());
+    // Looping sounds the scene started before the backend came (the music) start again on it.
+    for (engine::Component* c : E().Components()) {
+        auto* source = dynamic_cast<engine::AudioSource*>(c);
+        if (source != nullptr && source->Life().Alive() && source->Loop() && source->IsPlaying())
+            source->Play();
+    }
     p.renderer->WorldList().SetParticleSortingOrder(lumora::SortingOrder::kFlyingPicture);
     return 0;
 }

@@ -227,6 +227,114 @@ const gfx = {
   },
 };
 
+// --- Sound ---
+
+// Web Audio: the context starts suspended and the first touch (or click, or key) resumes it, as
+// browsers require. Each source the program names has a main sound and any number of
+// one-shots beside it; a muted source plays on at level 0. Clips are fetched and decoded on
+// first use; an effect whose clip arrives late, or that is asked for while the context is not
+// running, is dropped (it belongs to a moment that has passed), a looping one starts anyway.
+const sound = (() => {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  const audio = Context ? new Context() : null;
+  const buffers = new Map();
+  const sources = new Map();
+  let wanted = true;
+
+  const buffer = (url) => {
+    let p = buffers.get(url);
+    if (!p) {
+      p = fetch(url).then((r) => {
+        if (!r.ok) throw new Error(`${r.status}`);
+        return r.arrayBuffer();
+      }).then((data) => audio.decodeAudioData(data)).catch((e) => {
+        console.warn(`lumora: cannot play ${url}: ${e}`);
+        return null;
+      });
+      buffers.set(url, p);
+    }
+    return p;
+  };
+  const entry = (id) => {
+    let e = sources.get(id);
+    if (!e) {
+      e = { main: null, pending: null, shots: new Set(), muted: false };
+      sources.set(id, e);
+    }
+    return e;
+  };
+  const level = (e, s) => { s.gain.gain.value = e.muted ? 0 : s.volume; };
+  const halt = (s) => { try { s.node.stop(); } catch (err) { /* not started */ } };
+  return {
+    play(id, url, volume, loop, oneShot, muted) {
+      if (!audio) return;
+      const e = entry(id);
+      e.muted = !!muted;
+      if (!loop && audio.state !== "running") return;
+      const token = {};
+      if (!oneShot) {
+        if (e.main) halt(e.main);
+        e.main = null;
+        e.pending = token;
+      }
+      const asked = performance.now();
+      buffer(url).then((data) => {
+        if (!data || (!oneShot && e.pending !== token)) return;
+        if (!loop && performance.now() - asked > 250) return;
+        const gain = audio.createGain();
+        const node = audio.createBufferSource();
+        node.buffer = data;
+        node.loop = !!loop;
+        node.connect(gain).connect(audio.destination);
+        const s = { node, gain, volume };
+        level(e, s);
+        node.start();
+        if (oneShot) {
+          e.shots.add(s);
+          node.onended = () => e.shots.delete(s);
+        } else {
+          e.main = s;
+          e.pending = null;
+          node.onended = () => { if (e.main === s) e.main = null; };
+        }
+      });
+    },
+    stop(id) {
+      const e = sources.get(id);
+      if (!e) return;
+      e.pending = null;
+      if (e.main) halt(e.main);
+      e.main = null;
+      e.shots.forEach(halt);
+      e.shots.clear();
+    },
+    mute(id, muted) {
+      const e = entry(id);
+      e.muted = !!muted;
+      if (e.main) level(e, e.main);
+      e.shots.forEach((s) => level(e, s));
+    },
+    volume(id, volume) {
+      const e = entry(id);
+      if (e.main) {
+        e.main.volume = volume;
+        level(e, e.main);
+      }
+    },
+    unlock() {
+      if (audio && wanted && audio.state !== "running") audio.resume().catch(() => {});
+    },
+    // A hidden page falls silent; it sounds again when it is back.
+    setVisible(visible) {
+      wanted = visible;
+      if (!audio) return;
+      if (!visible) audio.suspend().catch(() => {});
+      else if (audio.state === "suspended") audio.resume().catch(() => {});
+    },
+    get state() { return audio ? audio.state : "none"; },
+  };
+})();
+
 // --- Storage, log and notices ---
 
 const storage = {
@@ -292,7 +400,8 @@ function numberFromPage(name) {
 
 async function start() {
   const [program, assetsText] = await Promise.all([
-    LumoraModule({ lumoraGfx: gfx, lumoraLog: log, lumoraNotice: notice, lumoraStorage: storage }),
+    LumoraModule({ lumoraGfx: gfx, lumoraLog: log, lumoraNotice: notice, lumoraStorage: storage,
+      lumoraSound: sound }),
     fetch("assets.json").then((r) => r.text()),
     document.fonts.load(fontAt(20)).catch(() => null),
   ]);
@@ -349,11 +458,16 @@ async function start() {
   };
   canvas.addEventListener("pointerup", release);
   canvas.addEventListener("pointercancel", release);
+  for (const type of ["pointerdown", "pointerup", "touchend", "click", "keydown"])
+    window.addEventListener(type, () => sound.unlock(), { capture: true, passive: true });
   for (const type of ["touchstart", "touchmove", "gesturestart", "dblclick", "contextmenu"])
     canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
 
   // Going out of sight pauses and saves; pagehide comes when the tab closes or navigates.
-  const visible = (yes) => program._lumora_visibility(yes ? 1 : 0);
+  const visible = (yes) => {
+    program._lumora_visibility(yes ? 1 : 0);
+    sound.setVisible(yes);
+  };
   document.addEventListener("visibilitychange", () => visible(document.visibilityState === "visible"));
   window.addEventListener("pagehide", () => visible(false));
   window.addEventListener("pageshow", (e) => { if (e.persisted) visible(true); });
@@ -382,6 +496,7 @@ async function start() {
     buttons: () => hook.buttons(),
     cell: (row, col) => hook.cell(row, col),
     log: () => hook.log(),
+    sound: () => sound.state,
     frameTimes: () => hook.frameTimes.slice(),
     get frames() { return hook.frames; },
     get firstFrameMs() { return hook.firstFrameMs; },

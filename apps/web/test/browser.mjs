@@ -63,10 +63,19 @@ export async function open(page, url) {
 
 export const state = (page) => page.evaluate(() => window.lumora.state());
 
-export async function tapButton(page, name) {
-  const buttons = await page.evaluate(() => window.lumora.buttons());
-  const b = buttons.find((x) => x.name === name && x.reachable);
-  if (!b) throw new Error(`no reachable button ${name}: ${buttons.map((x) => x.name).join(", ")}`);
+// Taps a button once nothing covers it (a page or panel may still be moving in).
+export async function tapButton(page, name, timeout = 5000) {
+  const end = Date.now() + timeout;
+  let buttons = [];
+  let b = null;
+  while (!b) {
+    buttons = await page.evaluate(() => window.lumora.buttons());
+    b = buttons.find((x) => x.name === name && x.reachable);
+    if (b) break;
+    if (Date.now() > end)
+      throw new Error(`no reachable button ${name}: ${buttons.map((x) => x.name).join(", ")}`);
+    await page.waitForTimeout(50);
+  }
   await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
 }
 

@@ -59,6 +59,9 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
 
   await tapButton(page, "ButtonHomePlayClick");
   await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
+  // The page's sound runs once the player has touched it. (Whether it waited for the touch is
+  // not seen here: the test's own calls into the page count as gestures.)
+  await page.waitForFunction(() => window.lumora.sound() === "running", null, { timeout: 5000 });
   // The panel takes taps once it has popped in: a player taps again.
   let before = null;
   for (let tries = 0; tries < 10 && !before; tries++) {
@@ -72,7 +75,6 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   assert.ok(pair, "the board has a pair that joins");
   await tapCell(page, pair[0]);
   await tapCell(page, pair[1]);
-  await page.waitForTimeout(120);
   await page.screenshot({ path: path.join(SHOTS, "level.png") });
   const matched = await until(page, (s) => s.board[pair[0][0]][pair[0][1]] === -1 &&
       s.board[pair[1][0]][pair[1][1]] === -1, "both tiles to leave");
