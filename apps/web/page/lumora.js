@@ -36,13 +36,18 @@ function loadPicture(url) {
 }
 
 // Canvas 2D cannot tint a picture while drawing it, so each colour a picture is drawn in gets
-// a copy of its own, multiplied once; "white" is the flash's all-white copy.
+// a copy of its own, multiplied once; "white" is the flash's all-white copy. Colours are kept
+// to steps of 8 (of 255), so the sparks' many hues share a few dozen copies.
+const TINT_STEP = 8;
+const TINT_COPIES = 128;
 function tinted(entry, r, g, b, white) {
-  if (!white && r >= 255 && g >= 255 && b >= 255) return entry.img;
+  if (!white && r >= 252 && g >= 252 && b >= 252) return entry.img;
+  const q = (v) => Math.min(255, Math.round(v / TINT_STEP) * TINT_STEP);
+  if (!white) [r, g, b] = [q(r), q(g), q(b)];
   const key = white ? "white" : (r << 16) | (g << 8) | b;
   let copy = entry.tints.get(key);
   if (copy) return copy;
-  if (entry.tints.size > 32) entry.tints.clear();
+  if (entry.tints.size >= TINT_COPIES) entry.tints.delete(entry.tints.keys().next().value);
   copy = document.createElement("canvas");
   copy.width = entry.w;
   copy.height = entry.h;
@@ -258,21 +263,36 @@ const sound = (() => {
   const entry = (id) => {
     let e = sources.get(id);
     if (!e) {
-      e = { main: null, pending: null, shots: new Set(), muted: false };
+      e = { main: null, pending: null, shots: new Set(), muted: false, deferred: null };
       sources.set(id, e);
     }
     return e;
   };
   const level = (e, s) => { s.gain.gain.value = e.muted ? 0 : s.volume; };
   const halt = (s) => { try { s.node.stop(); } catch (err) { /* not started */ } };
-  return {
+  // Loops asked for while the context was not running start now.
+  const resumed = () => {
+    for (const [id, e] of sources) {
+      if (!e.deferred || audio.state !== "running") continue;
+      const [url, volume] = e.deferred;
+      e.deferred = null;
+      api.play(id, url, volume, 1, 0, e.muted);
+    }
+  };
+  const api = {
     play(id, url, volume, loop, oneShot, muted) {
       if (!audio) return;
       const e = entry(id);
       e.muted = !!muted;
-      if (!loop && audio.state !== "running") return;
+      if (audio.state !== "running") {
+        // Fetched and started once the player has touched the page: a first visit downloads
+        // no music before it can play.
+        if (loop && !oneShot) e.deferred = [url, volume];
+        return;
+      }
       const token = {};
       if (!oneShot) {
+        e.deferred = null;
         if (e.main) halt(e.main);
         e.main = null;
         e.pending = token;
@@ -303,6 +323,7 @@ const sound = (() => {
       const e = sources.get(id);
       if (!e) return;
       e.pending = null;
+      e.deferred = null;
       if (e.main) halt(e.main);
       e.main = null;
       e.shots.forEach(halt);
@@ -322,17 +343,18 @@ const sound = (() => {
       }
     },
     unlock() {
-      if (audio && wanted && audio.state !== "running") audio.resume().catch(() => {});
+      if (audio && wanted && audio.state !== "running") audio.resume().then(resumed, () => {});
     },
     // A hidden page falls silent; it sounds again when it is back.
     setVisible(visible) {
       wanted = visible;
       if (!audio) return;
       if (!visible) audio.suspend().catch(() => {});
-      else if (audio.state === "suspended") audio.resume().catch(() => {});
+      else if (audio.state === "suspended") audio.resume().then(resumed, () => {});
     },
     get state() { return audio ? audio.state : "none"; },
   };
+  return api;
 })();
 
 // --- Storage, log and notices ---

@@ -43,7 +43,8 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   // button drawn inside it at the device's pixels.
   await page.waitForTimeout(300);
   fs.mkdirSync(SHOTS, { recursive: true });
-  const home = await page.screenshot({ path: path.join(SHOTS, "home.png") });
+  const home = await page.screenshot();
+  await page.screenshot({ path: path.join(SHOTS, "home.png"), scale: "css" });
   const play = (await page.evaluate(() => window.lumora.buttons()))
     .find((b) => b.name === "ButtonHomePlayClick");
   assert.ok(play, "the home page has a play button");
@@ -74,8 +75,9 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   const pair = findPair(before.board);
   assert.ok(pair, "the board has a pair that joins");
   await tapCell(page, pair[0]);
+  await until(page, (s) => s.selected !== null, "the first tile to be picked");
+  await page.screenshot({ path: path.join(SHOTS, "level.png"), scale: "css" });
   await tapCell(page, pair[1]);
-  await page.screenshot({ path: path.join(SHOTS, "level.png") });
   const matched = await until(page, (s) => s.board[pair[0][0]][pair[0][1]] === -1 &&
       s.board[pair[1][0]][pair[1][1]] === -1, "both tiles to leave");
   assert.equal(matched.numItem, before.numItem - 2);
