@@ -86,7 +86,7 @@ function measure(text, pixels) {
   return w;
 }
 
-function textBlock(id, spec) {
+function renderBlock(spec) {
   const block = document.createElement("canvas");
   block.width = Math.max(1, spec.w);
   block.height = Math.max(1, spec.h);
@@ -97,7 +97,22 @@ function textBlock(id, spec) {
     c.fillStyle = `rgba(${r},${g},${b},${a})`;
     c.fillText(text, x, y + Math.round(spec.px * 0.08));
   }
-  texts.set(id, { block, shadow: null });
+  return block;
+}
+
+function textBlock(id, spec) {
+  texts.set(id, { spec, block: renderBlock(spec), shadow: null });
+}
+
+// A canvas whose memory the browser reclaimed (a phone short of memory, a GPU reset) comes back
+// blank: the next frame draws the scene again anyway, and the copies made from pictures and
+// text are made again from what they were made of.
+function restoreCopies() {
+  for (const entry of pictures) entry.tints.clear();
+  for (const entry of texts.values()) {
+    entry.block = renderBlock(entry.spec);
+    entry.shadow = null;
+  }
 }
 
 function shadowOf(entry) {
@@ -448,6 +463,15 @@ async function start() {
   fit();
   program.ccall("lumora_start", "number", ["number", "number", "number", "string"],
     [width, height, numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48), assetsText]);
+  canvas.addEventListener("contextlost", (e) => {
+    e.preventDefault();
+    log(2, "the canvas was lost; drawing again once the browser gives it back");
+  });
+  canvas.addEventListener("contextrestored", () => {
+    clipped = false;
+    restoreCopies();
+    program._lumora_redraw();
+  });
   window.addEventListener("resize", () => {
     if (fit()) {
       program._lumora_resize(width, height);

@@ -163,3 +163,26 @@ test("a store that does not parse is set aside and the game starts afresh", asyn
   await until(page, (s) => s.page === "game", "a level");
   await context.close();
 });
+
+test("after one visit the game starts and plays offline", async () => {
+  const { context, page, errors } = await phonePage();
+  const missing = [];
+  page.on("console", (m) => { if (m.text().includes("cannot load")) missing.push(m.text()); });
+  await open(page, `${server.url}?seed=5`);
+  // The service worker has cached every file of the build once it is active.
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    while (registration.active.state !== "activated") await new Promise((r) => setTimeout(r, 50));
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.lumora && window.lumora.firstFrameMs !== null, null,
+    { timeout: 20000 });
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (x) => x.page === "game" && x.numItem > 0, "a level offline");
+  // The board's pictures, first drawn now, come from the cache too.
+  await page.waitForTimeout(500);
+  assert.deepEqual(missing, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
