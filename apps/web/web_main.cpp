@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +21,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui_system.h"
+#include "platform/platform_services.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
 #include "scene/asset_source.h"
@@ -67,6 +70,11 @@ EM_JS(void, js_sound_mute, (double source, int muted), { Module.lumoraSound.mute
 EM_JS(void, js_sound_volume, (double source, float volume), {
     Module.lumoraSound.volume(source, volume);
 });
+EM_JS(int, js_online, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(void, js_open_address, (const char* address), {
+    Module.lumoraIntents.open(UTF8ToString(address));
+});
+EM_JS(void, js_share_text, (const char* text), { Module.lumoraIntents.share(UTF8ToString(text)); });
 EM_JS(void, js_log, (int level, const char* text), { Module.lumoraLog(level, UTF8ToString(text)); });
 EM_JS(void, js_notice, (const char* text), { Module.lumoraNotice(UTF8ToString(text)); });
 EM_JS(int, js_storage_available, (), { return Module.lumoraStorage.available() ? 1 : 0; });
@@ -161,6 +169,49 @@ class PageSound : public engine::AudioBackend {
     static double Id(const engine::AudioSource& source) {
         return static_cast<double>(reinterpret_cast<std::uintptr_t>(&source));
     }
+};
+
+// The device as the page sees it: the browser's online flag (counted as a local network, since
+// a page cannot tell a carrier's data from Wi-Fi), addresses opened in a new tab, sharing
+// through the Web Share sheet or the clipboard, analytics to the console and a bounded queue.
+class PageNetwork : public platform::Network {
+  public:
+    platform::Reachability Reach() const override {
+        return js_online() ? platform::Reachability::Lan : platform::Reachability::None;
+    }
+};
+
+class PageIntents : public platform::Intents {
+  public:
+    void OpenAddress(const std::string& address) override { js_open_address(address.c_str()); }
+    void ShareText(const std::string& text) override { js_share_text(text.c_str()); }
+    // A page has no picture file to hand over: the text goes alone.
+    void ShareImage(const std::string&, const std::string& text) override {
+        js_share_text(text.c_str());
+    }
+};
+
+class PageAnalytics : public platform::Analytics {
+  public:
+    static constexpr std::size_t kQueueLimit = 256;
+    using Analytics::Report;
+    void Report(platform::AnalyticsEvent event) override {
+        std::string line = "Analytics: " + event.name;
+        for (const platform::AnalyticsParam& p : event.params) {
+            line += " " + p.name + "=";
+            if (const auto* text = std::get_if<std::string>(&p.value))
+                line += *text;
+            else
+                line += engine::Str(std::get<double>(p.value));
+        }
+        Log::Info(line);
+        // Kept for a sender that does not exist yet; the oldest go first.
+        if (_queue.size() >= kQueueLimit) _queue.erase(_queue.begin());
+        _queue.push_back(std::move(event));
+    }
+
+  private:
+    std::vector<platform::AnalyticsEvent> _queue;
 };
 
 class PageStorage : public TextStorage {
@@ -325,6 +376,16 @@ EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double 
     config.screenHeight = p.view.height;
     config.seed = static_cast<std::uint64_t>(seed);
     config.assets = &source;
+    // The scripted bundle stands in for what the page does not have yet (remote configuration,
+    // downloads, ads, notifications); the page's own services replace the rest.
+    config.platform = [](engine::MainThreadPoster post) {
+        platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(std::move(post), "");
+        platform::PlatformServices services = std::move(scripted.services);
+        services.network = std::make_unique<PageNetwork>();
+        services.intents = std::make_unique<PageIntents>();
+        services.analytics = std::make_unique<PageAnalytics>();
+        return services;
+    };
     config.prefs = MakeWebPrefsBackend(std::make_shared<PageStorage>(),
                                        [](const std::string& text) { js_notice(text.c_str()); });
     p.session = std::make_unique<lumora::GameSession>(std::move(config));

@@ -372,6 +372,33 @@ const sound = (() => {
   return api;
 })();
 
+// --- Handing things to the device ---
+
+const intents = {
+  // Only web addresses open, in a new tab that cannot reach back into the game.
+  open(address) {
+    let url;
+    try {
+      url = new URL(address);
+    } catch (e) {
+      log(2, `not opening ${address}: not an address`);
+      return;
+    }
+    if (url.protocol !== "https:" && url.protocol !== "http:") {
+      log(2, `not opening ${address}: not a web address`);
+      return;
+    }
+    window.open(url.href, "_blank", "noopener,noreferrer");
+  },
+  share(text) {
+    if (navigator.share) {
+      navigator.share({ text }).catch(() => {});
+    } else if (navigator.clipboard) {
+      navigator.clipboard.writeText(text).then(() => notice("Copied to the clipboard"), () => {});
+    }
+  },
+};
+
 // --- Storage, log and notices ---
 
 const storage = {
@@ -438,7 +465,7 @@ function numberFromPage(name) {
 async function start() {
   const [program, assetsText] = await Promise.all([
     LumoraModule({ lumoraGfx: gfx, lumoraLog: log, lumoraNotice: notice, lumoraStorage: storage,
-      lumoraSound: sound }),
+      lumoraSound: sound, lumoraIntents: intents }),
     fetch("assets.json").then((r) => r.text()),
     document.fonts.load(fontAt(20)).catch(() => null),
   ]);
@@ -500,7 +527,9 @@ async function start() {
   const release = (e) => {
     if (e.pointerId !== primary) return;
     primary = null;
-    program._lumora_pointer(2, ...toCanvas(e));
+    // A cancelled press (the browser took the touch over) lifts far away, so it clicks nothing.
+    if (e.type === "pointercancel") program._lumora_pointer(2, -1e6, -1e6);
+    else program._lumora_pointer(2, ...toCanvas(e));
   };
   canvas.addEventListener("pointerup", release);
   canvas.addEventListener("pointercancel", release);
