@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Assembles the served folder of the web build: the page and its script, the compiled
+program (lumora-web.js and .wasm), the pictures and sounds under assets/, the UI font, and
+assets.json, the list the program registers (each picture's size read from its PNG header, each
+sound's length from its WAV header), and the offline cache list of the service worker.
+
+usage: make_site.py --assets DIR --page DIR --program lumora-web.js --out DIR [--font TTF]
+"""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import struct
+import sys
+
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def wav_seconds(path):
+    """The playing time of a RIFF WAVE file: its data chunk over its byte rate."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        return None
+    at, rate = 12, None
+    while at + 8 <= len(data):
+        chunk, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        if chunk == b"fmt ":
+            rate = struct.unpack("<I", data[at + 16:at + 20])[0]
+        elif chunk == b"data" and rate:
+            return min(size, len(data) - at - 8) / rate
+        at += 8 + size + (size & 1)
+    return None
+
+
+def copy_if_changed(src, dst):
+    if os.path.exists(dst) and os.path.getsize(dst) == os.path.getsize(src) and \
+            os.path.getmtime(dst) >= os.path.getmtime(src):
+        return
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    shutil.copy2(src, dst)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--assets", required=True)
+    ap.add_argument("--page", required=True)
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--font", default=FONT)
+    args = ap.parse_args()
+
+    out = args.out
+    os.makedirs(out, exist_ok=True)
+    listed, served = [], []
+    for folder, _, files in sorted(os.walk(args.assets)):
+        for name in sorted(files):
+            src = os.path.join(folder, name)
+            rel = os.path.relpath(src, args.assets).replace(os.sep, "/")
+            stem, ext = os.path.splitext(rel)
+            ext = ext.lower()
+            if ext == ".png":
+                size = png_size(src)
+                if size is None:
+                    print(f"make_site: {rel} is not a PNG; left out", file=sys.stderr)
+                    continue
+                entry = {"path": stem, "url": f"assets/{rel}", "w": size[0], "h": size[1]}
+            elif ext == ".wav":
+                seconds = wav_seconds(src)
+                if seconds is None:
+                    print(f"make_site: {rel} is not a WAV; left out", file=sys.stderr)
+                    continue
+                entry = {"path": stem, "url": f"assets/{rel}", "seconds": round(seconds, 4)}
+            else:
+                continue
+            copy_if_changed(src, os.path.join(out, "assets", rel))
+            listed.append(entry)
+            served.append(f"assets/{rel}")
+
+    program = args.program
+    wasm = os.path.splitext(program)[0] + ".wasm"
+    for src in (program, wasm):
+        copy_if_changed(src, os.path.join(out, os.path.basename(src)))
+        served.append(os.path.basename(src))
+    for name in sorted(os.listdir(args.page)):
+        copy_if_changed(os.path.join(args.page, name), os.path.join(out, name))
+        if name != "sw.js":
+            served.append(name)
+    if os.path.isfile(args.font):
+        copy_if_changed(args.font, os.path.join(out, "fonts", "ui.ttf"))
+        served.append("fonts/ui.ttf")
+    else:
+        print(f"make_site: no font at {args.font}; the page falls back to the browser's",
+              file=sys.stderr)
+
+    with open(os.path.join(out, "assets.json"), "w") as f:
+        json.dump(listed, f, separators=(",", ":"))
+    served.append("assets.json")
+    # The service worker's cache is named after the content, so a new build replaces it whole.
+    digest = hashlib.sha256()
+    for rel in sorted(served):
+        with open(os.path.join(out, rel), "rb") as f:
+            digest.update(rel.encode() + b"\0" + hashlib.sha256(f.read()).digest())
+    with open(os.path.join(out, "offline.json"), "w") as f:
+        json.dump({"version": digest.hexdigest()[:16], "files": ["./"] + sorted(served)}, f)
+    print(f"make_site: {len(listed)} assets, {len(served)} files in {out}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,611 @@
+// The page's half of the browser build: it sizes the canvas to the device's pixels, runs the
+// game's frames on animation frames, draws what the program asks for with Canvas 2D, passes the
+// primary pointer and the page's visibility to the program, and keeps the preference store in
+// localStorage. window.lumora is a read-only debug hook for tests and the console.
+
+const FONT_FAMILY = '"LumoraUI", "DejaVu Sans", "Verdana", sans-serif';
+const BAR_COLOR = "#0a0c1a";
+
+const canvas = document.getElementById("game");
+const ctx = canvas.getContext("2d", { alpha: false });
+const noticeBox = document.getElementById("notice");
+
+const byte = (v) => Math.max(0, Math.min(255, Math.round(v * 255)));
+
+// --- Pictures ---
+
+const pictures = [];
+const pictureIds = new Map();
+let picturesPending = 0;
+
+function loadPicture(url) {
+  const entry = { img: new Image(), ready: false, w: 1, h: 1, tints: new Map() };
+  picturesPending++;
+  entry.img.onload = () => {
+    entry.ready = true;
+    entry.w = entry.img.naturalWidth;
+    entry.h = entry.img.naturalHeight;
+    picturesPending--;
+  };
+  entry.img.onerror = () => {
+    picturesPending--;
+    console.error(`lumora: cannot load ${url}`);
+  };
+  entry.img.src = url;
+  return entry;
+}
+
+// Canvas 2D cannot tint a picture while drawing it, so each colour a picture is drawn in gets
+// a copy of its own, multiplied once; "white" is the flash's all-white copy. Colours are kept
+// to steps of 8 (of 255), so the sparks' many hues share a few dozen copies.
+const TINT_STEP = 8;
+const TINT_COPIES = 128;
+function tinted(entry, r, g, b, white) {
+  if (!white && r >= 252 && g >= 252 && b >= 252) return entry.img;
+  const q = (v) => Math.min(255, Math.round(v / TINT_STEP) * TINT_STEP);
+  if (!white) [r, g, b] = [q(r), q(g), q(b)];
+  const key = white ? "white" : (r << 16) | (g << 8) | b;
+  let copy = entry.tints.get(key);
+  if (copy) return copy;
+  if (entry.tints.size >= TINT_COPIES) entry.tints.delete(entry.tints.keys().next().value);
+  copy = document.createElement("canvas");
+  copy.width = entry.w;
+  copy.height = entry.h;
+  const c = copy.getContext("2d");
+  c.drawImage(entry.img, 0, 0);
+  c.globalCompositeOperation = white ? "source-in" : "multiply";
+  c.fillStyle = white ? "#fff" : `rgb(${r},${g},${b})`;
+  c.fillRect(0, 0, entry.w, entry.h);
+  if (!white) {
+    c.globalCompositeOperation = "destination-in";
+    c.drawImage(entry.img, 0, 0);
+  }
+  entry.tints.set(key, copy);
+  return copy;
+}
+
+// --- Text ---
+
+const measurer = document.createElement("canvas").getContext("2d");
+const widths = new Map();
+const texts = new Map();
+
+function fontAt(pixels) {
+  return `bold ${pixels}px ${FONT_FAMILY}`;
+}
+
+function measure(text, pixels) {
+  const key = pixels + "\u001f" + text;
+  let w = widths.get(key);
+  if (w === undefined) {
+    if (widths.size > 4096) widths.clear();
+    measurer.font = fontAt(pixels);
+    w = Math.ceil(measurer.measureText(text).width);
+    widths.set(key, w);
+  }
+  return w;
+}
+
+function renderBlock(spec) {
+  const block = document.createElement("canvas");
+  block.width = Math.max(1, spec.w);
+  block.height = Math.max(1, spec.h);
+  const c = block.getContext("2d");
+  c.font = fontAt(spec.px);
+  c.textBaseline = "top";
+  for (const [text, x, y, r, g, b, a] of spec.pieces) {
+    c.fillStyle = `rgba(${r},${g},${b},${a})`;
+    c.fillText(text, x, y + Math.round(spec.px * 0.08));
+  }
+  return block;
+}
+
+function textBlock(id, spec) {
+  texts.set(id, { spec, block: renderBlock(spec), shadow: null });
+}
+
+// A canvas whose memory the browser reclaimed (a phone short of memory, a GPU reset) comes back
+// blank: the next frame draws the scene again anyway, and the copies made from pictures and
+// text are made again from what they were made of.
+function restoreCopies() {
+  for (const entry of pictures) entry.tints.clear();
+  for (const entry of texts.values()) {
+    entry.block = renderBlock(entry.spec);
+    entry.shadow = null;
+  }
+}
+
+function shadowOf(entry) {
+  if (!entry.shadow) {
+    const s = document.createElement("canvas");
+    s.width = entry.block.width;
+    s.height = entry.block.height;
+    const c = s.getContext("2d");
+    c.drawImage(entry.block, 0, 0);
+    c.globalCompositeOperation = "source-in";
+    c.fillStyle = "#000";
+    c.fillRect(0, 0, s.width, s.height);
+    entry.shadow = s;
+  }
+  return entry.shadow;
+}
+
+// --- Drawing, as the program calls it: rectangles in view pixels ---
+
+let clipped = false;
+
+const gfx = {
+  begin(vx, vy, vw, vh, cw, ch) {
+    if (clipped) ctx.restore();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = "source-over";
+    ctx.fillStyle = BAR_COLOR;
+    ctx.fillRect(0, 0, cw, ch);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(vx, vy, vw, vh);
+    ctx.clip();
+    ctx.translate(vx, vy);
+    clipped = true;
+  },
+  picture(url) {
+    let id = pictureIds.get(url);
+    if (id === undefined) {
+      id = pictures.push(loadPicture(url)) - 1;
+      pictureIds.set(url, id);
+    }
+    return id;
+  },
+  draw(id, sx, sy, sw, sh, dx, dy, dw, dh, r, g, b, a, angle, flags) {
+    const entry = pictures[id];
+    if (!entry || !entry.ready || !(a > 0) || !(sw > 0) || !(sh > 0)) return;
+    const add = (flags & 4) !== 0;
+    const source = tinted(entry, byte(r), byte(g), byte(b), add);
+    ctx.globalAlpha = Math.min(1, a);
+    ctx.globalCompositeOperation = add ? "lighter" : "source-over";
+    const W = entry.w;
+    const H = entry.h;
+    if (angle === 0 && (flags & 3) === 0) {
+      ctx.drawImage(source, sx * W, sy * H, sw * W, sh * H, dx, dy, dw, dh);
+    } else {
+      ctx.save();
+      ctx.translate(dx + dw / 2, dy + dh / 2);
+      ctx.rotate(angle);
+      ctx.scale(flags & 1 ? -1 : 1, flags & 2 ? -1 : 1);
+      ctx.drawImage(source, sx * W, sy * H, sw * W, sh * H, -dw / 2, -dh / 2, dw, dh);
+      ctx.restore();
+    }
+    ctx.globalCompositeOperation = "source-over";
+  },
+  fill(x, y, w, h, r, g, b, a) {
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = `rgba(${byte(r)},${byte(g)},${byte(b)},${Math.min(1, a)})`;
+    ctx.fillRect(x, y, w, h);
+  },
+  // Vertices: x, y, r, g, b, a, u, v. Plain triangles take their first corner's colour; a
+  // textured one is the picture mapped onto it through the affine map its three corners fix.
+  mesh(id, v, indices, add) {
+    const entry = id >= 0 ? pictures[id] : null;
+    if (id >= 0 && (!entry || !entry.ready)) return;
+    ctx.globalCompositeOperation = add ? "lighter" : "source-over";
+    for (let t = 0; t + 2 < indices.length; t += 3) {
+      const i0 = indices[t] * 8;
+      const i1 = indices[t + 1] * 8;
+      const i2 = indices[t + 2] * 8;
+      const a = v[i0 + 5];
+      if (!(a > 0)) continue;
+      ctx.beginPath();
+      ctx.moveTo(v[i0], v[i0 + 1]);
+      ctx.lineTo(v[i1], v[i1 + 1]);
+      ctx.lineTo(v[i2], v[i2 + 1]);
+      ctx.closePath();
+      if (!entry) {
+        ctx.globalAlpha = 1;
+        ctx.fillStyle = `rgba(${byte(v[i0 + 2])},${byte(v[i0 + 3])},${byte(v[i0 + 4])},${a})`;
+        ctx.fill();
+        continue;
+      }
+      const du1 = v[i1 + 6] - v[i0 + 6], dv1 = v[i1 + 7] - v[i0 + 7];
+      const du2 = v[i2 + 6] - v[i0 + 6], dv2 = v[i2 + 7] - v[i0 + 7];
+      const det = du1 * dv2 - du2 * dv1;
+      if (Math.abs(det) < 1e-9) continue;
+      const dx1 = v[i1] - v[i0], dy1 = v[i1 + 1] - v[i0 + 1];
+      const dx2 = v[i2] - v[i0], dy2 = v[i2 + 1] - v[i0 + 1];
+      const ma = (dx1 * dv2 - dx2 * dv1) / det;
+      const mc = (du1 * dx2 - du2 * dx1) / det;
+      const mb = (dy1 * dv2 - dy2 * dv1) / det;
+      const md = (du1 * dy2 - du2 * dy1) / det;
+      const me = v[i0] - ma * v[i0 + 6] - mc * v[i0 + 7];
+      const mf = v[i0 + 1] - mb * v[i0 + 6] - md * v[i0 + 7];
+      ctx.save();
+      ctx.clip();
+      ctx.transform(ma, mb, mc, md, me, mf);
+      ctx.globalAlpha = Math.min(1, a);
+      ctx.drawImage(tinted(entry, byte(v[i0 + 2]), byte(v[i0 + 3]), byte(v[i0 + 4]), false),
+        0, 0, 1, 1);
+      ctx.restore();
+    }
+    ctx.globalCompositeOperation = "source-over";
+  },
+  measure,
+  textBlock,
+  drawText(id, x, y, w, h, alpha, shadow, sx, sy, sw, sh, shadowAlpha) {
+    const entry = texts.get(id);
+    if (!entry) return;
+    ctx.globalCompositeOperation = "source-over";
+    if (shadow && shadowAlpha > 0) {
+      ctx.globalAlpha = Math.min(1, shadowAlpha);
+      ctx.drawImage(shadowOf(entry), sx, sy, sw, sh);
+    }
+    ctx.globalAlpha = Math.min(1, alpha);
+    ctx.drawImage(entry.block, x, y, w, h);
+    ctx.globalAlpha = 1;
+  },
+  freeText(id) {
+    texts.delete(id);
+  },
+};
+
+// --- Sound ---
+
+// Web Audio: the context starts suspended and the first touch (or click, or key) resumes it, as
+// browsers require. Each source the program names has a main sound and any number of
+// one-shots beside it; a muted source plays on at level 0. Clips are fetched and decoded on
+// first use; an effect whose clip arrives late, or that is asked for while the context is not
+// running, is dropped (it belongs to a moment that has passed), a looping one starts anyway.
+const sound = (() => {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  const audio = Context ? new Context() : null;
+  const buffers = new Map();
+  const sources = new Map();
+  let wanted = true;
+
+  const buffer = (url) => {
+    let p = buffers.get(url);
+    if (!p) {
+      p = fetch(url).then((r) => {
+        if (!r.ok) throw new Error(`${r.status}`);
+        return r.arrayBuffer();
+      }).then((data) => audio.decodeAudioData(data)).catch((e) => {
+        console.warn(`lumora: cannot play ${url}: ${e}`);
+        return null;
+      });
+      buffers.set(url, p);
+    }
+    return p;
+  };
+  const entry = (id) => {
+    let e = sources.get(id);
+    if (!e) {
+      e = { main: null, pending: null, shots: new Set(), muted: false, deferred: null };
+      sources.set(id, e);
+    }
+    return e;
+  };
+  const level = (e, s) => { s.gain.gain.value = e.muted ? 0 : s.volume; };
+  const halt = (s) => { try { s.node.stop(); } catch (err) { /* not started */ } };
+  // Loops asked for while the context was not running start now.
+  const resumed = () => {
+    for (const [id, e] of sources) {
+      if (!e.deferred || audio.state !== "running") continue;
+      const [url, volume] = e.deferred;
+      e.deferred = null;
+      api.play(id, url, volume, 1, 0, e.muted);
+    }
+  };
+  const api = {
+    play(id, url, volume, loop, oneShot, muted) {
+      if (!audio) return;
+      const e = entry(id);
+      e.muted = !!muted;
+      if (audio.state !== "running") {
+        // Fetched and started once the player has touched the page: a first visit downloads
+        // no music before it can play.
+        if (loop && !oneShot) e.deferred = [url, volume];
+        return;
+      }
+      const token = {};
+      if (!oneShot) {
+        e.deferred = null;
+        if (e.main) halt(e.main);
+        e.main = null;
+        e.pending = token;
+      }
+      const asked = performance.now();
+      buffer(url).then((data) => {
+        if (!data || (!oneShot && e.pending !== token)) return;
+        if (!loop && performance.now() - asked > 250) return;
+        const gain = audio.createGain();
+        const node = audio.createBufferSource();
+        node.buffer = data;
+        node.loop = !!loop;
+        node.connect(gain).connect(audio.destination);
+        const s = { node, gain, volume };
+        level(e, s);
+        node.start();
+        if (oneShot) {
+          e.shots.add(s);
+          node.onended = () => e.shots.delete(s);
+        } else {
+          e.main = s;
+          e.pending = null;
+          node.onended = () => { if (e.main === s) e.main = null; };
+        }
+      });
+    },
+    stop(id) {
+      const e = sources.get(id);
+      if (!e) return;
+      e.pending = null;
+      e.deferred = null;
+      if (e.main) halt(e.main);
+      e.main = null;
+      e.shots.forEach(halt);
+      e.shots.clear();
+    },
+    mute(id, muted) {
+      const e = entry(id);
+      e.muted = !!muted;
+      if (e.main) level(e, e.main);
+      e.shots.forEach((s) => level(e, s));
+    },
+    volume(id, volume) {
+      const e = entry(id);
+      if (e.main) {
+        e.main.volume = volume;
+        level(e, e.main);
+      }
+    },
+    unlock() {
+      if (audio && wanted && audio.state !== "running") audio.resume().then(resumed, () => {});
+    },
+    // A hidden page falls silent; it sounds again when it is back.
+    setVisible(visible) {
+      wanted = visible;
+      if (!audio) return;
+      if (!visible) audio.suspend().catch(() => {});
+      else if (audio.state === "suspended") audio.resume().then(resumed, () => {});
+    },
+    get state() { return audio ? audio.state : "none"; },
+  };
+  return api;
+})();
+
+// --- Handing things to the device ---
+
+const intents = {
+  // Only web addresses open, in a new tab that cannot reach back into the game.
+  open(address) {
+    let url;
+    try {
+      url = new URL(address);
+    } catch (e) {
+      log(2, `not opening ${address}: not an address`);
+      return;
+    }
+    if (url.protocol !== "https:" && url.protocol !== "http:") {
+      log(2, `not opening ${address}: not a web address`);
+      return;
+    }
+    window.open(url.href, "_blank", "noopener,noreferrer");
+  },
+  share(text) {
+    if (navigator.share) {
+      navigator.share({ text }).catch(() => {});
+    } else if (navigator.clipboard) {
+      navigator.clipboard.writeText(text).then(() => notice("Copied to the clipboard"), () => {});
+    }
+  },
+};
+
+// --- Storage, log and notices ---
+
+const storage = {
+  available() {
+    try {
+      const probe = "lumora.probe";
+      localStorage.setItem(probe, "1");
+      localStorage.removeItem(probe);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  },
+  get(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch (e) {
+      return null;
+    }
+  },
+  set(key, text) {
+    try {
+      localStorage.setItem(key, text);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  },
+  remove(key) {
+    try {
+      localStorage.removeItem(key);
+    } catch (e) {
+      // Nothing to remove from a storage that cannot be reached.
+    }
+  },
+};
+
+const logLines = [];
+function log(level, text) {
+  logLines.push(text);
+  if (logLines.length > 200) logLines.shift();
+  const line = `lumora: ${text}`;
+  if (level >= 3) console.error(line);
+  else if (level === 2) console.warn(line);
+  else console.log(line);
+}
+
+let noticeTimer = 0;
+function notice(text) {
+  noticeBox.textContent = text;
+  noticeBox.style.display = "block";
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => { noticeBox.style.display = "none"; }, 8000);
+}
+
+// --- Start ---
+
+// ?seed=N deals a given game; ?level=N opens that level once the home page is drawn.
+function numberFromPage(name) {
+  const asked = new URLSearchParams(location.search).get(name);
+  return asked !== null && /^\d{1,15}$/.test(asked) ? Number(asked) : null;
+}
+
+async function start() {
+  const [program, assetsText] = await Promise.all([
+    LumoraModule({ lumoraGfx: gfx, lumoraLog: log, lumoraNotice: notice, lumoraStorage: storage,
+      lumoraSound: sound, lumoraIntents: intents }),
+    fetch("assets.json").then((r) => r.text()),
+    document.fonts.load(fontAt(20)).catch(() => null),
+  ]);
+  // The interface pictures first: every page shows them.
+  for (const entry of JSON.parse(assetsText)) {
+    if (entry.path.startsWith("ui/")) gfx.picture(entry.url);
+  }
+
+  let width = 1;
+  let height = 1;
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      return true;
+    }
+    return false;
+  }
+  fit();
+  program.ccall("lumora_start", "number", ["number", "number", "number", "string"],
+    [width, height, numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48), assetsText]);
+  canvas.addEventListener("contextlost", (e) => {
+    e.preventDefault();
+    log(2, "the canvas was lost; drawing again once the browser gives it back");
+  });
+  canvas.addEventListener("contextrestored", () => {
+    clipped = false;
+    restoreCopies();
+    program._lumora_redraw();
+  });
+  window.addEventListener("resize", () => {
+    if (fit()) {
+      program._lumora_resize(width, height);
+      program._lumora_redraw();
+    }
+  });
+
+  // The primary pointer: the first finger down until it lifts, or the mouse's main button.
+  let primary = null;
+  const toCanvas = (e) => {
+    const box = canvas.getBoundingClientRect();
+    return [(e.clientX - box.left) * (canvas.width / box.width),
+      (e.clientY - box.top) * (canvas.height / box.height)];
+  };
+  canvas.addEventListener("pointerdown", (e) => {
+    e.preventDefault();
+    if (primary !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
+    primary = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* already gone */ }
+    program._lumora_pointer(0, ...toCanvas(e));
+  });
+  canvas.addEventListener("pointermove", (e) => {
+    if (e.pointerId === primary || (primary === null && e.pointerType === "mouse"))
+      program._lumora_pointer(1, ...toCanvas(e));
+  });
+  const release = (e) => {
+    if (e.pointerId !== primary) return;
+    primary = null;
+    // A cancelled press (the browser took the touch over) lifts far away, so it clicks nothing.
+    if (e.type === "pointercancel") program._lumora_pointer(2, -1e6, -1e6);
+    else program._lumora_pointer(2, ...toCanvas(e));
+  };
+  canvas.addEventListener("pointerup", release);
+  canvas.addEventListener("pointercancel", release);
+  for (const type of ["pointerdown", "pointerup", "touchend", "click", "keydown"])
+    window.addEventListener(type, () => sound.unlock(), { capture: true, passive: true });
+  for (const type of ["touchstart", "touchmove", "gesturestart", "dblclick", "contextmenu"])
+    canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+
+  // Going out of sight pauses and saves; pagehide comes when the tab closes or navigates.
+  const visible = (yes) => {
+    program._lumora_visibility(yes ? 1 : 0);
+    sound.setVisible(yes);
+  };
+  document.addEventListener("visibilitychange", () => visible(document.visibilityState === "visible"));
+  window.addEventListener("pagehide", () => visible(false));
+  window.addEventListener("pageshow", (e) => { if (e.persisted) visible(true); });
+
+  const hook = {
+    frames: 0,
+    // Milliseconds from navigation to the first frame drawn with every picture it asked for.
+    firstFrameMs: null,
+    state: () => JSON.parse(program.UTF8ToString(program._lumora_state())),
+    // In CSS pixels, as a pointer event gives them.
+    buttons: () => JSON.parse(program.UTF8ToString(program._lumora_buttons())).map((b) => {
+      const r = canvas.width / canvas.getBoundingClientRect().width;
+      return { ...b, x: b.x / r, y: b.y / r, w: b.w / r, h: b.h / r };
+    }),
+    cell: (row, col) => {
+      const at = JSON.parse(program.UTF8ToString(program._lumora_cell(row, col)));
+      const r = canvas.width / canvas.getBoundingClientRect().width;
+      return at && [at[0] / r, at[1] / r];
+    },
+    log: () => logLines.slice(),
+    // Milliseconds of script and drawing of the last frames, oldest first.
+    frameTimes: [],
+  };
+  window.lumora = {
+    state: () => hook.state(),
+    buttons: () => hook.buttons(),
+    cell: (row, col) => hook.cell(row, col),
+    log: () => hook.log(),
+    sound: () => sound.state,
+    frameTimes: () => hook.frameTimes.slice(),
+    get frames() { return hook.frames; },
+    get firstFrameMs() { return hook.firstFrameMs; },
+  };
+  Object.freeze(window.lumora);
+
+  const level = numberFromPage("level");
+  let last = performance.now();
+  function frame(now) {
+    const seconds = (now - last) / 1000;
+    last = now;
+    const began = performance.now();
+    program._lumora_frame(seconds);
+    hook.frameTimes.push(performance.now() - began);
+    if (hook.frameTimes.length > 600) hook.frameTimes.shift();
+    hook.frames++;
+    if (hook.frames === 2 && level) program._lumora_start_level(level);
+    if (hook.firstFrameMs === null && picturesPending === 0 && hook.frames > 1)
+      hook.firstFrameMs = performance.now();
+    requestAnimationFrame(frame);
+  }
+  requestAnimationFrame(frame);
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    const register = () =>
+      navigator.serviceWorker.register("sw.js").catch((e) => log(2, `offline cache: ${e}`));
+    if (document.readyState === "complete") register();
+    else window.addEventListener("load", register);
+  }
+}
+
+start().catch((e) => {
+  const box = document.getElementById("failed");
+  box.textContent = `The game could not start: ${e}`;
+  box.style.display = "block";
+  console.error(e);
+});

@@ -1,0 +1,188 @@
+// The web build played in a real headless chromium on a phone's viewport.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import {
+  PHONE, ROOT, findPair, launch, open, pixels, serve, state, tapButton, tapCell, until,
+} from "./browser.mjs";
+
+const SHOTS = process.env.LUMORA_WEB_SHOTS || path.join(ROOT, "build/web/shots");
+const CLI = process.env.LUMORA_CLI || path.join(ROOT, "build/debug/apps/cli/lumora-cli");
+const BAR = [10, 12, 26];
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function phonePage() {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  return { context, page, errors };
+}
+
+const near = (a, b, tolerance = 6) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= tolerance);
+
+test("a level on a phone: drawn, played by touch, kept across a reload", async () => {
+  const { context, page, errors } = await phonePage();
+  await open(page, `${server.url}?seed=7`);
+  assert.equal((await state(page)).page, "home");
+
+  // The 9:16 view is letterboxed in the phone's taller screen, the backdrop and the play
+  // button drawn inside it at the device's pixels.
+  await page.waitForTimeout(300);
+  fs.mkdirSync(SHOTS, { recursive: true });
+  const home = await page.screenshot();
+  await page.screenshot({ path: path.join(SHOTS, "home.png"), scale: "css" });
+  const play = (await page.evaluate(() => window.lumora.buttons()))
+    .find((b) => b.name === "ButtonHomePlayClick");
+  assert.ok(play, "the home page has a play button");
+  const viewTop = (915 - (412 * 16) / 9) / 2;
+  const [bar, backdrop, button, barBelow] = await pixels(page, home, [
+    [206, viewTop / 2], [206, viewTop + 40], [play.x + play.w / 2, play.y + play.h * 0.3],
+    [206, 915 - viewTop / 2]], PHONE.deviceScaleFactor);
+  assert.ok(near(bar, BAR) && near(barBelow, BAR), `bars ${bar} ${barBelow}`);
+  assert.ok(!near(backdrop, BAR, 12), `the backdrop is drawn: ${backdrop}`);
+  assert.ok(button[0] > 200 && button[1] > 100 && button[1] < 200 && button[2] < 110,
+    `the play button is orange: ${button}`);
+  assert.equal(await page.evaluate(() => document.getElementById("game").width), 1082);
+
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
+  // The page's sound runs once the player has touched it. (Whether it waited for the touch is
+  // not seen here: the test's own calls into the page count as gestures.)
+  await page.waitForFunction(() => window.lumora.sound() === "running", null, { timeout: 5000 });
+  // The panel takes taps once it has popped in: a player taps again.
+  let before = null;
+  for (let tries = 0; tries < 10 && !before; tries++) {
+    await tapButton(page, "buttonClose");
+    before = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level", 500)
+      .catch(() => null);
+  }
+  assert.ok(before, "the tutorial closes and the level plays");
+
+  const pair = findPair(before.board);
+  assert.ok(pair, "the board has a pair that joins");
+  await tapCell(page, pair[0]);
+  await until(page, (s) => s.selected !== null, "the first tile to be picked");
+  await page.screenshot({ path: path.join(SHOTS, "level.png"), scale: "css" });
+  await tapCell(page, pair[1]);
+  const matched = await until(page, (s) => s.board[pair[0][0]][pair[0][1]] === -1 &&
+      s.board[pair[1][0]][pair[1][1]] === -1, "both tiles to leave");
+  assert.equal(matched.numItem, before.numItem - 2);
+  assert.ok(matched.score > before.score, "the match scores");
+  for (let r = 0; r < before.rows; r++) {
+    for (let c = 0; c < before.cols; c++) {
+      const joined = pair.some(([pr, pc]) => pr === r && pc === c);
+      assert.equal(matched.board[r][c], joined ? -1 : before.board[r][c], `cell ${r} ${c}`);
+    }
+  }
+
+  // Closing the tab goes through pagehide, which pauses (saving the level) and flushes.
+  await page.reload();
+  await page.waitForFunction(() => window.lumora && window.lumora.firstFrameMs !== null);
+  assert.equal((await state(page)).page, "home");
+  await tapButton(page, "ButtonHomeContinueClick");
+  const again = await until(page, (s) => s.page === "game" && s.isPlaying, "the continued level");
+  assert.deepEqual(again.board, matched.board);
+  assert.equal(again.score, matched.score);
+  assert.equal(again.level, matched.level);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// One command line to the native driver and its answer.
+function driverAnswers(lines) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), "lumora-web-driver-"));
+  return new Promise((resolve, reject) => {
+    const cli = spawn(CLI, ["--data-dir", data, "--seed", "7"], { stdio: ["pipe", "pipe", "ignore"] });
+    let out = "";
+    cli.stdout.on("data", (c) => { out += c; });
+    cli.on("error", reject);
+    cli.on("exit", (code) => {
+      fs.rmSync(data, { recursive: true, force: true });
+      if (code !== 0) reject(new Error(`lumora-cli exited with ${code}`));
+      else resolve(out.trim().split("\n").map((l) => JSON.parse(l)));
+    });
+    cli.stdin.end(lines.join("\n") + "\nquit\n");
+  });
+}
+
+test("the page deals the driver's board for the same seed", { skip: !fs.existsSync(CLI) && `no ${CLI}` }, async () => {
+  const answers = await driverAnswers(["click ButtonHomePlayClick", "wait 0.5", "state"]);
+  const driver = answers[2];
+  assert.equal(driver.ok, true);
+  const { context, page } = await phonePage();
+  await open(page, `${server.url}?seed=7`);
+  await tapButton(page, "ButtonHomePlayClick");
+  const web = await until(page, (s) => s.page === "game" && s.numItem > 0, "a dealt board");
+  assert.deepEqual(Object.keys(web).sort(), Object.keys(driver).filter((k) => k !== "ok").sort());
+  assert.ok(driver.numItem > 0);
+  assert.deepEqual(web.board, driver.board);
+  assert.equal(web.level, driver.level);
+  await context.close();
+});
+
+test("a page that cannot store plays on in memory and says so once", async () => {
+  const { context, page, errors } = await phonePage();
+  await context.addInitScript(() => {
+    const refuse = () => { throw new DOMException("quota", "QuotaExceededError"); };
+    Storage.prototype.setItem = refuse;
+  });
+  await open(page, `${server.url}?seed=3`);
+  await page.waitForFunction(() => document.getElementById("notice").style.display === "block");
+  assert.match(await page.textContent("#notice"), /will not be kept/);
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (s) => s.page === "game" && s.numItem > 0, "a level");
+  const log = await page.evaluate(() => window.lumora.log());
+  assert.equal(log.filter((l) => l.includes("kept in memory")).length, 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a store that does not parse is set aside and the game starts afresh", async () => {
+  const { context, page } = await phonePage();
+  await page.goto(`${server.url}manifest.webmanifest`);
+  await page.evaluate(() => localStorage.setItem("lumora.prefs", "{not a store"));
+  await open(page, `${server.url}?seed=3`);
+  assert.equal(await page.evaluate(() => localStorage.getItem("lumora.prefs.corrupt-1")), "{not a store");
+  const log = await page.evaluate(() => window.lumora.log());
+  assert.ok(log.some((l) => l.includes("moved it to lumora.prefs.corrupt-1")), log.join("\n"));
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (s) => s.page === "game", "a level");
+  await context.close();
+});
+
+test("after one visit the game starts and plays offline", async () => {
+  const { context, page, errors } = await phonePage();
+  const missing = [];
+  page.on("console", (m) => { if (m.text().includes("cannot load")) missing.push(m.text()); });
+  await open(page, `${server.url}?seed=5`);
+  // The service worker has cached every file of the build once it is active.
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    while (registration.active.state !== "activated") await new Promise((r) => setTimeout(r, 50));
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.lumora && window.lumora.firstFrameMs !== null, null,
+    { timeout: 20000 });
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (x) => x.page === "game" && x.numItem > 0, "a level offline");
+  // The board's pictures, first drawn now, come from the cache too.
+  await page.waitForTimeout(500);
+  assert.deepEqual(missing, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

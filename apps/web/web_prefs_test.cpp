@@ -1,0 +1,146 @@
+#include "web_prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/log.h"
+
+namespace lumora::web {
+namespace {
+
+// The page's storage as a map, which can be switched off or filled up.
+class MapStorage : public TextStorage {
+  public:
+    bool Available() override { return available; }
+    std::optional<std::string> Get(const std::string& key) override {
+        if (!available) return std::nullopt;
+        auto it = texts.find(key);
+        if (it == texts.end()) return std::nullopt;
+        return it->second;
+    }
+    bool Set(const std::string& key, const std::string& text) override {
+        if (!available || full) return false;
+        texts[key] = text;
+        return true;
+    }
+    void Remove(const std::string& key) override { texts.erase(key); }
+
+    std::map<std::string, std::string> texts;
+    bool available = true;
+    bool full = false;
+};
+
+struct Opened {
+    std::unique_ptr<engine::PrefsStore> store;
+    int notices = 0;
+};
+
+std::unique_ptr<Opened> Open(const std::shared_ptr<MapStorage>& storage) {
+    auto opened = std::make_unique<Opened>();
+    Opened* raw = opened.get();
+    opened->store = std::make_unique<engine::PrefsStore>(
+        MakeWebPrefsBackend(storage, [raw](const std::string&) { ++raw->notices; }));
+    return opened;
+}
+
+TEST(WebPrefs, WhatOnePageFlushesTheNextPageReads) {
+    auto storage = std::make_shared<MapStorage>();
+    {
+        auto page = Open(storage);
+        page->store->SetInt("Level", 12);
+        page->store->SetFloat("Volume", 0.1f);
+        page->store->SetString("Save", "{\"board\":[1,-1]}\n\xe2\x9c\x93 \"quoted\"");
+        page->store->SetInt("Gone", 3);
+        page->store->Flush();
+        page->store->DeleteKey("Gone");
+        page->store->SetInt("Level", -2147483647 - 1);
+        page->store->Flush();
+        // Not flushed: lost, as on a crash.
+        page->store->SetInt("Late", 1);
+    }
+    auto next = Open(storage);
+    EXPECT_EQ(next->store->GetInt("Level"), -2147483647 - 1);
+    EXPECT_EQ(next->store->GetFloat("Volume"), 0.1f);
+    EXPECT_EQ(next->store->GetString("Save"), "{\"board\":[1,-1]}\n\xe2\x9c\x93 \"quoted\"");
+    EXPECT_FALSE(next->store->HasKey("Gone"));
+    EXPECT_FALSE(next->store->HasKey("Late"));
+    EXPECT_EQ(next->notices, 0);
+}
+
+TEST(WebPrefs, AStoreThatDoesNotParseIsSetAsideAndTheGameStartsEmpty) {
+    const char* broken[] = {
+        "not json at all",
+        "[1, 2]",
+        "{\"Level\": 3}",
+        "{\"Level\": {\"int\": 1.5}}",
+        "{\"Level\": {\"int\": 4294967296}}",
+        "{\"Level\": {\"int\": 1, \"float\": 2}}",
+        "{\"Level\": {\"bool\": true}}",
+        "{\"Level\": {\"int\": 1}",
+    };
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        auto storage = std::make_shared<MapStorage>();
+        storage->texts[kPrefsKey] = text;
+        // An earlier broken store is kept too.
+        storage->texts["lumora.prefs.corrupt-1"] = "older";
+        auto page = Open(storage);
+        EXPECT_FALSE(page->store->HasKey("Level"));
+        EXPECT_EQ(storage->texts["lumora.prefs.corrupt-1"], "older");
+        EXPECT_EQ(storage->texts["lumora.prefs.corrupt-2"], text);
+        EXPECT_EQ(storage->texts.count(kPrefsKey), 0u);
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "lumora.prefs.corrupt-2"));
+        // The fresh store saves as usual.
+        page->store->SetInt("Level", 2);
+        page->store->Flush();
+        EXPECT_EQ(Open(storage)->store->GetInt("Level"), 2);
+    }
+}
+
+TEST(WebPrefs, WithoutStorageTheSessionPlaysInMemoryAfterOneNotice) {
+    auto storage = std::make_shared<MapStorage>();
+    storage->available = false;
+    auto page = Open(storage);
+    for (int i = 1; i <= 3; ++i) {
+        page->store->SetInt("Level", i);
+        page->store->Flush();
+    }
+    EXPECT_EQ(page->notices, 1);
+    EXPECT_EQ(page->store->GetInt("Level"), 3);
+    EXPECT_FALSE(page->store->HasUnflushedChanges());
+    EXPECT_TRUE(storage->texts.empty());
+}
+
+TEST(WebPrefs, AFullStorageKeepsTheSessionInMemoryAndSavesAllOnceThereIsRoom) {
+    auto storage = std::make_shared<MapStorage>();
+    auto page = Open(storage);
+    page->store->SetInt("Level", 1);
+    page->store->Flush();
+    storage->full = true;
+    page->store->SetInt("Level", 2);
+    page->store->SetString("Save", "board");
+    page->store->Flush();
+    page->store->SetInt("Score", 40);
+    page->store->Flush();
+    EXPECT_EQ(page->notices, 1);
+    EXPECT_EQ(Open(storage)->store->GetInt("Level"), 1);
+
+    storage->full = false;
+    page->store->SetInt("Score", 50);
+    page->store->Flush();
+    auto next = Open(storage);
+    EXPECT_EQ(next->store->GetInt("Level"), 2);
+    EXPECT_EQ(next->store->GetString("Save"), "board");
+    EXPECT_EQ(next->store->GetInt("Score"), 50);
+
+    // Full again later in the session: the player has been told already.
+    storage->full = true;
+    page->store->SetInt("Score", 60);
+    page->store->Flush();
+    EXPECT_EQ(page->store->GetInt("Score"), 60);
+    EXPECT_EQ(page->notices, 1);
+}
+
+}  // namespace
+}  // namespace lumora::web
