@@ -26,6 +26,7 @@
 #include "presentation/templates.h"
 #include "scene/asset_source.h"
 #include "scene/game_session.h"
+#include "scene/game_state.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
@@ -269,11 +270,6 @@ class ListedAssets : public AssetSource {
     json _list;
 };
 
-json CellJson(const engine::Handle<Item>& tile) {
-    if (!tile) return nullptr;
-    return json::array({tile->P.Row, tile->P.Col});
-}
-
 struct Page {
     std::unique_ptr<GameSession> session;
     PageCanvas canvas;
@@ -297,43 +293,7 @@ engine::Engine& E() {
 
 // The same fields as the headless driver's `state`, so a test reads both alike.
 json StateJson() {
-    engine::Engine& e = E();
-    ManagerController& mc = ThePage().session->Controller();
-    json s = json::object();
-    const PagePase* page = PageManager::Instance ? PageManager::Instance->CurrentPage() : nullptr;
-    s["page"] = page == nullptr                                                         ? "none"
-                : page == static_cast<PagePase*>(PageManager::Instance->HomePage.Get()) ? "home"
-                                                                                        : "game";
-    s["overlay"] = GamePage::Instance && GamePage::Instance->GameBoard
-                       ? GamePage::Instance->GameBoard->ShownContent()
-                       : "none";
-    s["popup"] = nullptr;
-    s["level"] = mc.Level();
-    s["score"] = ManagerController::Score();
-    s["highScore"] = ManagerController::HighScore;
-    s["curTime"] = mc.CurTime();
-    s["maxTime"] = mc.MaxTime();
-    s["numSearch"] = mc.NumSearch();
-    s["numRandom"] = mc.NumRandom();
-    s["numItem"] = mc.NumItem;
-    s["isPlaying"] = mc.IsPlaying();
-    s["isPlay"] = mc.IsPlay;
-    s["rows"] = mc.Items.Rows();
-    s["cols"] = mc.Items.Cols();
-    json board = json::array();
-    for (int r = 0; r < mc.Items.Rows(); ++r) {
-        json row = json::array();
-        for (int c = 0; c < mc.Items.Cols(); ++c)
-            row.push_back(mc.Items(r, c) ? mc.Items(r, c)->Loai : -1);
-        board.push_back(std::move(row));
-    }
-    s["board"] = std::move(board);
-    s["selected"] = CellJson(mc.SelectedItem1);
-    s["hint"] = mc.Hint1 && mc.Hint2 && mc.IsSuggestion
-                    ? json::array({CellJson(mc.Hint1), CellJson(mc.Hint2)})
-                    : json(nullptr);
-    s["cameraSize"] = e.MainCamera() ? e.MainCamera()->OrthographicSize() : 0.0f;
-    return s;
+    return GameStateJson(*ThePage().session);
 }
 
 const char* Answer(const json& value) {
