@@ -38,6 +38,7 @@ ScriptedPlatform MakeScriptedPlatform(engine::MainThreadPoster post, std::string
     PlatformServices& s = p.services;
     p.remoteConfig = Install(s.remoteConfig, std::make_unique<ScriptedRemoteConfig>(post));
     p.downloads = Install(s.downloads, std::make_unique<ScriptedDownloads>(post));
+    p.imageDecoder = Install(s.imageDecoder, std::make_unique<ScriptedImageDecoder>());
     p.analytics = Install(s.analytics, std::make_unique<ScriptedAnalytics>());
     p.ads = Install(s.ads, std::make_unique<ScriptedAdSdk>(post));
     p.videoNetwork = Install(s.videoNetwork, std::make_unique<ScriptedVideoNetwork>(post));

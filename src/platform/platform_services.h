@@ -21,6 +21,7 @@
 #include "platform/calendar_clock.h"
 #include "platform/device.h"
 #include "platform/downloads.h"
+#include "platform/image_decoder.h"
 #include "platform/intents.h"
 #include "platform/notifications.h"
 #include "platform/remote_config_source.h"
@@ -44,6 +45,7 @@ class ScriptedVideoNetwork;
 struct PlatformServices {
     std::unique_ptr<RemoteConfigSource> remoteConfig;
     std::unique_ptr<Downloads> downloads;
+    std::unique_ptr<ImageDecoder> imageDecoder;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<AdSdk> ads;
     std::unique_ptr<VideoNetwork> videoNetwork;
@@ -69,6 +71,7 @@ struct ScriptedPlatform {
     PlatformServices services;
     ScriptedRemoteConfig* remoteConfig = nullptr;
     ScriptedDownloads* downloads = nullptr;
+    ScriptedImageDecoder* imageDecoder = nullptr;
     ScriptedAnalytics* analytics = nullptr;
     ScriptedAdSdk* ads = nullptr;
     ScriptedVideoNetwork* videoNetwork = nullptr;
