@@ -45,6 +45,7 @@ ScriptedPlatform MakeScriptedPlatform(engine::MainThreadPoster post, std::string
     p.clock = Install(s.clock, std::make_unique<ScriptedCalendarClock>());
     p.notifications = Install(s.notifications, std::make_unique<ScriptedNotifications>(*p.clock));
     p.intents = Install(s.intents, std::make_unique<ScriptedIntents>());
+    p.screenCapture = Install(s.screenCapture, std::make_unique<ScriptedScreenCapture>());
     p.installedApps = Install(s.installedApps, std::make_unique<ScriptedInstalledApps>());
     p.network = Install(s.network, std::make_unique<ScriptedNetwork>(Reachability::Lan));
     s.dataFolder = std::make_unique<FixedDataFolder>(std::move(dataFolder));

@@ -25,6 +25,7 @@
 #include "platform/intents.h"
 #include "platform/notifications.h"
 #include "platform/remote_config_source.h"
+#include "platform/screen_capture.h"
 #include "platform/social_sdk.h"
 #include "platform/video_network.h"
 
@@ -51,6 +52,7 @@ struct PlatformServices {
     std::unique_ptr<VideoNetwork> videoNetwork;
     std::unique_ptr<Notifications> notifications;
     std::unique_ptr<Intents> intents;
+    std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<InstalledApps> installedApps;
     std::unique_ptr<Network> network;
     std::unique_ptr<CalendarClock> clock;
@@ -77,6 +79,7 @@ struct ScriptedPlatform {
     ScriptedVideoNetwork* videoNetwork = nullptr;
     ScriptedNotifications* notifications = nullptr;
     ScriptedIntents* intents = nullptr;
+    ScriptedScreenCapture* screenCapture = nullptr;
     ScriptedInstalledApps* installedApps = nullptr;
     ScriptedNetwork* network = nullptr;
     ScriptedCalendarClock* clock = nullptr;
