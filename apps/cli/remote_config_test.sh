@@ -10,6 +10,8 @@ mkdir -p "$data"
 case $mode in
 file) source=$config ;;
 url)
+    # The log exists before the server starts: the background job may open it only later.
+    : >"$data/server.log"
     python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$(dirname "$config")" \
         >"$data/server.log" 2>&1 &
     server=$!
