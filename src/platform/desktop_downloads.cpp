@@ -29,7 +29,7 @@ void DesktopDownloads::Get(const std::string& address, std::size_t maxBytes, Cal
         // Refused here rather than on a worker, so a bad catalogue costs no thread time; the
         // fetch core would refuse it the same way.
         engine::Log::Warning(
-            engine::Str("Refused to fetch ", AddressForLog(address), ": only http and https"));
+            engine::Str("Refused to fetch ", SafeForLog(address), ": only http and https"));
         Deliver(id, {false, {}, "not an http or https address"});
         return;
     }

@@ -52,12 +52,12 @@ std::string SizeText(std::size_t bytes) {
                                                : engine::Str(bytes, " bytes");
 }
 
-std::string AddressForLog(std::string_view address) {
+std::string SafeForLog(std::string_view text) {
     constexpr std::size_t kShown = 200;
-    std::string out(address.substr(0, kShown));
+    std::string out(text.substr(0, kShown));
     for (char& c : out)
         if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
-    if (address.size() > kShown) out += "...";
+    if (text.size() > kShown) out += "...";
     return out;
 }
 
@@ -70,7 +70,7 @@ HttpBody HttpGet(const std::string& address, const HttpLimits& limits,
                  const std::atomic<bool>& cancel) {
     if (!IsWebAddress(address)) {
         engine::Log::Warning(
-            engine::Str("Refused to fetch ", AddressForLog(address), ": only http and https"));
+            engine::Str("Refused to fetch ", SafeForLog(address), ": only http and https"));
         return {false, {}, "not an http or https address"};
     }
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -99,8 +99,8 @@ HttpBody HttpGet(const std::string& address, const HttpLimits& limits,
         // Only a redirect can get here: the first address was checked above.
         char* target = nullptr;
         curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &target);
-        engine::Log::Warning(engine::Str("Refused to follow ", AddressForLog(address), " to ",
-                                         AddressForLog(target != nullptr ? target : "?"),
+        engine::Log::Warning(engine::Str("Refused to follow ", SafeForLog(address), " to ",
+                                         SafeForLog(target != nullptr ? target : "?"),
                                          ": only http and https"));
         return {false, {}, "redirected to an address that is not http or https"};
     }

@@ -30,9 +30,9 @@ struct HttpBody {
 // "4 MiB" for whole mebibytes, else "N bytes".
 std::string SizeText(std::size_t bytes);
 
-// An address as a log line may show it: at most 200 characters, control characters as '?', so
-// remote data cannot forge or flood log lines.
-std::string AddressForLog(std::string_view address);
+// Outside text (an address, a package name) as a log line may show it: at most 200 characters,
+// control characters as '?', so remote data cannot forge or flood log lines.
+std::string SafeForLog(std::string_view text);
 
 // libcurl's global set-up, which is not thread-safe: call on the main thread before the first
 // fetch. Later calls do nothing.
