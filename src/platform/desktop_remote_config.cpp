@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "platform/desktop_files.h"
 #include "platform/desktop_http_fetch.h"
 
 namespace platform {
@@ -197,20 +198,11 @@ void DesktopRemoteConfig::SaveActivation() const {
     doc["source"] = _source;
     doc["fetchedAt"] = _lastFetchUnix;
     doc["values"] = std::move(values);
-    const std::filesystem::path path = std::filesystem::path(_dataFolder) / kFileName;
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
-        out.flush();
-        if (!out) {
-            engine::Log::Error(engine::Str("Cannot write ", temp.string()));
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) engine::Log::Error(engine::Str("Cannot replace ", path.string(), ": ", ec.message()));
+    const std::string path = (std::filesystem::path(_dataFolder) / kFileName).string();
+    std::string error;
+    if (!WriteFileAtomically(path, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n",
+                             error))
+        engine::Log::Error(error);
 }
 
 }  // namespace platform
