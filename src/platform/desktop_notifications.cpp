@@ -116,6 +116,15 @@ std::vector<ScheduledReminder> ReadReminders(const std::string& dataFolder, std:
     return SoonestFirst(std::move(reminders));
 }
 
+std::vector<ScheduledReminder> StillAhead(const std::vector<ScheduledReminder>& reminders,
+                                          const LocalDateTime& now) {
+    const std::int64_t minute = SecondsSinceEpoch(ToMinute(now));
+    std::vector<ScheduledReminder> ahead;
+    for (const ScheduledReminder& r : reminders)
+        if (SecondsSinceEpoch(r.due) >= minute) ahead.push_back(r);
+    return ahead;
+}
+
 std::string ListReminders(const std::vector<ScheduledReminder>& reminders) {
     if (reminders.empty()) return "No reminders pending.\n";
     std::ostringstream out;

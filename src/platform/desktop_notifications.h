@@ -40,6 +40,9 @@ int RunCommand(const std::vector<std::string>& argv);
 // The reminders kept in `dataFolder`, soonest first (equal times in scheduling order); empty
 // with `error` set when the file is unreadable, empty and no error when there is none.
 std::vector<ScheduledReminder> ReadReminders(const std::string& dataFolder, std::string& error);
+// The reminders due at `now`'s minute or later: those not yet shown.
+std::vector<ScheduledReminder> StillAhead(const std::vector<ScheduledReminder>& reminders,
+                                          const LocalDateTime& now);
 // What `lumora --reminders` prints: one line each, soonest first, or a line saying there are none.
 std::string ListReminders(const std::vector<ScheduledReminder>& reminders);
 

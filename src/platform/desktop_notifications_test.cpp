@@ -154,7 +154,14 @@ TEST_F(DesktopNotificationsTest, ADamagedFileIsReportedAndStartsAnEmptySchedule)
     }
 }
 
-TEST(DesktopRemindersListTest, SoonestFirstOneLineEach) {
+TEST(DesktopRemindersListTest, OnlyRemindersNotYetShownArePendingAndTheyListSoonestFirst) {
+    const std::vector<ScheduledReminder> kept = {{1, {2024, 1, 1, 11, 59, 0}, "T", "shown"},
+                                                 {2, {2024, 1, 1, 12, 0, 0}, "T", "this minute"},
+                                                 {3, {2024, 1, 2, 12, 0, 0}, "T", "tomorrow"}};
+    std::vector<int> ids;
+    for (const ScheduledReminder& r : StillAhead(kept, {2024, 1, 1, 12, 0, 45}))
+        ids.push_back(r.id);
+    EXPECT_EQ(ids, (std::vector<int>{2, 3}));
     EXPECT_EQ(ListReminders({}), "No reminders pending.\n");
     EXPECT_EQ(ListReminders({{5, {2024, 1, 4, 12, 0, 0}, "T", "later"},
                              {6, {2024, 1, 2, 9, 30, 0}, "T", "two\nlines"}}),
