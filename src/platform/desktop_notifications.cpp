@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxFileBytes = 1u << 20;
+constexpr int kCommandSeconds = 10;
 
 std::string FilePath(const std::string& dataFolder) {
     return (std::filesystem::path(dataFolder) / DesktopNotifications::kFileName).string();
@@ -67,6 +70,10 @@ LocalDateTime ToMinute(LocalDateTime t) {
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& argv) {
+    return RunCommandWithin(argv, std::chrono::seconds(kCommandSeconds));
+}
+
+int RunCommandWithin(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
     if (argv.empty()) return 127;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -81,9 +88,20 @@ int RunCommand(const std::vector<std::string>& argv) {
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return 127;
+    // A command stuck on an unanswering session bus must not hold the game's exit.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
+    for (int waited = 0;; waited += 10) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        if (waited >= limit.count()) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return -1;
+        }
+        ::usleep(10 * 1000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -11,6 +11,7 @@
 // the argument lists without starting anything.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -33,9 +34,11 @@ struct ScheduledReminder {
 };
 
 // Runs argv[0] (looked up on PATH) with the arguments, its output thrown away, and waits; the
-// exit status, 127 when it could not be started, -1 when it did not exit normally.
+// exit status, 127 when it could not be started, -1 when it did not exit normally or was
+// killed for taking longer than `limit` (10 s unless told).
 using CommandRunner = std::function<int(const std::vector<std::string>& argv)>;
 int RunCommand(const std::vector<std::string>& argv);
+int RunCommandWithin(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
 
 // The reminders kept in `dataFolder`, soonest first (equal times in scheduling order); empty
 // with `error` set when the file is unreadable, empty and no error when there is none.

@@ -187,6 +187,8 @@ TEST(RunCommandTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
         SCOPED_TRACE(c.argv[0] + (c.argv.size() > 1 ? " " + c.argv[1] : ""));
         EXPECT_EQ(RunCommand(c.argv), c.status);
     }
+    // A command that does not end in time is killed rather than waited for.
+    EXPECT_EQ(RunCommandWithin({"sleep", "30"}, std::chrono::milliseconds(100)), -1);
 }
 
 }  // namespace
