@@ -6,6 +6,7 @@
 // before it becomes part of a path.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,21 @@ class DesktopInstalledApps : public InstalledApps {
 
   private:
     std::vector<std::string> _folders;
+};
+
+// Installed when either check says so: the headless driver's scripted packages (--installed)
+// beside the machine's own entries.
+class EitherInstalledApps : public InstalledApps {
+  public:
+    EitherInstalledApps(std::unique_ptr<InstalledApps> first, std::unique_ptr<InstalledApps> second)
+        : _first(std::move(first)), _second(std::move(second)) {}
+    bool IsInstalled(const std::string& packageName) const override {
+        return _first->IsInstalled(packageName) || _second->IsInstalled(packageName);
+    }
+
+  private:
+    std::unique_ptr<InstalledApps> _first;
+    std::unique_ptr<InstalledApps> _second;
 };
 
 }  // namespace platform

@@ -81,6 +81,18 @@ TEST_F(DesktopInstalledAppsTreeTest, AnAppIsInstalledWhenItsEntryIsInOneOfTheFol
     EXPECT_TRUE(apps.IsInstalled("new.app"));
 }
 
+TEST_F(DesktopInstalledAppsTreeTest, EitherCheckCanSayAnAppIsInstalled) {
+    const std::string home = (root / "home").string();
+    auto scripted = std::make_unique<ScriptedInstalledApps>();
+    scripted->SetInstalled("org.example.Scripted", true);
+    const EitherInstalledApps apps(std::move(scripted),
+                                   std::make_unique<DesktopInstalledApps>(
+                                       DesktopEntryFolders(home.c_str(), "/none", nullptr)));
+    EXPECT_TRUE(apps.IsInstalled("org.example.Scripted"));
+    EXPECT_TRUE(apps.IsInstalled("org.example.Home"));
+    EXPECT_FALSE(apps.IsInstalled("org.example.Neither"));
+}
+
 TEST_F(DesktopInstalledAppsTreeTest, ANameThatIsNoPackageNameIsNeverLookedUp) {
     const std::string home = (root / "home").string();
     const DesktopInstalledApps apps(DesktopEntryFolders(home.c_str(), "/nonexistent", nullptr));
