@@ -35,6 +35,9 @@
 #include "settings/context.h"
 #include "settings/remote_config_controller.h"
 #ifdef LUMORA_DESKTOP_PLATFORM
+#include "platform/desktop_downloads.h"
+#include "platform/desktop_image_decoder.h"
+#include "platform/desktop_installed_apps.h"
 #include "platform/desktop_remote_config.h"
 #endif
 
@@ -356,6 +359,17 @@ void Driver::StartRun() {
         _scripted->remoteConfig = nullptr;
         services.remoteConfig = std::make_unique<platform::DesktopRemoteConfig>(
             post, _options.dataDir, _options.remoteConfig);
+        // So are downloads and the picture check: a script serves its pictures from a server on
+        // 127.0.0.1. An app counts as installed when the script says so or the machine has its
+        // desktop entry (a script can point XDG_DATA_HOME and XDG_DATA_DIRS at a tree of its
+        // own). Opened addresses, shares and reminders stay recorded for `intents` and
+        // `notifications`.
+        _scripted->downloads = nullptr;
+        services.downloads = std::make_unique<platform::DesktopDownloads>(post);
+        _scripted->imageDecoder = nullptr;
+        services.imageDecoder = std::make_unique<platform::DesktopImageDecoder>();
+        services.installedApps = std::make_unique<platform::EitherInstalledApps>(
+            std::move(services.installedApps), std::make_unique<platform::DesktopInstalledApps>());
 #else
         if (!_options.remoteConfig.empty())
             engine::Log::Warning("This build has no remote configuration reader: " +

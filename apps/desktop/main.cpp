@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         std::cout << lumora::desktop::VersionText();
         return 0;
     }
+    if (parsed.options.reminders) return lumora::desktop::PrintReminders(parsed.options);
     lumora::desktop::SdlApp app(std::move(parsed.options), started);
     return app.Run();
 }

@@ -68,6 +68,7 @@ const std::vector<Rule>& Rules() {
         Flag("--help", &Options::help),
         Flag("--version", &Options::version),
         Flag("--fullscreen", &Options::fullscreen),
+        Flag("--reminders", &Options::reminders),
         Text("--data-dir", &Options::dataDir),
         Text("--assets", &Options::assetsDir),
         Text("--remote-config", &Options::remoteConfig),
@@ -171,6 +172,7 @@ std::string HelpText() {
            "Options:\n"
            "  --help                   show this help and exit\n"
            "  --version                show the version and exit\n"
+           "  --reminders              list the pending reminders, soonest first, and exit\n"
            "  --data-dir DIR           keep preferences and the log in DIR\n"
            "                           (default: $XDG_DATA_HOME/lumora or ~/.local/share/lumora)\n"
            "  --assets DIR             load art and sounds from DIR\n"

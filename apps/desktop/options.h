@@ -13,6 +13,8 @@ namespace lumora::desktop {
 struct Options {
     bool help = false;
     bool version = false;
+    // List the pending reminders kept in the data directory and exit.
+    bool reminders = false;
     // Empty: the default data directory (see ResolveDataDir).
     std::string dataDir;
     std::optional<std::uint64_t> seed;

@@ -111,7 +111,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
     const std::string help = HelpText();
     for (const char* name :
          {"--help", "--version", "--data-dir", "--seed", "--window", "--fullscreen",
-          "--remote-config", "--level", "--screenshot", "--frames", "--assets"}) {
+          "--remote-config", "--level", "--screenshot", "--frames", "--assets", "--reminders"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
         EXPECT_TRUE(ParseOptions({name, "1x1"}).error.find("unknown") == std::string::npos) << name;
     }

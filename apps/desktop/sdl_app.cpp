@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -13,13 +14,20 @@
 
 #include "desktop/asset_loader.h"
 #include "desktop/sdl_audio.h"
+#include "desktop/sdl_intents.h"
 #include "desktop/sdl_renderer.h"
+#include "desktop/sdl_screen_capture.h"
+#include "desktop/sdl_toast.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/sqlite_prefs_backend.h"
 #include "platform/desktop_analytics.h"
+#include "platform/desktop_downloads.h"
+#include "platform/desktop_image_decoder.h"
+#include "platform/desktop_installed_apps.h"
 #include "platform/desktop_network.h"
+#include "platform/desktop_notifications.h"
 #include "platform/desktop_remote_config.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
@@ -62,8 +70,26 @@ std::string DefaultFontFile() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
+int PrintReminders(const Options& options) {
+    const std::string dataDir =
+        ResolveDataDir(options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string error;
+    const std::vector<platform::ScheduledReminder> kept = platform::ReadReminders(dataDir, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "lumora: %s\n", error.c_str());
+        return 1;
+    }
+    const platform::SystemCalendarClock clock;
+    const std::string list = platform::ListReminders(platform::StillAhead(kept, clock.Now()));
+    std::fputs(list.c_str(), stdout);
+    return 0;
+}
+
 SdlApp::SdlApp(Options options, TimePoint started)
-    : _options(std::move(options)), _started(started), _offscreen(!_options.screenshot.empty()) {}
+    : _options(std::move(options)),
+      _started(started),
+      _offscreen(!_options.screenshot.empty()),
+      _toast(std::make_unique<SdlToast>(DefaultFontFile())) {}
 
 SdlApp::~SdlApp() {
     // The renderer's textures and the engine's sounds go before the SDL objects they live in.
@@ -172,9 +198,9 @@ void SdlApp::Layout() {
 }
 
 platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster post,
-                                                       const std::string& dataDir) const {
-    // The ads, reminders and the rest stay scripted until their desktop forms land; the remote
-    // configuration, analytics and reachability are the machine's own.
+                                                       const std::string& dataDir) {
+    // The ads stay scripted until their desktop forms land; everything else is the machine's
+    // own. Services that read another (the reminders read the clock) come after it.
     platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(post, _dataDir);
     platform::PlatformServices services = std::move(scripted.services);
     services.remoteConfig =
@@ -186,7 +212,38 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
         scripted.network->Set(_options.network == "lan"       ? platform::Reachability::Lan
                               : _options.network == "carrier" ? platform::Reachability::Carrier
                                                               : platform::Reachability::None);
+    services.downloads = std::make_unique<platform::DesktopDownloads>(post);
+    services.imageDecoder = std::make_unique<platform::DesktopImageDecoder>();
+    services.installedApps = std::make_unique<platform::DesktopInstalledApps>();
+    services.clock = std::make_unique<platform::SystemCalendarClock>();
+    services.notifications =
+        std::make_unique<platform::DesktopNotifications>(dataDir, *services.clock);
+    services.intents = std::make_unique<SdlIntents>(SdlSystem([this](const std::string& notice) {
+        _toast->Show(notice);
+        _redraw = true;
+    }));
+    services.screenCapture =
+        std::make_unique<SdlScreenCapture>([this](const std::string& pngPath, std::string& error) {
+            return CaptureFrame(pngPath, error);
+        });
     return services;
+}
+
+bool SdlApp::CaptureFrame(const std::string& pngPath, std::string& error) {
+    if (_renderer == nullptr || _engine == nullptr) {
+        error = "nothing is drawn yet";
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(_sdlRenderer, &w, &h) != 0) {
+        error = std::string("cannot read the output size: ") + SDL_GetError();
+        return false;
+    }
+    const bool written = CaptureDrawing(
+        _sdlRenderer, w, h, _view, [this] { _renderer->Draw(*_engine, _view); }, pngPath, error);
+    if (written) Log::Info("Frame captured to " + pngPath);
+    return written;
 }
 
 int SdlApp::Run() {
@@ -315,12 +372,18 @@ void SdlApp::OpenSound() {
 void SdlApp::DrawFrame() {
     if (_offscreen) {
         _renderer->Draw(*_engine, _view);
+        _toast->Draw(_sdlRenderer, _view);
         SDL_RenderFlush(_sdlRenderer);
         return;
     }
+    // A notice on screen is drawn every frame it shows, and once more when it goes.
+    const bool toast = _toast->Visible();
+    if (toast || _toastOnScreen) _redraw = true;
+    _toastOnScreen = toast;
     const std::uint64_t signature = _renderer->Measure(*_engine, _view);
     if (!_redraw && _shown && *_shown == signature) return;
     _renderer->Draw(*_engine, _view);
+    _toast->Draw(_sdlRenderer, _view);
     SDL_RenderPresent(_sdlRenderer);
     _shown = signature;
     _redraw = false;

@@ -33,11 +33,16 @@ class GameSession;
 namespace lumora::desktop {
 
 class SdlRenderer;
+class SdlToast;
 
 // The assets folder the build points at.
 std::string DefaultAssetsDir();
 // The label font (DejaVu Sans Bold from fonts-dejavu-core).
 std::string DefaultFontFile();
+
+// `lumora --reminders`: prints the reminders kept in the data directory that are still to
+// come, soonest first; 0, or 1 when the file cannot be read.
+int PrintReminders(const Options& options);
 
 class SdlApp {
   public:
@@ -56,7 +61,9 @@ class SdlApp {
   private:
     // The run's outside services; `dataDir` is empty when the data directory is not usable.
     platform::PlatformServices MakeDesktopPlatform(engine::MainThreadPoster post,
-                                                   const std::string& dataDir) const;
+                                                   const std::string& dataDir);
+    // The frame as the window shows it, without the notice, to `pngPath`.
+    bool CaptureFrame(const std::string& pngPath, std::string& error);
     enum PointerPhase { kDown, kMove, kUp };
 
     bool OpenDataDir();
@@ -90,6 +97,8 @@ class SdlApp {
     std::unique_ptr<GameSession> _session;
     engine::Engine* _engine = nullptr;  // the session's
     std::unique_ptr<SdlRenderer> _renderer;
+    std::unique_ptr<SdlToast> _toast;
+    bool _toastOnScreen = false;
 
     bool _running = true;
     bool _paused = false;

@@ -19,15 +19,17 @@
 #include <vector>
 
 #include "engine/main_thread_queue.h"
+#include "platform/desktop_http_fetch.h"
 #include "platform/remote_config_source.h"
 
 namespace platform {
 
-struct RemoteFetchLimits {
-    long connectTimeoutMs = 5000;
-    long totalTimeoutMs = 15000;
-    std::size_t maxBytes = std::size_t{1} << 20;
-    long maxRedirects = 3;
+// A configuration is small and needed early: a shorter wait and a smaller cap than a picture's.
+struct RemoteFetchLimits : HttpLimits {
+    RemoteFetchLimits() {
+        totalTimeoutMs = 15000;
+        maxBytes = std::size_t{1} << 20;
+    }
 };
 
 using RemoteValues = std::vector<std::pair<std::string, RemoteValue>>;

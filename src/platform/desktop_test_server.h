@@ -29,6 +29,9 @@ class TestHttpServer {
         std::string body;
         bool silent = false;  // accept, read, never answer
         std::string location;
+        // What Content-Length says: the body's size, nothing (the body ends when the connection
+        // closes), or more than is sent (a transfer cut short).
+        enum class Length { Exact, None, Longer } length = Length::Exact;
     };
 
     TestHttpServer() {
@@ -85,8 +88,12 @@ class TestHttpServer {
             }
             std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n";
             if (!reply.location.empty()) out += "Location: " + reply.location + "\r\n";
-            out += "Content-Length: " + std::to_string(reply.body.size()) +
-                   "\r\nConnection: close\r\n\r\n" + reply.body;
+            if (reply.length != Reply::Length::None)
+                out += "Content-Length: " +
+                       std::to_string(reply.body.size() +
+                                      (reply.length == Reply::Length::Longer ? 100 : 0)) +
+                       "\r\n";
+            out += "Connection: close\r\n\r\n" + reply.body;
             for (std::size_t sent = 0; sent < out.size();) {
                 const ssize_t n = ::send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
