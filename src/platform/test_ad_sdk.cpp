@@ -64,6 +64,26 @@ const std::vector<TestCampaign>& TestCampaigns() {
     return campaigns;
 }
 
+std::shared_ptr<const engine::Sprite> TestAdPicture(const PictureLookup& pictures,
+                                                    const std::string& path) {
+    if (pictures)
+        if (auto found = pictures(path)) return found;
+    auto named = std::make_shared<engine::Sprite>();
+    named->name = path;
+    return named;
+}
+
+AdScreen::Creative TestCreative(const TestCampaign& campaign, const PictureLookup& pictures) {
+    AdScreen::Creative c;
+    c.headline = campaign.headline;
+    c.advertiser = campaign.advertiser;
+    c.callToAction = campaign.callToAction;
+    c.icon = TestAdPicture(pictures, kTestAdIcon);
+    c.adChoices = TestAdPicture(pictures, kTestAdChoices);
+    c.image = TestAdPicture(pictures, campaign.image);
+    return c;
+}
+
 TestAdSdk::TestAdSdk(TestAdConfig config)
     : AdSdkCore(config.post, config.now), _config(std::move(config)), _random(_config.seed) {}
 
@@ -90,14 +110,6 @@ AdLoadOutcome TestAdSdk::DecideLoad(AdFormat) {
     return outcome;
 }
 
-std::shared_ptr<const engine::Sprite> TestAdSdk::Picture(const std::string& path) const {
-    if (_config.pictures)
-        if (auto found = _config.pictures(path)) return found;
-    auto named = std::make_shared<engine::Sprite>();
-    named->name = path;
-    return named;
-}
-
 const TestCampaign& TestAdSdk::NextCampaign() {
     const auto& all = TestCampaigns();
     return all[_campaign++ % all.size()];
@@ -111,12 +123,12 @@ void TestAdSdk::Clicked(const UnitPtr& unit, const std::string& address) {
 std::shared_ptr<NativeAd> TestAdSdk::MakeNativeAd(const std::string&, int) {
     const TestCampaign& campaign = NextCampaign();
     TestNativeAd::Content content;
-    content.icon = Picture(kTestAdIcon);
-    content.adChoices = Picture(kTestAdChoices);
+    content.icon = TestAdPicture(_config.pictures, kTestAdIcon);
+    content.adChoices = TestAdPicture(_config.pictures, kTestAdChoices);
     // Both main images, so a panel that picks one at random has a choice.
-    content.images = {Picture(campaign.image)};
+    content.images = {TestAdPicture(_config.pictures, campaign.image)};
     for (const TestCampaign& other : TestCampaigns())
-        if (other.image != campaign.image) content.images.push_back(Picture(other.image));
+        if (other.image != campaign.image) content.images.push_back(TestAdPicture(_config.pictures, other.image));
     content.headline = std::string(AdScreen::kMark) + ": " + campaign.headline;
     content.callToAction = campaign.callToAction;
     content.advertiser = campaign.advertiser;
@@ -125,13 +137,7 @@ std::shared_ptr<NativeAd> TestAdSdk::MakeNativeAd(const std::string&, int) {
 }
 
 AdScreen::Creative TestAdSdk::CreativeOf(const TestCampaign& campaign, const UnitPtr& unit) {
-    AdScreen::Creative c;
-    c.headline = campaign.headline;
-    c.advertiser = campaign.advertiser;
-    c.callToAction = campaign.callToAction;
-    c.icon = Picture(kTestAdIcon);
-    c.adChoices = Picture(kTestAdChoices);
-    c.image = Picture(campaign.image);
+    AdScreen::Creative c = TestCreative(campaign, _config.pictures);
     c.clicked = [this, unit, address = campaign.address] { Clicked(unit, address); };
     return c;
 }
@@ -161,7 +167,13 @@ void TestAdSdk::Opened(const UnitPtr& unit) {
         });
     if (!_config.screen) return;
     AdScreen::Creative c = CreativeOf(NextCampaign(), unit);
-    c.closed = [this] { Close(); };
+    const double shownAt = Now();
+    c.closed = [this, video, shownAt] {
+        // A close in the frame the countdown ends, before the timer has run, still counts
+        // as watched: the screen said so.
+        if (video && Now() - shownAt >= _config.videoSeconds) Reward({"coins", 10});
+        Close();
+    };
     if (video) {
         c.kind = AdScreen::Kind::Video;
         c.videoSeconds = _config.videoSeconds;

@@ -56,6 +56,15 @@ const std::vector<TestCampaign>& TestCampaigns();
 inline constexpr const char* kTestAdIcon = "ads/icon";
 inline constexpr const char* kTestAdChoices = "ads/choices";
 
+// Finds a picture by resource path ("ads/icon"); may be empty or answer null.
+using PictureLookup = std::function<std::shared_ptr<const engine::Sprite>(std::string_view)>;
+// The picture at `path`, or a named picture without a file when the lookup has none.
+std::shared_ptr<const engine::Sprite> TestAdPicture(const PictureLookup& pictures,
+                                                    const std::string& path);
+// A creative of `campaign` with its texts and pictures; kind, timing and callbacks are the
+// caller's.
+AdScreen::Creative TestCreative(const TestCampaign& campaign, const PictureLookup& pictures);
+
 struct TestAdConfig {
     engine::MainThreadPoster post;
     RealClock now;
@@ -63,9 +72,8 @@ struct TestAdConfig {
     std::shared_ptr<AdScreen> screen;
     // Opens a pressed creative's link; may be null (the press is still reported).
     Intents* intents = nullptr;
-    // Finds a picture by resource path ("ads/icon"); may be null or answer null, and the
-    // creative then carries a named picture without a file.
-    std::function<std::shared_ptr<const engine::Sprite>(std::string_view)> pictures;
+    // The creatives' pictures; without them a creative carries named pictures without files.
+    PictureLookup pictures;
     AdProfile profile = AdProfile::Fill;
     std::uint64_t seed = 1;
     double videoSeconds = 6;
@@ -96,7 +104,6 @@ class TestAdSdk : public AdSdkCore {
     void Ended(const UnitPtr& unit) override;
 
   private:
-    std::shared_ptr<const engine::Sprite> Picture(const std::string& path) const;
     const TestCampaign& NextCampaign();
     AdScreen::Creative CreativeOf(const TestCampaign& campaign, const UnitPtr& unit);
     void Clicked(const UnitPtr& unit, const std::string& address);
