@@ -116,9 +116,9 @@ AdScreen::Placed AdScreen::Place(const Entry& entry, float width, float height,
     p.progress = {p.image.x, Bottom(p.image) + 6 * u, imageW, 6 * u};
     p.icon = {p.image.x, Bottom(p.progress) + 18 * u, 60 * u, 60 * u};
     const float textX = Right(p.icon) + 12 * u;
-    p.headline = {textX, p.icon.y + 2 * u, std::max(0.0f, Right(p.image) - textX), 28 * u};
-    p.advertiser = {textX, Bottom(p.headline) + 4 * u, p.headline.width, 22 * u};
-    p.callToAction = {width / 2 - 110 * u, std::max(Bottom(p.icon) + 24 * u, height * 0.78f),
+    p.advertiser = {textX, p.icon.y + 16 * u, std::max(0.0f, Right(p.image) - textX), 28 * u};
+    p.headline = {p.image.x, Bottom(p.icon) + 14 * u, imageW, 24 * u};
+    p.callToAction = {width / 2 - 110 * u, std::max(Bottom(p.headline) + 24 * u, height * 0.78f),
                       220 * u, 54 * u};
 
     p.closeShown = elapsed >= c.closeAfter;

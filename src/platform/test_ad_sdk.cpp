@@ -56,9 +56,9 @@ std::string TestAdRandom::FailureMessage(AdProfile profile) {
 
 const std::vector<TestCampaign>& TestCampaigns() {
     static const std::vector<TestCampaign> campaigns = {
-        {"Glowmoth Garden: grow a garden that lights up at night", "Test advertiser: Glowmoth",
+        {"Grow a garden that glows at night", "Glowmoth Garden",
          "Install", "https://example.com/test-ads/glowmoth-garden", "ads/image_garden"},
-        {"Harbour of Stars: a calm puzzle voyage", "Test advertiser: Star Harbour", "Open",
+        {"Sail a calm sea of puzzles", "Harbour of Stars", "Open",
          "https://example.com/test-ads/harbour-of-stars", "ads/image_harbour"},
     };
     return campaigns;
