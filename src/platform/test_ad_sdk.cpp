@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/log.h"
 #include "platform/test_native_ad.h"
 
 namespace platform {
@@ -116,6 +117,7 @@ const TestCampaign& TestAdSdk::NextCampaign() {
 }
 
 void TestAdSdk::Clicked(const UnitPtr& unit, const std::string& address) {
+    engine::Log::Info("Test ad pressed: opening " + address);
     if (unit) LeaveApplication(unit);
     if (_config.intents != nullptr) _config.intents->OpenAddress(address);
 }
