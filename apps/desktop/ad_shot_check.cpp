@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "desktop/png_pixels.h"
 #include "desktop/view_layout.h"
 #include "platform/ad_screen.h"
 
@@ -80,13 +81,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumora_ad_shot_check FILE banner|video\n");
         return 2;
     }
-    SDL_Surface* loaded = IMG_Load(argv[1]);
-    if (loaded == nullptr) {
-        std::fprintf(stderr, "cannot read %s: %s\n", argv[1], IMG_GetError());
-        return 1;
-    }
-    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* image = lumora::desktop::LoadRgbaPng(argv[1]);
     if (image == nullptr || image->w != kWidth || image->h != kHeight) {
         std::fprintf(stderr, "expected a %dx%d picture\n", kWidth, kHeight);
         return 1;

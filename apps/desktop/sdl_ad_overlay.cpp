@@ -79,10 +79,7 @@ void SdlAdOverlay::DrawBanner(const AdScreen::Placed& p) {
     DrawMark(p.mark);
     Label(c.advertiser, p.advertiser, kGrey, Align::Left);
     Label(c.headline, p.headline, kDark, Align::Left);
-    Fill(p.callToAction, kAction);
-    const engine::Rect inner{p.callToAction.x, p.callToAction.y + p.callToAction.height * 0.2f,
-                             p.callToAction.width, p.callToAction.height * 0.6f};
-    Label(c.callToAction, inner, kWhite, Align::Centre);
+    Button(c.callToAction, p.callToAction, kAction, kWhite, 0.6f);
     Picture(c.adChoices, p.adChoices, true);
 }
 
@@ -97,26 +94,23 @@ void SdlAdOverlay::DrawFullScreen(const AdScreen::Placed& p) {
     DrawMark(p.mark);
     Label(p.statusText, p.status, kWhite, Align::Centre);
     Picture(c.adChoices, p.adChoices, true);
-    if (p.closeShown) {
-        Fill(p.close, {255, 255, 255, 230});
-        const engine::Rect glyph{p.close.x, p.close.y + p.close.height * 0.12f, p.close.width,
-                                 p.close.height * 0.76f};
-        Label("\u00D7", glyph, kDark, Align::Centre);
-    }
+    if (p.closeShown) Button("\u00D7", p.close, {255, 255, 255, 230}, kDark, 0.76f);
     Picture(c.icon, p.icon, true);
     Label(c.advertiser, p.advertiser, kWhite, Align::Left);
     Label(c.headline, p.headline, kLight, Align::Left);
-    Fill(p.callToAction, kAction);
-    const engine::Rect inner{p.callToAction.x, p.callToAction.y + p.callToAction.height * 0.22f,
-                             p.callToAction.width, p.callToAction.height * 0.56f};
-    Label(c.callToAction, inner, kWhite, Align::Centre);
+    Button(c.callToAction, p.callToAction, kAction, kWhite, 0.56f);
 }
 
 void SdlAdOverlay::DrawMark(const engine::Rect& where) {
-    Fill(where, kGold);
-    const engine::Rect inner{where.x, where.y + where.height * 0.12f, where.width,
-                             where.height * 0.76f};
-    Label(AdScreen::kMark, inner, kDark, Align::Centre);
+    Button(AdScreen::kMark, where, kGold, kDark, 0.76f);
+}
+
+void SdlAdOverlay::Button(const std::string& text, const engine::Rect& where, SDL_Color fill,
+                          SDL_Color ink, float textShare) {
+    Fill(where, fill);
+    const engine::Rect inner{where.x, where.y + where.height * (1 - textShare) / 2, where.width,
+                             where.height * textShare};
+    Label(text, inner, ink, Align::Centre);
 }
 
 void SdlAdOverlay::Fill(const engine::Rect& where, SDL_Color colour) {

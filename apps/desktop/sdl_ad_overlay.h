@@ -38,6 +38,9 @@ class SdlAdOverlay {
     void DrawBanner(const platform::AdScreen::Placed& p);
     void DrawFullScreen(const platform::AdScreen::Placed& p);
     void DrawMark(const engine::Rect& where);
+    // A filled box with `text` centred on it, `textShare` of its height high.
+    void Button(const std::string& text, const engine::Rect& where, SDL_Color fill, SDL_Color ink,
+                float textShare);
     void Picture(const std::shared_ptr<const engine::Sprite>& sprite, const engine::Rect& where,
                  bool keepAspect);
     void Fill(const engine::Rect& where, SDL_Color colour);

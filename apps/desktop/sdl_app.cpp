@@ -188,15 +188,20 @@ void SdlApp::Layout() {
     if (_engine) _engine->SetScreenSize(_view.width, _view.height);
 }
 
+SdlApp::Sizes SdlApp::WindowSizes() const {
+    int windowW = _options.windowWidth;
+    int windowH = _options.windowHeight;
+    int outputW = windowW;
+    int outputH = windowH;
+    if (_window != nullptr) SDL_GetWindowSize(_window, &windowW, &windowH);
+    if (_sdlRenderer != nullptr) SDL_GetRendererOutputSize(_sdlRenderer, &outputW, &outputH);
+    return {{static_cast<float>(windowW), static_cast<float>(windowH)},
+            {static_cast<float>(outputW), static_cast<float>(outputH)}};
+}
+
 float SdlApp::PixelScale() const {
-    if (_window == nullptr) return 1;
-    int windowW = 0;
-    int windowH = 0;
-    int outputW = 0;
-    int outputH = 0;
-    SDL_GetWindowSize(_window, &windowW, &windowH);
-    SDL_GetRendererOutputSize(_sdlRenderer, &outputW, &outputH);
-    return windowW > 0 && outputW > 0 ? static_cast<float>(outputW) / windowW : 1.0f;
+    const Sizes sizes = WindowSizes();
+    return sizes.window.x > 0 && sizes.output.x > 0 ? sizes.output.x / sizes.window.x : 1.0f;
 }
 
 void SdlApp::FollowBanners() {
@@ -230,29 +235,22 @@ void SdlApp::MakeAds(platform::PlatformServices& services, platform::ScriptedPla
         return _engine != nullptr ? _engine->GetResources().LoadSprite(path) : nullptr;
     };
     _adScreen = std::make_shared<platform::AdScreen>(now);
+    platform::TestAdConfig config;
+    config.post = post;
+    config.now = now;
+    config.screen = _adScreen;
+    config.intents = services.intents.get();
+    config.pictures = pictures;
+    config.videoSeconds = _options.adVideoSeconds;
     if (_options.ads != "off") {
-        platform::TestAdConfig config;
-        config.post = post;
-        config.now = now;
-        config.screen = _adScreen;
-        config.intents = services.intents.get();
-        config.pictures = pictures;
         config.profile = *platform::ParseAdProfile(_options.ads);
         config.seed = seed;
-        config.videoSeconds = _options.adVideoSeconds;
-        services.ads = std::make_unique<platform::TestAdSdk>(std::move(config));
+        services.ads = std::make_unique<platform::TestAdSdk>(config);
     }
     if (fallback != "off") {
-        platform::TestVideoConfig config;
-        config.post = post;
-        config.now = now;
-        config.screen = _adScreen;
-        config.intents = services.intents.get();
-        config.pictures = pictures;
         config.profile = *platform::ParseAdProfile(fallback);
         config.seed = seed ^ 0x5EC0D5EEDull;
-        config.videoSeconds = _options.adVideoSeconds;
-        services.videoNetwork = std::make_unique<platform::TestVideoNetwork>(std::move(config));
+        services.videoNetwork = std::make_unique<platform::TestVideoNetwork>(config);
     }
     Log::Info(Str("Test ads: ", _options.ads, ", second network: ", fallback, ", videos ",
                   _options.adVideoSeconds, " s"));
@@ -413,10 +411,8 @@ void SdlApp::OpenSound() {
 void SdlApp::DrawFrame() {
     std::vector<platform::AdScreen::Placed> ads;
     if (_adScreen && _adOverlay) {
-        int w = 0;
-        int h = 0;
-        SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
-        ads = _adScreen->Layout(static_cast<float>(w), static_cast<float>(h), PixelScale());
+        const Vector2 output = WindowSizes().output;
+        ads = _adScreen->Layout(output.x, output.y, PixelScale());
     }
     if (_offscreen) {
         _renderer->Draw(*_engine, _view);
@@ -588,15 +584,8 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlApp::Pointer(Vector2 windowPoint, PointerPhase phase) {
-    int windowW = 0;
-    int windowH = 0;
-    int outputW = 0;
-    int outputH = 0;
-    SDL_GetWindowSize(_window, &windowW, &windowH);
-    SDL_GetRendererOutputSize(_sdlRenderer, &outputW, &outputH);
-    const Vector2 p =
-        WindowToView(windowPoint, {static_cast<float>(windowW), static_cast<float>(windowH)},
-                     {static_cast<float>(outputW), static_cast<float>(outputH)}, _view);
+    const Sizes sizes = WindowSizes();
+    const Vector2 p = WindowToView(windowPoint, sizes.window, sizes.output, _view);
     engine::Input& input = _engine->GetInput();
     // The test ads see a press first: a press on a creative (its close button, its call to
     // action, a banner) is theirs, and while an interstitial or video covers the window the
@@ -606,8 +595,7 @@ void SdlApp::Pointer(Vector2 windowPoint, PointerPhase phase) {
         const float scale = PixelScale();
         const Vector2 pixel{windowPoint.x * scale, windowPoint.y * scale};
         if (phase == kDown) {
-            _pressOnAd = _adScreen->Press(pixel, static_cast<float>(outputW),
-                                          static_cast<float>(outputH), scale);
+            _pressOnAd = _adScreen->Press(pixel, sizes.output.x, sizes.output.y, scale);
             if (_pressOnAd) return;
         } else if (_pressOnAd) {
             if (phase == kUp) _pressOnAd = false;

@@ -65,6 +65,12 @@ class SdlApp {
                  engine::MainThreadPoster post, std::uint64_t seed);
     // --show-ad: loads a creative straight through the SDK and shows it once loaded.
     void ShowTestAd(const std::string& format);
+    // The window in points and the drawable output in pixels.
+    struct Sizes {
+        engine::Vector2 window;
+        engine::Vector2 output;
+    };
+    Sizes WindowSizes() const;
     // Output pixels per window point (2 on a HiDPI screen).
     float PixelScale() const;
     enum PointerPhase { kDown, kMove, kUp };

@@ -81,6 +81,9 @@ struct TestAdConfig {
     // Each load takes between these many seconds.
     double minLatency = 0.3;
     double maxLatency = 1.2;
+    // The second network only: how long a placement whose load failed waits before it loads
+    // again (the primary network's reloads are the game's to ask for).
+    double retrySeconds = 10;
 };
 
 class TestAdSdk : public AdSdkCore {

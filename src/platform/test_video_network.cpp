@@ -4,7 +4,7 @@
 
 namespace platform {
 
-TestVideoNetwork::TestVideoNetwork(TestVideoConfig config)
+TestVideoNetwork::TestVideoNetwork(TestAdConfig config)
     : _config(std::move(config)),
       _timers(_config.post, _config.now),
       _random(_config.seed),

@@ -19,27 +19,14 @@
 
 namespace platform {
 
-struct TestVideoConfig {
-    engine::MainThreadPoster post;
-    RealClock now;
-    std::shared_ptr<AdScreen> screen;
-    Intents* intents = nullptr;
-    PictureLookup pictures;
-    AdProfile profile = AdProfile::Fill;
-    std::uint64_t seed = 2;
-    double videoSeconds = 6;
-    double minLatency = 0.5;
-    double maxLatency = 1.5;
-    // How long a placement whose load failed waits before it loads again.
-    double retrySeconds = 10;
-};
-
 class TestVideoNetwork : public VideoNetwork {
   public:
     static constexpr const char* kVideo = "video";
     static constexpr const char* kRewardedVideo = "rewardedVideo";
 
-    explicit TestVideoNetwork(TestVideoConfig config);
+    // Reads the same settings as the primary network's test SDK, its own instance of them, so
+    // primary and fallback can fill differently; the interstitial's close delay is unused.
+    explicit TestVideoNetwork(TestAdConfig config);
     ~TestVideoNetwork() override;
 
     void Initialize(const std::string& gameId, bool testMode) override;
@@ -63,7 +50,7 @@ class TestVideoNetwork : public VideoNetwork {
     void Finish(FinishCallback finished, FinishState state);
     void Closed();
 
-    TestVideoConfig _config;
+    TestAdConfig _config;
     RealTimeTimers _timers;
     TestAdRandom _random;
     std::map<std::string, Placement> _placements;

@@ -13,7 +13,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class TestVideoNetworkTest : public ::testing::Test {
   protected:
     std::unique_ptr<TestVideoNetwork> Make(AdProfile profile) {
-        TestVideoConfig config;
+        TestAdConfig config;
         config.post = queue.Poster();
         config.now = [this] { return now; };
         config.screen = screen;
