@@ -1,8 +1,8 @@
 // Draws the game's pictures into assets/: the two sets of tile characters rendered from the
-// system's colour emoji font, and the tile, button, panel, spark and backdrop art drawn from
-// shapes. tools/regenerate-assets runs it; the game only loads the PNGs it leaves behind.
+// system's colour emoji font, the tile, button, panel, spark and backdrop art drawn from
+// shapes, and the test ads' icon, choices logo and main images. tools/regenerate-assets runs it; the game only loads the PNGs it leaves behind.
 //
-//   make_art ASSETS_DIR [--sheet DIR] [--emoji-font FILE]
+//   make_art ASSETS_DIR [--sheet DIR] [--emoji-font FILE] [--label-font FILE]
 //
 // --sheet also writes review sheets (every character on the tile face at its in-game size, and
 // every animation frame) into DIR; they are for looking at, not for the game.
@@ -592,6 +592,154 @@ Picture DrawBackground() {
     return background;
 }
 
+
+// --- Test-ad creatives ---
+
+constexpr const char* kDefaultLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A line of text in `colour`, on a transparent canvas just large enough for it.
+Picture Label(const fs::path& fontFile, int points, const char* text, Colour colour) {
+    TTF_Font* font = TTF_OpenFont(fontFile.string().c_str(), points);
+    if (font == nullptr) {
+        std::fprintf(stderr, "make_art: cannot open %s: %s\n", fontFile.string().c_str(),
+                     TTF_GetError());
+        std::exit(1);
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+    TTF_CloseFont(font);
+    if (surface == nullptr) {
+        std::fprintf(stderr, "make_art: cannot render \"%s\": %s\n", text, TTF_GetError());
+        std::exit(1);
+    }
+    Picture white = FromSurface(surface);
+    SDL_FreeSurface(surface);
+    Picture tinted(white.Width(), white.Height());
+    for (int y = 0; y < white.Height(); ++y)
+        for (int x = 0; x < white.Width(); ++x) tinted.At(x, y) = colour * white.At(x, y).a;
+    return tinted;
+}
+
+// The mark every creative carries: a gold pill reading "TEST AD".
+Picture TestAdBadge(const fs::path& font, int points) {
+    const Picture text = Label(font, points, "TEST AD", Hex(0x2A2140));
+    const int padX = points / 2 + 2, padY = points / 4 + 1;
+    Picture badge(text.Width() + 2 * padX, text.Height() + 2 * padY);
+    const TileShape pill{0.5f, 0.5f, badge.Width() - 0.5f, badge.Height() - 0.5f,
+                         badge.Height() / 2.0f - 1};
+    badge.Paint([&](float x, float y) { return Hex(0xFFC93C) * Inside(pill.Distance(x, y)); });
+    badge.Composite(text, padX, padY);
+    return badge;
+}
+
+// The advertiser's icon: a tile on a warm rounded square with a star, marked as a test ad.
+Picture DrawAdIcon(const fs::path& font) {
+    constexpr int kSize = 128;
+    const TileShape body{4, 4, kSize - 4.0f, kSize - 4.0f, 28};
+    Picture icon(kSize, kSize);
+    icon.Paint([&](float x, float y) {
+        const float t = Clamp01(y / kSize);
+        return Mix(Hex(0xFF9A4D), Hex(0xE8457A), t) * Inside(body.Distance(x, y));
+    });
+    const TileShape tile{34, 22, 94, 82, 12};
+    icon.Paint([&](float x, float y) {
+        return Hex(0x000000, 0.25f) * Inside(tile.Distance(x, y - 4), 4);
+    });
+    icon.Paint([&](float x, float y) {
+        return Mix(Hex(0xFFF9EA), Hex(0xF7E6C4), Clamp01((y - 22) / 60)) *
+               Inside(tile.Distance(x, y));
+    });
+    // A five-pointed star on the tile face.
+    icon.Paint([&](float x, float y) {
+        const float dx = x - 64, dy = y - 52;
+        const float angle = std::atan2(dy, dx) + kPi / 2;
+        const float r = std::hypot(dx, dy);
+        const float k = std::cos(std::fmod(angle + 2 * kPi, 2 * kPi / 5) - kPi / 5);
+        const float edge = 22 * (0.5f + 0.5f * std::pow(k, 9.0f));
+        return Hex(0xFFB400) * Inside(r - edge, 1.5f);
+    });
+    const Picture badge = TestAdBadge(font, 14);
+    icon.Composite(badge, (kSize - badge.Width()) / 2, kSize - badge.Height() - 10);
+    return icon;
+}
+
+// The choices logo of our test ads: a small "i" in a light disc (not any network's logo).
+Picture DrawAdChoices(const fs::path& font) {
+    constexpr int kSize = 48;
+    Picture logo(kSize, kSize);
+    logo.Paint([&](float x, float y) {
+        const float d = std::hypot(x - kSize / 2.0f, y - kSize / 2.0f) - (kSize / 2.0f - 2);
+        return Mix(Hex(0xE8F4FF), Hex(0x2A9DF4), Inside(std::abs(d + 2) - 1.5f)) * Inside(d);
+    });
+    const Picture i = Label(font, 30, "i", Hex(0x1B5FA8));
+    logo.Composite(i, (kSize - i.Width()) / 2, (kSize - i.Height()) / 2);
+    return logo;
+}
+
+// A 16:9 main image: a scene in the game's evening colours with the "TEST AD" mark and the
+// campaign's name, so no one takes it for a real advertisement.
+Picture DrawAdImage(const fs::path& font, bool harbour, const char* caption) {
+    constexpr int kWidth = 640, kHeight = 360;
+    Picture image(kWidth, kHeight);
+    const Colour skyTop = harbour ? Hex(0x2B1B5A) : Hex(0x14205C);
+    const Colour skyLow = harbour ? Hex(0xF08A4B) : Hex(0x4B2378);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const float v = (static_cast<float>(y) + 0.5f) / kHeight;
+            Colour c = Mix(skyTop, skyLow, SmoothStep(0.0f, 0.75f, v));
+            const float n = Dither(x, y);
+            image.At(x, y) = {c.r + n, c.g + n, c.b + n, 1};
+        }
+    // Stars, placed by a fixed hash so every run draws the same sky.
+    for (int k = 0; k < 60; ++k) {
+        const float sx = (Dither(k, 7) * 255 + 0.5f) * kWidth;
+        const float sy = (Dither(3, k) * 255 + 0.5f) * kHeight * 0.5f;
+        image.Paint([&](float x, float y) {
+            return Hex(0xFFFFFF, 0.8f) * Inside(std::hypot(x - sx, y - sy) - 1.3f, 1.5f);
+        });
+    }
+    if (harbour) {
+        // The sea, a band of reflected light and a little sailing boat.
+        image.Paint([&](float x, float y) {
+            const float wave = 236 + 3 * std::sin(x / 23);
+            const float glow = std::exp(-std::pow((x - 430) / 60, 2.0f)) * 0.5f;
+            return Mix(Hex(0x1D2E6B), Hex(0xFFC27A), glow) * Inside(wave - y, 2);
+        });
+        image.Paint([&](float x, float y) {
+            const bool hull = y > 214 && y < 228 && x > 150 + (y - 214) && x < 250 - (y - 214);
+            const bool sail = x > 200 && x < 204 + (y - 130) * 0.6f && y > 130 && y <= 212;
+            return Hex(0x1A1030) * ((hull || sail) ? 1.0f : 0.0f);
+        });
+        image.Paint([&](float x, float y) {
+            return Hex(0xFFE2A8) * Inside(std::hypot(x - 430, y - 150) - 34, 2);
+        });
+    } else {
+        // Two rolling hills and glowing moths above a garden.
+        image.Paint([&](float x, float y) {
+            const float hill = 250 - 40 * std::sin(x / 130 + 0.6f);
+            return Hex(0x1F5B4A) * Inside(hill - y, 2);
+        });
+        image.Paint([&](float x, float y) {
+            const float hill = 290 - 30 * std::sin(x / 90 + 2.0f);
+            return Hex(0x2E7D5B) * Inside(hill - y, 2);
+        });
+        const float moths[][2] = {{120, 170}, {210, 120}, {330, 190}, {420, 140}, {520, 175},
+                                  {470, 230}, {260, 230}, {560, 110}};
+        for (const auto& m : moths)
+            image.Paint([&](float x, float y) {
+                const float r = std::hypot(x - m[0], y - m[1]);
+                return Hex(0xFFF3A6, Clamp01(std::exp(-r * r / 60) + 0.9f * Inside(r - 3)));
+            });
+    }
+    const Picture badge = TestAdBadge(font, 22);
+    image.Composite(badge, 18, 16);
+    const Picture title = Label(font, 34, caption, Hex(0xFFFFFF));
+    const Picture shadow = Blur(Label(font, 34, caption, Hex(0x000000, 0.7f)), 2);
+    const int tx = (kWidth - title.Width()) / 2, ty = kHeight - title.Height() - 18;
+    image.Composite(shadow, tx + 2, ty + 3);
+    image.Composite(title, tx, ty);
+    return image;
+}
+
 // --- Review sheets ---
 
 // Every character of a set on the tile face at its in-game size: the cell is 0.86 world units
@@ -631,7 +779,8 @@ void WriteFrameSheet(const std::vector<Frames>& set, const fs::path& path) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: make_art ASSETS_DIR [--sheet DIR] [--emoji-font FILE]\n");
+    std::fprintf(stderr, "usage: make_art ASSETS_DIR [--sheet DIR] [--emoji-font FILE] "
+                         "[--label-font FILE]\n");
     return 2;
 }
 
@@ -640,12 +789,15 @@ int Usage() {
 int main(int argc, char** argv) {
     fs::path assets, sheets;
     std::string emojiFont = kDefaultEmojiFont;
+    std::string labelFont = kDefaultLabelFont;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sheet" && i + 1 < argc) {
             sheets = argv[++i];
         } else if (arg == "--emoji-font" && i + 1 < argc) {
             emojiFont = argv[++i];
+        } else if (arg == "--label-font" && i + 1 < argc) {
+            labelFont = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && assets.empty()) {
             assets = arg;
         } else {
@@ -672,6 +824,12 @@ int main(int argc, char** argv) {
     SavePng(DrawPanel(), assets / "ui/panel.png");
     SavePng(DrawBackground(), assets / "ui/background.png");
 
+    // The test ads' pictures, marked as test ads.
+    SavePng(DrawAdIcon(labelFont), assets / "ads/icon.png");
+    SavePng(DrawAdChoices(labelFont), assets / "ads/choices.png");
+    SavePng(DrawAdImage(labelFont, false, "Glowmoth Garden"), assets / "ads/image_garden.png");
+    SavePng(DrawAdImage(labelFont, true, "Harbour of Stars"), assets / "ads/image_harbour.png");
+
     // Button icons, drawn like the characters (outlined, on a transparent square).
     const std::pair<Character, const char*> icons[] = {
         {{0x1F50A, "speaker"}, "ui/icon_sound_on.png"},
@@ -692,7 +850,8 @@ int main(int argc, char** argv) {
         WriteFrameSheet(animals, sheets / "frames_item.png");
         WriteFrameSheet(monsters, sheets / "frames_monster.png");
     }
-    std::printf("make_art: %zu animals, %zu monsters, 6 interface pictures, %zu icons\n",
+    std::printf("make_art: %zu animals, %zu monsters, 6 interface pictures, %zu icons, 4 test-ad "
+                "pictures\n",
                 kAnimals.size(), kMonsters.size(), std::size(icons));
 
     TTF_CloseFont(font);

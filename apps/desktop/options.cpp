@@ -81,6 +81,36 @@ const std::vector<Rule>& Rules() {
              return {};
          }},
         Text("--call", &Options::call),
+        {"--ads", true,
+         [](Options& o, std::string_view v) -> std::string {
+             if (v != "fill" && v != "nofill" && v != "flaky" && v != "off")
+                 return "'--ads' expects fill, nofill, flaky or off, got " + Quoted(v);
+             o.ads = std::string(v);
+             return {};
+         }},
+        {"--ads-fallback", true,
+         [](Options& o, std::string_view v) -> std::string {
+             if (v != "fill" && v != "nofill" && v != "flaky" && v != "off")
+                 return "'--ads-fallback' expects fill, nofill, flaky or off, got " + Quoted(v);
+             o.adsFallback = std::string(v);
+             return {};
+         }},
+        {"--ad-video-seconds", true,
+         [](Options& o, std::string_view v) {
+             return WholeNumberAtLeast("--ad-video-seconds", v, 1, o.adVideoSeconds);
+         }},
+        {"--show-ad", true,
+         [](Options& o, std::string_view v) -> std::string {
+             for (const char* kind :
+                  {"banner", "banner-top", "interstitial", "rewarded", "video", "rewardedVideo"})
+                 if (v == kind) {
+                     o.showAd = std::string(v);
+                     return {};
+                 }
+             return "'--show-ad' expects banner, banner-top, interstitial, rewarded, video or "
+                    "rewardedVideo, got " +
+                    Quoted(v);
+         }},
         {"--seed", true,
          [](Options& o, std::string_view v) -> std::string {
              std::uint64_t seed = 0;
@@ -187,7 +217,14 @@ std::string HelpText() {
            "                           without --screenshot, quit after N frames\n"
            "  --remote-config SOURCE   read the remote configuration from a JSON file or an\n"
            "                           http(s) URL (default: the last one read, kept in DIR)\n"
-           "  --network lan|carrier|none  report this network instead of the machine's own\n";
+           "  --network lan|carrier|none  report this network instead of the machine's own\n"
+           "  --ads fill|nofill|flaky|off  the test ads: every load fills, none does, about one\n"
+           "                           in three fails, or no ad network at all (default fill)\n"
+           "  --ads-fallback PROFILE   the second video network's profile (default: as --ads)\n"
+           "  --ad-video-seconds N     how long a test video runs (default 6)\n"
+           "  --show-ad FORMAT         after the first frame, load and show a test creative\n"
+           "                           (banner, banner-top, interstitial, rewarded, video,\n"
+           "                           rewardedVideo)\n";
 }
 
 std::string VersionText() {

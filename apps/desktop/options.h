@@ -36,6 +36,16 @@ struct Options {
     std::optional<int> frames;
     // Empty: the assets folder the build points at.
     std::string assetsDir;
+    // The test ads: "fill", "nofill", "flaky" or "off" (no ad network at all), for the
+    // primary network and, unless `adsFallback` says otherwise, the second video network.
+    std::string ads = "fill";
+    std::string adsFallback;  // empty: as `ads`
+    // How long a test video runs.
+    int adVideoSeconds = 6;
+    // Empty, or a test creative to load and show right after the first frame, straight through
+    // the ad SDK ("banner", "banner-top", "interstitial", "rewarded", "video", "rewardedVideo"):
+    // a screenshot of an ad without playing up to one.
+    std::string showAd;
 
     // How many frames the run lasts, or nullopt when it lasts until the window closes.
     std::optional<int> FrameLimit() const;

@@ -18,6 +18,10 @@ TEST(OptionsTest, DefaultsStartAWindowedGameOnTheHomePage) {
     EXPECT_EQ(o.level, 0);
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_FALSE(o.FrameLimit().has_value());
+    EXPECT_EQ(o.ads, "fill");
+    EXPECT_EQ(o.adsFallback, "");
+    EXPECT_EQ(o.adVideoSeconds, 6);
+    EXPECT_EQ(o.showAd, "");
 }
 
 TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
@@ -41,6 +45,10 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         value(args, "--frames", "600");
         value(args, "--assets", "art");
         value(args, "--call", "ButtonPauseClick");
+        value(args, "--ads", "flaky");
+        value(args, "--ads-fallback", "off");
+        value(args, "--ad-video-seconds", "15");
+        value(args, "--show-ad", "rewarded");
         const ParsedOptions parsed = ParseOptions(args);
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
         const Options& o = parsed.options;
@@ -55,6 +63,10 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.screenshot, "out.png");
         EXPECT_EQ(o.FrameLimit(), 600);
         EXPECT_EQ(o.assetsDir, "art");
+        EXPECT_EQ(o.ads, "flaky");
+        EXPECT_EQ(o.adsFallback, "off");
+        EXPECT_EQ(o.adVideoSeconds, 15);
+        EXPECT_EQ(o.showAd, "rewarded");
     }
 }
 
@@ -98,6 +110,10 @@ TEST(OptionsTest, RefusesWhatItCannotUseWithAMessage) {
         {{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
         {{"--data-dir="}, "'--data-dir' needs a non-empty value"},
         {{"--level", "2", "--bogus"}, "unknown option '--bogus'"},
+        {{"--ads", "always"}, "'--ads' expects fill, nofill, flaky or off, got 'always'"},
+        {{"--ads-fallback", "Fill"}, "'--ads-fallback' expects fill, nofill, flaky or off"},
+        {{"--ad-video-seconds", "0"}, "'--ad-video-seconds' must be at least 1"},
+        {{"--show-ad", "popup"}, "'--show-ad' expects banner"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = ParseOptions(c.args);
@@ -111,7 +127,8 @@ TEST(OptionsTest, HelpNamesEveryOption) {
     const std::string help = HelpText();
     for (const char* name :
          {"--help", "--version", "--data-dir", "--seed", "--window", "--fullscreen",
-          "--remote-config", "--level", "--screenshot", "--frames", "--assets", "--reminders"}) {
+          "--remote-config", "--level", "--screenshot", "--frames", "--assets", "--reminders",
+          "--ads", "--ads-fallback", "--ad-video-seconds", "--show-ad"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
         EXPECT_TRUE(ParseOptions({name, "1x1"}).error.find("unknown") == std::string::npos) << name;
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "desktop/png_pixels.h"
 #include "engine/number_text.h"
 
 namespace {
@@ -25,13 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumora_png_check FILE WIDTH HEIGHT\n");
         return 2;
     }
-    SDL_Surface* loaded = IMG_Load(argv[1]);
-    if (loaded == nullptr) {
-        std::fprintf(stderr, "cannot read %s: %s\n", argv[1], IMG_GetError());
-        return 1;
-    }
-    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* image = lumora::desktop::LoadRgbaPng(argv[1]);
     if (image == nullptr) return 1;
     int status = 0;
     if (image->w != *wantW || image->h != *wantH) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "desktop/asset_loader.h"
+#include "desktop/sdl_ad_overlay.h"
 #include "desktop/sdl_audio.h"
 #include "desktop/sdl_intents.h"
 #include "desktop/sdl_renderer.h"
@@ -29,6 +30,10 @@
 #include "platform/desktop_network.h"
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_remote_config.h"
+#include "platform/scripted_ad_sdk.h"
+#include "platform/scripted_video_network.h"
+#include "platform/test_ad_sdk.h"
+#include "platform/test_video_network.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
@@ -93,7 +98,11 @@ SdlApp::SdlApp(Options options, TimePoint started)
 
 SdlApp::~SdlApp() {
     // The renderer's textures and the engine's sounds go before the SDL objects they live in.
-    // Ending the session delivers the quit notice, which flushes the store.
+    // Ending the session delivers the quit notice, which flushes the store. The ad objects
+    // --show-ad made go before the SDK that made them.
+    _shownBanner.reset();
+    _shownInterstitial.reset();
+    _adOverlay.reset();
     _renderer.reset();
     _engine = nullptr;
     _session.reset();
@@ -193,16 +202,94 @@ void SdlApp::Layout() {
     int w = _options.windowWidth;
     int h = _options.windowHeight;
     if (_window != nullptr) SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
-    _view = FitView(w, h);
+    // A phone lays its banner over the bottom of the game, where this game has its lowest
+    // row of tiles and its buttons. Here the view steps aside instead: while a banner shows,
+    // the 9:16 view is fitted between the banner bands (narrower, with bars beside it, as for
+    // any window of another shape), so no tile or button is ever under an ad. The view
+    // changes size only when a banner comes or goes, which a full-screen ad or a level start
+    // usually covers.
+    _adReserve = _adScreen ? _adScreen->Reserved(PixelScale()) : platform::AdScreen::Reserve{};
+    _view = FitView(w, h, static_cast<int>(std::lround(_adReserve.top)),
+                    static_cast<int>(std::lround(_adReserve.bottom)));
     if (_engine) _engine->SetScreenSize(_view.width, _view.height);
 }
 
+SdlApp::Sizes SdlApp::WindowSizes() const {
+    int windowW = _options.windowWidth;
+    int windowH = _options.windowHeight;
+    int outputW = windowW;
+    int outputH = windowH;
+    if (_window != nullptr) SDL_GetWindowSize(_window, &windowW, &windowH);
+    if (_sdlRenderer != nullptr) SDL_GetRendererOutputSize(_sdlRenderer, &outputW, &outputH);
+    return {{static_cast<float>(windowW), static_cast<float>(windowH)},
+            {static_cast<float>(outputW), static_cast<float>(outputH)}};
+}
+
+float SdlApp::PixelScale() const {
+    const Sizes sizes = WindowSizes();
+    return sizes.window.x > 0 && sizes.output.x > 0 ? sizes.output.x / sizes.window.x : 1.0f;
+}
+
+void SdlApp::FollowBanners() {
+    if (!_adScreen || _adScreen->Reserved(PixelScale()) == _adReserve) return;
+    Layout();
+    _redraw = true;
+}
+
+void SdlApp::MakeAds(platform::PlatformServices& services, platform::ScriptedPlatform& scripted,
+                     engine::MainThreadPoster post, std::uint64_t seed) {
+    const std::string fallback = _options.adsFallback.empty() ? _options.ads : _options.adsFallback;
+    // "off": the scripted networks, told never to fill: every load fails with "No fill" and no
+    // video placement has content, so the game runs as on a device without ads.
+    if (_options.ads == "off")
+        for (auto format : {platform::AdFormat::Banner, platform::AdFormat::Interstitial,
+                            platform::AdFormat::RewardedVideo, platform::AdFormat::Native})
+            scripted.ads->SetFill(format, false);
+    if (fallback == "off") {
+        scripted.videoNetwork->RemovePlacement("video");
+        scripted.videoNetwork->RemovePlacement("rewardedVideo");
+    }
+    if (_options.ads == "off" && fallback == "off") return;
+
+    // Time is the engine's real time, and the pictures are the assets it loaded; both exist
+    // by the time a load is asked for.
+    const platform::RealClock now = [this] {
+        return _engine != nullptr ? _engine->Time().RealtimePrecise() : 0.0;
+    };
+    const platform::PictureLookup pictures =
+        [this](std::string_view path) -> std::shared_ptr<const engine::Sprite> {
+        return _engine != nullptr ? _engine->GetResources().LoadSprite(path) : nullptr;
+    };
+    _adScreen = std::make_shared<platform::AdScreen>(now);
+    platform::TestAdConfig config;
+    config.post = post;
+    config.now = now;
+    config.screen = _adScreen;
+    config.intents = services.intents.get();
+    config.pictures = pictures;
+    config.videoSeconds = _options.adVideoSeconds;
+    if (_options.ads != "off") {
+        config.profile = *platform::ParseAdProfile(_options.ads);
+        config.seed = seed;
+        services.ads = std::make_unique<platform::TestAdSdk>(config);
+    }
+    if (fallback != "off") {
+        config.profile = *platform::ParseAdProfile(fallback);
+        config.seed = seed ^ 0x5EC0D5EEDull;
+        services.videoNetwork = std::make_unique<platform::TestVideoNetwork>(config);
+    }
+    Log::Info(Str("Test ads: ", _options.ads, ", second network: ", fallback, ", videos ",
+                  _options.adVideoSeconds, " s"));
+}
+
 platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster post,
-                                                       const std::string& dataDir) {
-    // The ads stay scripted until their desktop forms land; everything else is the machine's
-    // own. Services that read another (the reminders read the clock) come after it.
+                                                       const std::string& dataDir,
+                                                       std::uint64_t seed) {
+    // The ads are test ads; everything else is the machine's own. Services that read another
+    // (the reminders read the clock) come after it.
     platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(post, _dataDir);
     platform::PlatformServices services = std::move(scripted.services);
+    MakeAds(services, scripted, post, seed);
     services.remoteConfig =
         std::make_unique<platform::DesktopRemoteConfig>(post, dataDir, _options.remoteConfig);
     services.analytics = std::make_unique<platform::DesktopAnalytics>(dataDir);
@@ -271,8 +358,8 @@ int SdlApp::Run() {
     config.seed = _options.seed ? *_options.seed : FreshSeed();
     config.frameSeconds = kFrameSeconds;
     config.dataFolder = _dataDir;
-    config.platform = [this, dataDirReady](engine::MainThreadPoster post) {
-        return MakeDesktopPlatform(std::move(post), dataDirReady ? _dataDir : std::string());
+    config.platform = [this, dataDirReady, seed = config.seed](engine::MainThreadPoster post) {
+        return MakeDesktopPlatform(std::move(post), dataDirReady ? _dataDir : std::string(), seed);
     };
     if (dataDirReady) {
         const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
@@ -289,6 +376,7 @@ int SdlApp::Run() {
     SetWindowIcon();
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, DefaultFontFile());
     _renderer->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
+    if (_adScreen) _adOverlay = std::make_unique<SdlAdOverlay>(_sdlRenderer, DefaultFontFile());
 
     const std::optional<int> limit = _options.FrameLimit();
     const Clock::duration period = FramePeriod();
@@ -315,6 +403,13 @@ int SdlApp::Run() {
             last = now;
         }
         _engine->Frame(dt);
+        if (!_shownPlacement.empty() && _session->Services().videoNetwork->IsReady(_shownPlacement)) {
+            const std::string placement = std::exchange(_shownPlacement, {});
+            _session->Services().videoNetwork->Show(placement, [placement](platform::FinishState s) {
+                Log::Info(Str("--show-ad ", placement, ": ", platform::FinishStateName(s)));
+            });
+        }
+        FollowBanners();
         DrawFrame();
         ++_frames;
         if (_frames == 1) {
@@ -326,6 +421,7 @@ int SdlApp::Run() {
             OpenSound();
             if (_options.level > 0) _session->StartAtLevel(_options.level);
             if (!_options.call.empty()) CallHandler(_options.call);
+            if (!_options.showAd.empty()) ShowTestAd(_options.showAd);
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen) {
@@ -370,9 +466,15 @@ void SdlApp::OpenSound() {
 // the same pixels there is not drawn: an idle page costs a game step and a measuring walk.
 // Uncovering or resizing the window asks for a full frame regardless.
 void SdlApp::DrawFrame() {
+    std::vector<platform::AdScreen::Placed> ads;
+    if (_adScreen && _adOverlay) {
+        const Vector2 output = WindowSizes().output;
+        ads = _adScreen->Layout(output.x, output.y, PixelScale());
+    }
     if (_offscreen) {
         _renderer->Draw(*_engine, _view);
         _toast->Draw(_sdlRenderer, _view);
+        if (!ads.empty()) _adOverlay->Draw(ads);
         SDL_RenderFlush(_sdlRenderer);
         return;
     }
@@ -380,10 +482,12 @@ void SdlApp::DrawFrame() {
     const bool toast = _toast->Visible();
     if (toast || _toastOnScreen) _redraw = true;
     _toastOnScreen = toast;
-    const std::uint64_t signature = _renderer->Measure(*_engine, _view);
+    const std::uint64_t signature =
+        _renderer->Measure(*_engine, _view) ^ (SdlAdOverlay::Signature(ads) * 0x100000001B3ull);
     if (!_redraw && _shown && *_shown == signature) return;
     _renderer->Draw(*_engine, _view);
     _toast->Draw(_sdlRenderer, _view);
+    if (!ads.empty()) _adOverlay->Draw(ads);
     SDL_RenderPresent(_sdlRenderer);
     _shown = signature;
     _redraw = false;
@@ -400,6 +504,44 @@ SdlApp::Clock::duration SdlApp::FramePeriod() const {
     }
     Log::Info(Str("Frames at ", hertz, " Hz"));
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
+}
+
+void SdlApp::ShowTestAd(const std::string& format) {
+    platform::PlatformServices& services = _session->Services();
+    Log::Info("--show-ad " + format);
+    auto failed = [format](const std::string& message) {
+        Log::Warning(Str("--show-ad ", format, ": ", message));
+    };
+    if (format == "banner" || format == "banner-top") {
+        const bool top = format == "banner-top";
+        // A banner displays once it has loaded.
+        _shownBanner = services.ads->CreateBanner(
+            "test-banner", top ? platform::BannerSize::Standard : platform::BannerSize::SmartBanner,
+            top ? platform::BannerPosition::Top : platform::BannerPosition::Bottom,
+            {.failedToLoad = failed});
+        _shownBanner->Load({});
+    } else if (format == "interstitial") {
+        _shownInterstitial = services.ads->CreateInterstitial(
+            "test-interstitial",
+            {.loaded = [this] { _shownInterstitial->Show(); }, .failedToLoad = failed});
+        _shownInterstitial->Load({});
+    } else if (format == "rewarded") {
+        platform::RewardedVideoAd& video = services.ads->RewardedVideo();
+        // Shown once: later loads of the shared video are the game's.
+        auto first = std::make_shared<bool>(true);
+        (void)video.AddListener({.loaded = [&video, first] {
+                                     if (std::exchange(*first, false)) video.Show();
+                                 },
+                                 .failedToLoad = failed,
+                                 .rewarded = [](const platform::AdReward& r) {
+                                     Log::Info(Str("--show-ad rewarded: ", r.amount, " ", r.type));
+                                 }});
+        video.Load({}, "test-rewarded");
+    } else {
+        // A second-network placement: shown as soon as the network has it ready.
+        services.videoNetwork->Initialize("test-game", true);
+        _shownPlacement = format;
+    }
 }
 
 void SdlApp::CallHandler(const std::string& name) {
@@ -505,16 +647,25 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlApp::Pointer(Vector2 windowPoint, PointerPhase phase) {
-    int windowW = 0;
-    int windowH = 0;
-    int outputW = 0;
-    int outputH = 0;
-    SDL_GetWindowSize(_window, &windowW, &windowH);
-    SDL_GetRendererOutputSize(_sdlRenderer, &outputW, &outputH);
-    const Vector2 p =
-        WindowToView(windowPoint, {static_cast<float>(windowW), static_cast<float>(windowH)},
-                     {static_cast<float>(outputW), static_cast<float>(outputH)}, _view);
+    const Sizes sizes = WindowSizes();
+    const Vector2 p = WindowToView(windowPoint, sizes.window, sizes.output, _view);
     engine::Input& input = _engine->GetInput();
+    // The test ads see a press first: a press on a creative (its close button, its call to
+    // action, a banner) is theirs, and while an interstitial or video covers the window the
+    // game gets nothing, except the release of a press it already holds, so that no button
+    // of the game stays pressed under the ad.
+    if (_adScreen) {
+        const float scale = PixelScale();
+        const Vector2 pixel{windowPoint.x * scale, windowPoint.y * scale};
+        if (phase == kDown) {
+            _pressOnAd = _adScreen->Press(pixel, sizes.output.x, sizes.output.y, scale);
+            if (_pressOnAd) return;
+        } else if (_pressOnAd) {
+            if (phase == kUp) _pressOnAd = false;
+            return;
+        }
+        if (_adScreen->FullScreen() && !(phase == kUp && _pointerHeld)) return;
+    }
     switch (phase) {
         case kDown:
             // Presses on the bars around the view are not the game's.

@@ -15,6 +15,7 @@
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
 #include "engine/math.h"
+#include "platform/ad_screen.h"
 #include "platform/platform_services.h"
 
 struct SDL_Renderer;
@@ -32,6 +33,7 @@ class GameSession;
 
 namespace lumora::desktop {
 
+class SdlAdOverlay;
 class SdlRenderer;
 class SdlToast;
 
@@ -61,9 +63,23 @@ class SdlApp {
   private:
     // The run's outside services; `dataDir` is empty when the data directory is not usable.
     platform::PlatformServices MakeDesktopPlatform(engine::MainThreadPoster post,
-                                                   const std::string& dataDir);
+                                                   const std::string& dataDir,
+                                                   std::uint64_t seed);
     // The frame as the window shows it, without the notice, to `pngPath`.
     bool CaptureFrame(const std::string& pngPath, std::string& error);
+    // The test ads of both networks (or the scripted ones that never fill, for "off").
+    void MakeAds(platform::PlatformServices& services, platform::ScriptedPlatform& scripted,
+                 engine::MainThreadPoster post, std::uint64_t seed);
+    // --show-ad: loads a creative straight through the SDK and shows it once loaded.
+    void ShowTestAd(const std::string& format);
+    // The window in points and the drawable output in pixels.
+    struct Sizes {
+        engine::Vector2 window;
+        engine::Vector2 output;
+    };
+    Sizes WindowSizes() const;
+    // Output pixels per window point (2 on a HiDPI screen).
+    float PixelScale() const;
     enum PointerPhase { kDown, kMove, kUp };
 
     bool OpenDataDir();
@@ -71,6 +87,8 @@ class SdlApp {
     void OpenSound();
     void SetWindowIcon();
     void Layout();
+    // Lays the view out again when a banner came or went.
+    void FollowBanners();
     void HandleEvent(const SDL_Event& event);
     void Pointer(engine::Vector2 windowPoint, PointerPhase phase);
     void SetPaused(bool paused);
@@ -99,6 +117,16 @@ class SdlApp {
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlToast> _toast;
     bool _toastOnScreen = false;
+
+    // The test ads on screen (null with --ads off), drawn over the game.
+    std::shared_ptr<platform::AdScreen> _adScreen;
+    platform::AdScreen::Reserve _adReserve;
+    std::unique_ptr<SdlAdOverlay> _adOverlay;
+    bool _pressOnAd = false;  // the press under way began on a creative
+    // What --show-ad loaded.
+    std::unique_ptr<platform::BannerAd> _shownBanner;
+    std::unique_ptr<platform::InterstitialAd> _shownInterstitial;
+    std::string _shownPlacement;  // a video placement waiting to be ready
 
     bool _running = true;
     bool _paused = false;

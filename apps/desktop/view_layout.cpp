@@ -27,6 +27,15 @@ ViewRect FitView(int outputWidth, int outputHeight) {
     return view;
 }
 
+ViewRect FitView(int outputWidth, int outputHeight, int top, int bottom) {
+    const int h = std::max(1, outputHeight);
+    top = std::clamp(top, 0, h - 1);
+    bottom = std::clamp(bottom, 0, h - 1 - top);
+    ViewRect view = FitView(outputWidth, h - top - bottom);
+    view.y += top;
+    return view;
+}
+
 engine::Vector2 WindowToView(engine::Vector2 windowPoint, engine::Vector2 windowSize,
                              engine::Vector2 outputSize, const ViewRect& view) {
     const float sx = windowSize.x > 0 ? outputSize.x / windowSize.x : 1.0f;

@@ -23,6 +23,9 @@ struct ViewRect {
 // The largest 9:16 rectangle centred in an output of this many pixels: bars on the sides of a
 // wide output, above and below a tall one. Never narrower or lower than one pixel.
 ViewRect FitView(int outputWidth, int outputHeight);
+// The same between bands of `top` and `bottom` pixels kept free at the output's edges (where
+// the test ads' banners show), centred in what is left.
+ViewRect FitView(int outputWidth, int outputHeight, int top, int bottom);
 
 // A point in window coordinates (SDL's points, which differ from pixels on HiDPI screens) to
 // view pixels, origin at the view's top-left corner. Points in the bars map outside the view.

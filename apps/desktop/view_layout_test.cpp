@@ -29,6 +29,31 @@ TEST(ViewLayoutTest, FitsTheLargestCentredPortraitView) {
     }
 }
 
+TEST(ViewLayoutTest, KeepsTheBannerBandsFreeOfTheView) {
+    struct Case {
+        const char* name;
+        int w, h, top, bottom;
+        ViewRect view;
+    };
+    const Case cases[] = {
+        {"no banner", 540, 960, 0, 0, {0, 0, 540, 960}},
+        {"bottom strip: narrower view, bars beside", 540, 960, 0, 50, {14, 0, 512, 910}},
+        {"both strips", 540, 960, 50, 50, {28, 50, 484, 860}},
+        {"tall window: the strip takes from the bars", 540, 1200, 0, 100, {0, 70, 540, 960}},
+        {"HiDPI strip", 1080, 1920, 0, 100, {28, 0, 1024, 1820}},
+        {"strip taller than the window: a pixel is left", 540, 40, 0, 50, {269, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewRect v = FitView(c.w, c.h, c.top, c.bottom);
+        EXPECT_EQ(v, c.view) << v.x << "," << v.y << " " << v.width << "x" << v.height;
+        if (c.h > c.top + c.bottom) {
+            EXPECT_GE(v.y, c.top) << "the view starts below the top band";
+            EXPECT_LE(v.y + v.height, c.h - c.bottom) << "and ends above the bottom band";
+        }
+    }
+}
+
 TEST(ViewLayoutTest, MapsWindowPointsToViewPixels) {
     struct Case {
         const char* name;

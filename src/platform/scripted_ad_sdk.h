@@ -2,7 +2,8 @@
 // told otherwise, shown creatives close by themselves unless told to stay, and every request
 // and show is counted so a test can check what the adapter asked for. Events go through the
 // main-thread queue, as a real SDK's would be marshalled, so they arrive at the next drain;
-// an object destroyed (or dropped) before then gets none of them.
+// an object destroyed (or dropped) before then gets none of them. The ad objects, loads and
+// counts are the shared AdSdkCore's; this class only scripts the outcomes.
 #pragma once
 
 #include <map>
@@ -12,28 +13,13 @@
 #include <vector>
 
 #include "engine/main_thread_queue.h"
-#include "platform/ad_sdk.h"
+#include "platform/ad_sdk_core.h"
 
 namespace platform {
 
-class ScriptedAdSdk : public AdSdk {
+class ScriptedAdSdk : public AdSdkCore {
   public:
-    struct Request {
-        AdFormat format;
-        std::string adUnitId;
-        bool childDirected;
-    };
-
     explicit ScriptedAdSdk(engine::MainThreadPoster post);
-    ~ScriptedAdSdk() override;
-
-    std::unique_ptr<BannerAd> CreateBanner(const std::string& adUnitId, BannerSize size,
-                                           BannerPosition position, AdListener listener) override;
-    std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId,
-                                                       AdListener listener) override;
-    RewardedVideoAd& RewardedVideo() override;
-    std::unique_ptr<NativeAdLoader> CreateNativeLoader(const std::string& adUnitId,
-                                                       NativeAdListener listener) override;
 
     // Whether later loads of `format` fill (all do at first); a load that does not fill
     // reports failedToLoad with "No fill".
@@ -50,20 +36,15 @@ class ScriptedAdSdk : public AdSdk {
     // banner; false when there is nothing of that format to tap.
     bool LeaveApplication(AdFormat format);
 
-    // Every load asked for, oldest first.
-    const std::vector<Request>& Requests() const;
-    int RequestCount(AdFormat format) const;
-    int ShowCount(AdFormat format) const;
-    // The full-screen format on screen now, if any.
-    std::optional<AdFormat> OnScreen() const;
-    // Banners loaded, shown and not destroyed.
-    int VisibleBanners() const;
-
-    struct State;
+  protected:
+    AdLoadOutcome DecideLoad(AdFormat format) override;
+    std::shared_ptr<NativeAd> MakeNativeAd(const std::string& adUnitId, int serial) override;
+    void Opened(const UnitPtr& unit) override;
 
   private:
-    std::shared_ptr<State> _state;
-    std::unique_ptr<RewardedVideoAd> _rewarded;
+    std::map<AdFormat, bool> _fills;
+    bool _autoClose = true;
+    bool _nextVideoRewarded = true;
 };
 
 }  // namespace platform
