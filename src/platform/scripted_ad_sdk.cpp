@@ -32,6 +32,7 @@ struct AdUnitState {
     bool loaded = false;
     bool shown = true;  // banners display once loaded, until hidden
     bool destroyed = false;
+    std::optional<BannerPosition> position;  // banners only
 };
 
 }  // namespace
@@ -39,7 +40,10 @@ struct AdUnitState {
 struct ScriptedAdSdk::State {
     engine::MainThreadPoster post;
     std::map<AdFormat, bool> fills;
+    std::map<BannerPosition, bool> bannerFills;
     bool autoClose = true;
+    bool nextShowStays = false;
+    bool nextShowFails = false;
     bool nextVideoRewarded = true;
     std::vector<Request> requests;
     std::map<AdFormat, int> shows;
@@ -57,6 +61,20 @@ struct ScriptedAdSdk::State {
         return it == fills.end() || it->second;
     }
 
+    bool Fills(const AdUnitState& unit) const {
+        if (unit.position) {
+            auto it = bannerFills.find(*unit.position);
+            if (it != bannerFills.end()) return it->second;
+        }
+        return Fills(unit.format);
+    }
+
+    std::shared_ptr<AdUnitState> LastBanner(BannerPosition position) const {
+        for (auto it = banners.rbegin(); it != banners.rend(); ++it)
+            if (auto unit = it->lock(); unit && unit->position == position) return unit;
+        return nullptr;
+    }
+
     // Delivers `event` to every listener of `unit` at the next drain, unless the unit has been
     // destroyed by then.
     template <class Event>
@@ -71,8 +89,8 @@ struct ScriptedAdSdk::State {
 
     void Load(const std::shared_ptr<AdUnitState>& unit, const AdRequest& request) {
         if (unit->destroyed) return;
-        requests.push_back({unit->format, unit->adUnitId, request.childDirected});
-        if (!Fills(unit->format)) {
+        requests.push_back({unit->format, unit->adUnitId, request.childDirected, unit->position});
+        if (!Fills(*unit)) {
             Emit(unit, [](const AdListener& l) {
                 if (l.failedToLoad) l.failedToLoad(kNoFill);
             });
@@ -91,6 +109,12 @@ struct ScriptedAdSdk::State {
     void ShowFullScreen(const std::shared_ptr<AdUnitState>& unit) {
         if (unit->destroyed || !unit->loaded || onScreen) return;
         unit->loaded = false;
+        if (std::exchange(nextShowFails, false)) {
+            Emit(unit, [](const AdListener& l) {
+                if (l.failedToShow) l.failedToShow("Ad failed to show");
+            });
+            return;
+        }
         ++shows[unit->format];
         onScreen = unit;
         Emit(unit, [](const AdListener& l) {
@@ -100,7 +124,8 @@ struct ScriptedAdSdk::State {
             Emit(unit, [](const AdListener& l) {
                 if (l.started) l.started();
             });
-        if (autoClose) Close();
+        const bool stays = std::exchange(nextShowStays, false);
+        if (autoClose && !stays) Close();
     }
 
     bool Close() {
@@ -270,8 +295,10 @@ ScriptedAdSdk::ScriptedAdSdk(engine::MainThreadPoster post) : _state(std::make_s
 ScriptedAdSdk::~ScriptedAdSdk() = default;
 
 std::unique_ptr<BannerAd> ScriptedAdSdk::CreateBanner(const std::string& adUnitId, BannerSize,
-                                                      BannerPosition, AdListener listener) {
+                                                      BannerPosition position,
+                                                      AdListener listener) {
     auto unit = _state->NewUnit(AdFormat::Banner, adUnitId);
+    unit->position = position;
     unit->listeners.push_back(std::move(listener));
     _state->banners.push_back(unit);
     return std::make_unique<ScriptedBanner>(_state, std::move(unit));
@@ -295,6 +322,39 @@ std::unique_ptr<NativeAdLoader> ScriptedAdSdk::CreateNativeLoader(const std::str
 
 void ScriptedAdSdk::SetFill(AdFormat format, bool fills) {
     _state->fills[format] = fills;
+}
+
+void ScriptedAdSdk::SetBannerFill(BannerPosition position, bool fills) {
+    _state->bannerFills[position] = fills;
+}
+
+void ScriptedAdSdk::SetNextShowStays() {
+    _state->nextShowStays = true;
+}
+
+void ScriptedAdSdk::SetNextShowFails() {
+    _state->nextShowFails = true;
+}
+
+bool ScriptedAdSdk::BannerExists(BannerPosition position) const {
+    auto unit = _state->LastBanner(position);
+    return unit && !unit->destroyed;
+}
+
+bool ScriptedAdSdk::BannerLoaded(BannerPosition position) const {
+    auto unit = _state->LastBanner(position);
+    return unit && !unit->destroyed && unit->loaded;
+}
+
+bool ScriptedAdSdk::BannerVisible(BannerPosition position) const {
+    auto unit = _state->LastBanner(position);
+    return unit && !unit->destroyed && unit->loaded && unit->shown;
+}
+
+int ScriptedAdSdk::BannerRequestCount(BannerPosition position) const {
+    return static_cast<int>(std::count_if(
+        _state->requests.begin(), _state->requests.end(),
+        [position](const Request& r) { return r.position == position; }));
 }
 
 void ScriptedAdSdk::SetAutoClose(bool autoClose) {

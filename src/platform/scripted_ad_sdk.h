@@ -22,6 +22,8 @@ class ScriptedAdSdk : public AdSdk {
         AdFormat format;
         std::string adUnitId;
         bool childDirected;
+        // Banners only: where the banner sits.
+        std::optional<BannerPosition> position = std::nullopt;
     };
 
     explicit ScriptedAdSdk(engine::MainThreadPoster post);
@@ -38,12 +40,21 @@ class ScriptedAdSdk : public AdSdk {
     // Whether later loads of `format` fill (all do at first); a load that does not fill
     // reports failedToLoad with "No fill".
     void SetFill(AdFormat format, bool fills);
+    // The same for the banners at one position only (the bottom banner or the top in-game
+    // one); overrides SetFill(Banner) for that position.
+    void SetBannerFill(BannerPosition position, bool fills);
     // Whether an interstitial or video closes by itself right after it opens (the default);
     // when not, it stays on screen until CloseCreative.
     void SetAutoClose(bool autoClose);
     // Whether the next rewarded video to close is watched to the end and earns its reward
     // (the default); a video closed early sends no rewarded event. Applies to one close.
     void SetNextVideoRewarded(bool rewarded);
+    // The next interstitial or video shown stays on screen until CloseCreative, whatever
+    // SetAutoClose says. Applies to one show.
+    void SetNextShowStays();
+    // The next loaded interstitial or video asked to show cannot: it is spent and reports
+    // failedToShow with "Ad failed to show" instead of opening. Applies to one show.
+    void SetNextShowFails();
     // Closes the interstitial or video on screen; false when there is none.
     bool CloseCreative();
     // The user leaves the app through the creative on screen or, for banners, a visible
@@ -58,6 +69,12 @@ class ScriptedAdSdk : public AdSdk {
     std::optional<AdFormat> OnScreen() const;
     // Banners loaded, shown and not destroyed.
     int VisibleBanners() const;
+    // Whether the banner at `position` made last exists (not destroyed), is loaded, and shows.
+    bool BannerExists(BannerPosition position) const;
+    bool BannerLoaded(BannerPosition position) const;
+    bool BannerVisible(BannerPosition position) const;
+    // Loads asked for banners at `position`.
+    int BannerRequestCount(BannerPosition position) const;
 
     struct State;
 
