@@ -44,6 +44,7 @@ struct ScriptedAdSdk::State {
     bool autoClose = true;
     bool nextShowStays = false;
     bool nextShowFails = false;
+    std::shared_ptr<NativeAd> nextNativeAd;
     bool nextVideoRewarded = true;
     std::vector<Request> requests;
     std::map<AdFormat, int> shows;
@@ -272,9 +273,11 @@ class ScriptedNativeLoader : public NativeAdLoader {
         _sdk->requests.push_back({AdFormat::Native, _adUnitId, request.childDirected});
         const bool fills = _sdk->Fills(AdFormat::Native);
         const int serial = _sdk->RequestCount(AdFormat::Native);
-        _sdk->post.Post([listener = _listener, fills, serial] {
-            if (fills && listener->loaded)
-                listener->loaded(std::make_shared<ScriptedNativeAd>(serial));
+        std::shared_ptr<NativeAd> ad;
+        if (fills) ad = std::exchange(_sdk->nextNativeAd, nullptr);
+        if (fills && !ad) ad = std::make_shared<ScriptedNativeAd>(serial);
+        _sdk->post.Post([listener = _listener, fills, ad] {
+            if (fills && listener->loaded) listener->loaded(ad);
             if (!fills && listener->failedToLoad) listener->failedToLoad(kNoFill);
         });
     }
@@ -326,6 +329,10 @@ void ScriptedAdSdk::SetFill(AdFormat format, bool fills) {
 
 void ScriptedAdSdk::SetBannerFill(BannerPosition position, bool fills) {
     _state->bannerFills[position] = fills;
+}
+
+void ScriptedAdSdk::SetNextNativeAd(std::shared_ptr<NativeAd> ad) {
+    _state->nextNativeAd = std::move(ad);
 }
 
 void ScriptedAdSdk::SetNextShowStays() {

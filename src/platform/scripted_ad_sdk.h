@@ -55,6 +55,9 @@ class ScriptedAdSdk : public AdSdk {
     // The next loaded interstitial or video asked to show cannot: it is spent and reports
     // failedToShow with "Ad failed to show" instead of opening. Applies to one show.
     void SetNextShowFails();
+    // The next native load that fills delivers `ad` instead of the built-in test ad (an ad
+    // with missing parts, say). Applies to one load.
+    void SetNextNativeAd(std::shared_ptr<NativeAd> ad);
     // Closes the interstitial or video on screen; false when there is none.
     bool CloseCreative();
     // The user leaves the app through the creative on screen or, for banners, a visible
