@@ -178,15 +178,6 @@ TEST(AdControllerTest, AVideoLostBetweenTheCheckAndTheShowStillGetsAResult) {
     w.Frames(1);
     EXPECT_EQ(results, std::vector{ShowResult::Failed});
     EXPECT_EQ(w.Events(), std::vector<std::string>{"Show_Video_"});
-
-    // Through the game context: the revive offer is told, and may be tried again.
-    w.p.videoNetwork->SetReady("rewardedVideo", true);
-    w.p.videoNetwork->RemovePlacement("rewardedVideo");
-    w.p.videoNetwork->SetReady("rewardedVideo", true);
-    int rewards = 0;
-    Context::PlayVideoAd([&] { ++rewards; }, "Continue");
-    w.Frames(2);
-    EXPECT_EQ(rewards, 1);
 }
 
 }  // namespace

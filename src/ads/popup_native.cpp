@@ -15,7 +15,8 @@ namespace lumora {
 // --- PanelNativeAd ---
 
 void PanelNativeAd::OnUpdate() {
-    // Filled on the first frame an ad is there, even while the popup is in its normal layout.
+    // Filled on the first frame an ad is there while the area is up; ShowNative fills a hidden
+    // area itself before it shows it.
     if (!GoogleAds::Instance(GetEngine()).IsLoadNative() || isSetup) return;
     (void)Setup();
 }
