@@ -19,11 +19,13 @@ bool AdsOff() {
 const GoogleAds::VideoSlot GoogleAds::kSlot1{&GoogleAds::rewardBasedVideo,
                                              &GoogleAds::isRequestVideo,
                                              &GoogleAds::callBackRewardVideo,
-                                             &GoogleAds::isReceiveReward};
+                                             &GoogleAds::isReceiveReward,
+                                             &GoogleAds::_showing};
 const GoogleAds::VideoSlot GoogleAds::kSlot2{&GoogleAds::rewardBasedVideo2,
                                              &GoogleAds::isRequestVideo2,
                                              &GoogleAds::callBackRewardVideo2,
-                                             &GoogleAds::isReceiveReward2};
+                                             &GoogleAds::isReceiveReward2,
+                                             &GoogleAds::_showing2};
 
 platform::AdSdk* GoogleAds::Sdk() const {
     platform::PlatformServices* services = platform::FindServices(GetEngine());
@@ -251,11 +253,13 @@ void GoogleAds::RequestVideo(const VideoSlot& slot) {
         l.rewarded = [self, s](const platform::AdReward& reward) {
             engine::Log::Info(engine::Str("HandleRewardBasedVideoRewarded event received for ",
                                           reward.amount, " ", reward.type));
-            if (self) (*self).*(s->isReceiveReward) = true;
+            if (self && (*self).*(s->showing)) (*self).*(s->isReceiveReward) = true;
         };
         l.closed = [self, s] {
             engine::Log::Info("HandleRewardBasedVideoClosed event received");
-            if (self) self->StartCoroutine(self->IEVideoClosed(*s));
+            if (!self || !((*self).*(s->showing))) return;
+            (*self).*(s->showing) = false;
+            self->StartCoroutine(self->IEVideoClosed(*s));
         };
         l.leftApplication = [] {
             engine::Log::Info("HandleRewardBasedVideoLeftApplication event received");
@@ -265,7 +269,8 @@ void GoogleAds::RequestVideo(const VideoSlot& slot) {
         l.failedToShow = [self, s](const std::string& message) {
             engine::Log::Info(
                 "HandleRewardBasedVideoFailedToShow event received with message: " + message);
-            if (!self) return;
+            if (!self || !((*self).*(s->showing))) return;
+            (*self).*(s->showing) = false;
             if (auto callBack = (*self).*(s->callBack)) callBack(ShowResult::Failed);
             self->RequestVideo(*s);
         };
@@ -287,6 +292,7 @@ void GoogleAds::ShowVideo(const VideoSlot& slot, std::function<void(ShowResult)>
     // Only a reward event of this show may count: one left over from a video whose close never
     // came would otherwise pay for a video skipped now.
     this->*slot.isReceiveReward = false;
+    this->*slot.showing = true;
     (this->*slot.video)->Show();
 }
 

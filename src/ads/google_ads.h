@@ -97,6 +97,7 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
         bool GoogleAds::*isRequest;
         std::function<void(ShowResult)> GoogleAds::*callBack;
         bool GoogleAds::*isReceiveReward;
+        bool GoogleAds::*showing;
     };
     static const VideoSlot kSlot1;
     static const VideoSlot kSlot2;
@@ -118,6 +119,11 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     platform::RewardedVideoAd::ListenerId _videoListener = 0;
     platform::RewardedVideoAd::ListenerId _videoListener2 = 0;
     int _pendingReloads = 0;
+    // A show of the slot is under way. The SDK's one video instance is shared (the other slot,
+    // the debug menu), so a close or reward of someone else's show must not pay this slot's
+    // stored callback again.
+    bool _showing = false;
+    bool _showing2 = false;
 };
 
 }  // namespace lumora

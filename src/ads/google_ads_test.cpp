@@ -49,6 +49,25 @@ TEST(GoogleAdsTest, ShowingAVideoThatIsNotThereFailsAtOnceAndOneThatCannotOpenFa
     EXPECT_TRUE(ads.isVideoRewardReady()) << "a new video is loaded for the next try";
 }
 
+TEST(GoogleAdsTest, AnotherShowOfTheSharedVideoInstancePaysNothingHere) {
+    AdsWorld w;
+    GoogleAds& ads = GoogleAds::Instance(w.engine);
+    ads.RequestRewardBasedVideo();
+    w.Frames(1);
+    int finished = 0;
+    ads.ShowRewardBasedVideo([&](ShowResult r) { finished += r == ShowResult::Finished; });
+    w.Frames(3);
+    ASSERT_EQ(finished, 1);
+    // The debug menu (or any other owner) shows a video of the same instance to the end.
+    platform::RewardedVideoAd& shared = w.p.ads->RewardedVideo();
+    ASSERT_TRUE(shared.IsLoaded());
+    shared.Show();
+    w.Frames(3);
+    EXPECT_EQ(w.p.ads->ShowCount(AdFormat::RewardedVideo), 2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(ads.isReceiveReward);
+}
+
 // The real time of every rewarded-video load while every load fails.
 std::vector<float> VideoLoadTimes(AdsWorld& w, int loads) {
     w.p.ads->SetFill(AdFormat::RewardedVideo, false);
