@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "ads/google_ads.h"
+#include "ads/orvex_ads.h"
 #include "driver_prefs.h"
 #include "engine/audio.h"
 #include "engine/button.h"
@@ -21,8 +23,6 @@
 #include "engine/number_text.h"
 #include "engine/text.h"
 #include "engine/ui_system.h"
-#include "ads/google_ads.h"
-#include "ads/orvex_ads.h"
 #include "platform/platform_services.h"
 #include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_remote_config.h"
@@ -312,11 +312,13 @@ struct DriverCommands {
             else if (format == "native")
                 p.ads->SetFill(platform::AdFormat::Native, fills);
             else
-                return Fail("primary formats: banner, banner-ingame, interstitial, rewarded, native");
+                return Fail(
+                    "primary formats: banner, banner-ingame, interstitial, rewarded, native");
             return Ok();
         }
         if (network == "second") {
-            if (p.videoNetwork == nullptr) return Fail("no second video network in this run (--ads off)");
+            if (p.videoNetwork == nullptr)
+                return Fail("no second video network in this run (--ads off)");
             if (format != "video" && format != "rewardedVideo")
                 return Fail("second formats: video, rewardedVideo");
             p.videoNetwork->SetReady(format, fills);
@@ -395,8 +397,7 @@ struct DriverCommands {
             for (const std::string& placement : p.videoNetwork->Shows())
                 ++(placement == o.placementId ? videoShows : rewardedShows);
         second["video"] = {{"ready", o.CheckVideoReady()}, {"shows", videoShows}};
-        second["rewardedVideo"] = {{"ready", o.CheckVideoRewardReady()},
-                                   {"shows", rewardedShows}};
+        second["rewardedVideo"] = {{"ready", o.CheckVideoRewardReady()}, {"shows", rewardedShows}};
         json onScreen = nullptr;
         if (sdk != nullptr && sdk->OnScreen())
             onScreen = std::string(platform::AdFormatName(*sdk->OnScreen()));

@@ -102,16 +102,43 @@ struct VideoCase {
 TEST(AdControllerTest, PlayVideoAdChecksTheNetworkThenTakesTheFirstReadySource) {
     const std::string noNetwork = "Notice|No internet connection. Connect and try again!|OK";
     const VideoCase cases[] = {
-        {"lan, primary loaded", platform::Reachability::Lan, true, true,
-         {"Show_Video_Continue"}, {}, 1, 0, 1},
-        {"no network, video loaded", platform::Reachability::None, true, true, {}, {noNetwork},
-         0, 0, 0},
-        {"mobile data only", platform::Reachability::Carrier, true, true, {}, {noNetwork}, 0, 0,
+        {"lan, primary loaded",
+         platform::Reachability::Lan,
+         true,
+         true,
+         {"Show_Video_Continue"},
+         {},
+         1,
+         0,
+         1},
+        {"no network, video loaded",
+         platform::Reachability::None,
+         true,
+         true,
+         {},
+         {noNetwork},
+         0,
+         0,
          0},
-        {"primary empty, second ready", platform::Reachability::Lan, false, true,
-         {"Show_Video_Continue"}, {}, 0, 1, 1},
-        {"both empty", platform::Reachability::Lan, false, false, {},
-         {"Notice|Video not available now. Wait a second and Try again!|"}, 0, 0, 0},
+        {"mobile data only", platform::Reachability::Carrier, true, true, {}, {noNetwork}, 0, 0, 0},
+        {"primary empty, second ready",
+         platform::Reachability::Lan,
+         false,
+         true,
+         {"Show_Video_Continue"},
+         {},
+         0,
+         1,
+         1},
+        {"both empty",
+         platform::Reachability::Lan,
+         false,
+         false,
+         {},
+         {"Notice|Video not available now. Wait a second and Try again!|"},
+         0,
+         0,
+         0},
     };
     for (const VideoCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,9 +173,9 @@ TEST(AdControllerTest, ASkippedVideoTellsThePlayerAndAFinishedOnePaysOnce) {
         w.Frames(3);
         EXPECT_EQ(rewards, finished ? 1 : 0);
         EXPECT_EQ(w.notices.shown,
-                  finished ? std::vector<std::string>{}
-                           : std::vector<std::string>{
-                                 "NOtice|you have to watch until ending video|OK"});
+                  finished
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{"NOtice|you have to watch until ending video|OK"});
         EXPECT_EQ(w.Logged("End of video"), finished);
         w.Frames(5);
         EXPECT_EQ(rewards, finished ? 1 : 0) << "nothing pays twice";

@@ -85,8 +85,7 @@ void AdmobController::RequestVideo() {
         l.closed = [self] {
             if (!self || !self->_videoShowing) return;
             self->_videoShowing = false;
-            if (std::exchange(self->_rewarded, false) && self->OnVideoClosed)
-                self->OnVideoClosed();
+            if (std::exchange(self->_rewarded, false) && self->OnVideoClosed) self->OnVideoClosed();
             self->RequestVideo();
         };
         _videoListener = _video->AddListener(std::move(l));

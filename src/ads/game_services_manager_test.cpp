@@ -22,7 +22,8 @@ engine::Button& MenuButton(engine::Engine& e, const char* label) {
 
 TEST(GameServicesManagerTest, TheDebugMenuOffersFourButtonsThatReachTheNetworks) {
     AdsWorld w;
-    auto& manager = w.engine.CreateObject("GameServicesManager").AddComponent<GameServicesManager>();
+    auto& manager =
+        w.engine.CreateObject("GameServicesManager").AddComponent<GameServicesManager>();
     EXPECT_EQ(GameServicesManager::Instance.Get(), &manager);
     manager.ShowTestMenu = true;
     w.Frames(2);
@@ -62,7 +63,8 @@ TEST(GameServicesManagerTest, TheDebugMenuOffersFourButtonsThatReachTheNetworks)
 
 TEST(GameServicesManagerTest, WithoutTheSettingThereIsNoMenuUntilItIsToggled) {
     AdsWorld w;
-    auto& manager = w.engine.CreateObject("GameServicesManager").AddComponent<GameServicesManager>();
+    auto& manager =
+        w.engine.CreateObject("GameServicesManager").AddComponent<GameServicesManager>();
     w.Frames(2);
     EXPECT_EQ(w.engine.FindObject("CanvasTest"), nullptr);
     manager.ToggleTestMenu();

@@ -16,16 +16,12 @@ bool AdsOff() {
 
 }  // namespace
 
-const GoogleAds::VideoSlot GoogleAds::kSlot1{&GoogleAds::rewardBasedVideo,
-                                             &GoogleAds::isRequestVideo,
-                                             &GoogleAds::callBackRewardVideo,
-                                             &GoogleAds::isReceiveReward,
-                                             &GoogleAds::_showing};
-const GoogleAds::VideoSlot GoogleAds::kSlot2{&GoogleAds::rewardBasedVideo2,
-                                             &GoogleAds::isRequestVideo2,
-                                             &GoogleAds::callBackRewardVideo2,
-                                             &GoogleAds::isReceiveReward2,
-                                             &GoogleAds::_showing2};
+const GoogleAds::VideoSlot GoogleAds::kSlot1{
+    &GoogleAds::rewardBasedVideo, &GoogleAds::isRequestVideo, &GoogleAds::callBackRewardVideo,
+    &GoogleAds::isReceiveReward, &GoogleAds::_showing};
+const GoogleAds::VideoSlot GoogleAds::kSlot2{
+    &GoogleAds::rewardBasedVideo2, &GoogleAds::isRequestVideo2, &GoogleAds::callBackRewardVideo2,
+    &GoogleAds::isReceiveReward2, &GoogleAds::_showing2};
 
 platform::AdSdk* GoogleAds::Sdk() const {
     platform::PlatformServices* services = platform::FindServices(GetEngine());
@@ -146,8 +142,7 @@ void GoogleAds::RequestInterstitialAds() {
     platform::AdListener l;
     l.loaded = [] { engine::Log::Info("HandleInterstitialLoaded event received"); };
     l.failedToLoad = [self](const std::string& message) {
-        engine::Log::Info("HandleInterstitialFailedToLoad event received with message: " +
-                          message);
+        engine::Log::Info("HandleInterstitialFailedToLoad event received with message: " + message);
         if (self) self->StartCoroutine(self->IERequestFullBanner());
     };
     l.opening = [] { engine::Log::Info("HandleInterstitialOpened event received"); };
@@ -165,8 +160,7 @@ void GoogleAds::RequestInterstitialAds() {
         if (self) self->Analytics(std::string("ClickFullBannerAd_") + kSceneName);
     };
     l.failedToShow = [self](const std::string& message) {
-        engine::Log::Info("HandleInterstitialFailedToShow event received with message: " +
-                          message);
+        engine::Log::Info("HandleInterstitialFailedToShow event received with message: " + message);
         // The close callback does not run for an interstitial that never showed; a fresh one
         // is loaded for the next pacing point.
         if (!self) return;
@@ -244,8 +238,8 @@ void GoogleAds::RequestVideo(const VideoSlot& slot) {
         platform::AdListener l;
         l.loaded = [] { engine::Log::Info("HandleRewardBasedVideoLoaded event received"); };
         l.failedToLoad = [self, s](const std::string& message) {
-            engine::Log::Info(
-                "HandleRewardBasedVideoFailedToLoad event received with message: " + message);
+            engine::Log::Info("HandleRewardBasedVideoFailedToLoad event received with message: " +
+                              message);
             if (self) self->StartCoroutine(self->IEReloadVideo(*s, true));
         };
         l.opening = [] { engine::Log::Info("HandleRewardBasedVideoOpened event received"); };
@@ -267,8 +261,8 @@ void GoogleAds::RequestVideo(const VideoSlot& slot) {
         // A video that could not open after all still owes its caller a result, or a revive
         // offer would wait for ever.
         l.failedToShow = [self, s](const std::string& message) {
-            engine::Log::Info(
-                "HandleRewardBasedVideoFailedToShow event received with message: " + message);
+            engine::Log::Info("HandleRewardBasedVideoFailedToShow event received with message: " +
+                              message);
             if (!self || !((*self).*(s->showing))) return;
             (*self).*(s->showing) = false;
             if (auto callBack = (*self).*(s->callBack)) callBack(ShowResult::Failed);

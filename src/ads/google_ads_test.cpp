@@ -190,7 +190,9 @@ TEST(GoogleAdsTest, ShowAdOffRequestsNothingAndRemoveAdKeepsOnlyFullScreenAds) {
         std::vector<AdFormat> requested;
     };
     const Case cases[] = {
-        {1, 0, {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedVideo, AdFormat::Native}},
+        {1,
+         0,
+         {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedVideo, AdFormat::Native}},
         {0, 0, {}},
         {1, 1, {AdFormat::Interstitial, AdFormat::RewardedVideo}},
     };

@@ -60,10 +60,10 @@ void OrvexAds::ShowVideoRewardAd(std::function<void(ShowResult)> callBack) {
     callBackVideo = std::move(callBack);
     platform::VideoNetwork* network = Network();
     engine::Handle<OrvexAds> self = this;
-    const bool shown = network != nullptr &&
-                       network->Show(videoId, [self](platform::FinishState state) {
-                           if (self) self->HandleShowResult(state);
-                       });
+    const bool shown =
+        network != nullptr && network->Show(videoId, [self](platform::FinishState state) {
+            if (self) self->HandleShowResult(state);
+        });
     // Readiness can go between the facade's check and this show; the caller still gets its
     // answer, so a revive offer never waits for a result that cannot come.
     if (!shown) {

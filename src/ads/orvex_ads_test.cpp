@@ -29,7 +29,8 @@ TEST(OrvexAdsTest, TheNetworksOutcomesMapOneToOneWithTheirLogLines) {
     };
     const Case cases[] = {
         {FinishState::Failed, ShowResult::Failed, "Video failed to show"},
-        {FinishState::Skipped, ShowResult::Skipped, "The player skipped the video - DO NOT REWARD!"},
+        {FinishState::Skipped, ShowResult::Skipped,
+         "The player skipped the video - DO NOT REWARD!"},
         {FinishState::Finished, ShowResult::Finished, "Reward"},
     };
     for (const Case& c : cases) {
@@ -48,7 +49,8 @@ TEST(OrvexAdsTest, TheNetworksOutcomesMapOneToOneWithTheirLogLines) {
 }
 
 TEST(OrvexAdsTest, APlainVideoCompletesWhateverItsOutcomeButNotWithoutContent) {
-    for (const FinishState state : {FinishState::Failed, FinishState::Skipped, FinishState::Finished}) {
+    for (const FinishState state :
+         {FinishState::Failed, FinishState::Skipped, FinishState::Finished}) {
         SCOPED_TRACE(platform::FinishStateName(state));
         AdsWorld w;
         OrvexAds& orvex = OrvexAds::Instance(w.engine);

@@ -359,9 +359,9 @@ bool ScriptedAdSdk::BannerVisible(BannerPosition position) const {
 }
 
 int ScriptedAdSdk::BannerRequestCount(BannerPosition position) const {
-    return static_cast<int>(std::count_if(
-        _state->requests.begin(), _state->requests.end(),
-        [position](const Request& r) { return r.position == position; }));
+    return static_cast<int>(
+        std::count_if(_state->requests.begin(), _state->requests.end(),
+                      [position](const Request& r) { return r.position == position; }));
 }
 
 void ScriptedAdSdk::SetAutoClose(bool autoClose) {

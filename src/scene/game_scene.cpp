@@ -259,8 +259,7 @@ void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransfor
 void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     SceneObject& overlay = Panel(e, "GameBoard", page, {0, 0, 0, 0.55f});
     overlay.AddComponent<engine::CanvasGroup>();
-    SceneObject& popup =
-        Element(e, "Popup", overlay, {0.5f, 0.5f}, {0, 0}, {860, kPopupHeight});
+    SceneObject& popup = Element(e, "Popup", overlay, {0.5f, 0.5f}, {0, 0}, {860, kPopupHeight});
     popup.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.97f});
 
     auto content = [&](const char* name, const char* title) -> SceneObject& {

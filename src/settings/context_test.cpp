@@ -175,7 +175,9 @@ struct VideoFlow {
     const engine::Registration lentPlayer = Context::LendVideoPlayer(engine, player);
     const engine::Registration lentNotices = Context::LendNotices(engine, notices);
     int rewards = 0;
-    void Play() { Context::PlayVideoAd([this] { ++rewards; }, "Continue"); }
+    void Play() {
+        Context::PlayVideoAd([this] { ++rewards; }, "Continue");
+    }
 };
 
 TEST(ContextTest, VideosNeedALocalNetworkBeforeAnythingElse) {
