@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "ads/google_ads.h"
+#include "ads/orvex_ads.h"
 #include "driver_prefs.h"
 #include "engine/audio.h"
 #include "engine/button.h"
@@ -22,7 +24,9 @@
 #include "engine/text.h"
 #include "engine/ui_system.h"
 #include "platform/platform_services.h"
+#include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_remote_config.h"
+#include "platform/scripted_video_network.h"
 #include "play/manager_controller.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
@@ -290,6 +294,128 @@ struct DriverCommands {
                    {"time", Pairs(Context::listLevel, Context::listTime)}});
     }
 
+    // --- Advertising ---
+
+    static std::string AdFill(Driver& d, const Args& a) {
+        const std::string& network = a.w[1];
+        const std::string& format = a.w[2];
+        if (a.w[3] != "on" && a.w[3] != "off") return Fail(std::string(a.usage));
+        const bool fills = a.w[3] == "on";
+        platform::ScriptedPlatform& p = *d._scripted;
+        if (network == "primary") {
+            if (p.ads == nullptr) return Fail("no primary ad network in this run (--ads off)");
+            if (format == "banner")
+                p.ads->SetBannerFill(platform::BannerPosition::Bottom, fills);
+            else if (format == "banner-ingame")
+                p.ads->SetBannerFill(platform::BannerPosition::Top, fills);
+            else if (format == "interstitial")
+                p.ads->SetFill(platform::AdFormat::Interstitial, fills);
+            else if (format == "rewarded")
+                p.ads->SetFill(platform::AdFormat::RewardedVideo, fills);
+            else if (format == "native")
+                p.ads->SetFill(platform::AdFormat::Native, fills);
+            else
+                return Fail(
+                    "primary formats: banner, banner-ingame, interstitial, rewarded, native");
+            return Ok();
+        }
+        if (network == "second") {
+            if (p.videoNetwork == nullptr)
+                return Fail("no second video network in this run (--ads off)");
+            if (format != "video" && format != "rewardedVideo")
+                return Fail("second formats: video, rewardedVideo");
+            p.videoNetwork->SetReady(format, fills);
+            return Ok();
+        }
+        return Fail("network must be primary or second");
+    }
+
+    // How the next shown video ends, on whichever network shows it.
+    static std::string AdResult(Driver& d, const Args& a) {
+        platform::ScriptedPlatform& p = *d._scripted;
+        const std::string& how = a.w[1];
+        if (how != "finished" && how != "skipped" && how != "failed" && how != "close-early")
+            return Fail(std::string(a.usage));
+        if (p.ads != nullptr) {
+            // A video that fails to show never closes, so its reward flag is left for the next.
+            p.ads->SetNextVideoRewarded(how == "finished" || how == "failed");
+            if (how == "failed") p.ads->SetNextShowFails();
+            if (how == "close-early") p.ads->SetNextShowStays();
+        }
+        if (p.videoNetwork != nullptr) {
+            p.videoNetwork->SetNextResult(how == "finished" ? platform::FinishState::Finished
+                                          : how == "failed" ? platform::FinishState::Failed
+                                                            : platform::FinishState::Skipped);
+            if (how == "close-early") p.videoNetwork->SetNextShowStays();
+        }
+        return Ok();
+    }
+
+    static std::string AdClose(Driver& d, const Args&) {
+        platform::ScriptedPlatform& p = *d._scripted;
+        const bool closed = (p.ads != nullptr && p.ads->CloseCreative()) ||
+                            (p.videoNetwork != nullptr && p.videoNetwork->Close());
+        if (!closed) return Fail("no creative on screen");
+        Session(d).Runner().Frames(2);
+        return Ok();
+    }
+
+    static std::string Ads(Driver& d, const Args&) {
+        platform::ScriptedPlatform& p = *d._scripted;
+        engine::Engine& e = E(d);
+        GoogleAds& g = GoogleAds::Instance(e);
+        const platform::ScriptedAdSdk* sdk = p.ads;
+        auto shows = [sdk](platform::AdFormat f) { return sdk ? sdk->ShowCount(f) : 0; };
+        auto requests = [sdk](platform::AdFormat f) { return sdk ? sdk->RequestCount(f) : 0; };
+        auto banner = [&](const std::unique_ptr<platform::BannerAd>& view,
+                          platform::BannerPosition pos) {
+            return json{{"exists", static_cast<bool>(view) && sdk && sdk->BannerExists(pos)},
+                        {"loaded", sdk != nullptr && sdk->BannerLoaded(pos)},
+                        {"visible", sdk != nullptr && sdk->BannerVisible(pos)},
+                        {"requests", sdk ? sdk->BannerRequestCount(pos) : 0}};
+        };
+        json primary = json::object();
+        primary["banner"] = banner(g.bannerView, platform::BannerPosition::Bottom);
+        primary["banner"]["shows"] = shows(platform::AdFormat::Banner);
+        primary["banner"]["reloads"] = g.numberRequestAd;
+        primary["banner-ingame"] = banner(g.bannerViewIngame, platform::BannerPosition::Top);
+        primary["interstitial"] = {{"exists", static_cast<bool>(g.interstitial)},
+                                   {"loaded", g.IsLoadInterstitialLoad()},
+                                   {"shows", shows(platform::AdFormat::Interstitial)},
+                                   {"requests", requests(platform::AdFormat::Interstitial)}};
+        primary["rewarded"] = {{"exists", g.rewardBasedVideo != nullptr},
+                               {"loaded", g.isVideoRewardReady()},
+                               {"shows", shows(platform::AdFormat::RewardedVideo)},
+                               {"requests", requests(platform::AdFormat::RewardedVideo)},
+                               {"reloads", g.numberRequestVideo},
+                               {"reloadDelay", g.timeRequest}};
+        primary["native"] = {{"exists", static_cast<bool>(g.nativeAd)},
+                             {"loaded", g.IsLoadNative()},
+                             {"requests", requests(platform::AdFormat::Native)}};
+        json second = json::object();
+        OrvexAds& o = OrvexAds::Instance(e);
+        int videoShows = 0;
+        int rewardedShows = 0;
+        if (p.videoNetwork != nullptr)
+            for (const std::string& placement : p.videoNetwork->Shows())
+                ++(placement == o.placementId ? videoShows : rewardedShows);
+        second["video"] = {{"ready", o.CheckVideoReady()}, {"shows", videoShows}};
+        second["rewardedVideo"] = {{"ready", o.CheckVideoRewardReady()}, {"shows", rewardedShows}};
+        json onScreen = nullptr;
+        if (sdk != nullptr && sdk->OnScreen())
+            onScreen = std::string(platform::AdFormatName(*sdk->OnScreen()));
+        else if (p.videoNetwork != nullptr && p.videoNetwork->Showing())
+            onScreen = p.videoNetwork->ShowingPlacement();
+        return Ok({{"profile", d._options.ads},
+                   {"primary", std::move(primary)},
+                   {"second", std::move(second)},
+                   {"pendingReloads", g.PendingReloads()},
+                   {"IsShowBanner", g.IsShowBanner},
+                   {"onScreen", std::move(onScreen)},
+                   {"timeStartAds", Context::timeStartAds},
+                   {"countShowInter", Context::countShowInter}});
+    }
+
     static std::string Quit(Driver& d, const Args&) {
         d._quit = true;
         return Ok();
@@ -320,6 +446,10 @@ constexpr std::array kCommands = {
     Command{"events",     "",                                          kAny, kAny, &DriverCommands::Events},
     Command{"remote",     "",                                          kAny, kAny, &DriverCommands::Remote},
     Command{"tables",     "",                                          kAny, kAny, &DriverCommands::Tables},
+    Command{"ad-fill",    "usage: ad-fill primary|second FORMAT on|off", 3,  3,    &DriverCommands::AdFill},
+    Command{"ad-result",  "usage: ad-result finished|skipped|failed|close-early", 1, 1, &DriverCommands::AdResult},
+    Command{"ad-close",   "",                                          kAny, kAny, &DriverCommands::AdClose},
+    Command{"ads",        "",                                          kAny, kAny, &DriverCommands::Ads},
     Command{"quit",       "",                                          kAny, kAny, &DriverCommands::Quit},
 };
 // clang-format on
@@ -338,6 +468,10 @@ engine::Engine& Driver::GetEngine() {
     return _session->GetEngine();
 }
 
+bool IsAdsProfile(const std::string& name) {
+    return name == "scripted" || name == "fill" || name == "nofill" || name == "off";
+}
+
 std::optional<platform::Reachability> ParseReachability(const std::string& name) {
     for (auto r : {platform::Reachability::Lan, platform::Reachability::Carrier,
                    platform::Reachability::None})
@@ -353,6 +487,18 @@ void Driver::StartRun() {
         platform::PlatformServices services = std::move(_scripted->services);
         _scripted->network->Set(
             ParseReachability(_options.network).value_or(platform::Reachability::Lan));
+        if (_options.ads == "off") {
+            services.ads.reset();
+            services.videoNetwork.reset();
+            _scripted->ads = nullptr;
+            _scripted->videoNetwork = nullptr;
+        } else if (_options.ads == "nofill") {
+            for (auto f : {platform::AdFormat::Banner, platform::AdFormat::Interstitial,
+                           platform::AdFormat::RewardedVideo, platform::AdFormat::Native})
+                _scripted->ads->SetFill(f, false);
+            _scripted->videoNetwork->SetReady("video", false);
+            _scripted->videoNetwork->SetReady("rewardedVideo", false);
+        }
 #ifdef LUMORA_DESKTOP_PLATFORM
         // The remote configuration is the real one: the given file or address, or the last
         // activation kept in the data directory.

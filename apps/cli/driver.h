@@ -34,7 +34,14 @@ struct DriverOptions {
     std::string remoteConfig;
     // What reachability reports: "lan", "carrier" or "none".
     std::string network = "lan";
+    // The ad networks behind the game: "scripted" (every load fills at once), "fill" (the
+    // same, said outright), "nofill" (every load fails with "No fill", nothing is ready on the
+    // second network) or "off" (no ad SDKs at all).
+    std::string ads = "scripted";
 };
+
+// Whether `name` is one of the --ads profiles.
+bool IsAdsProfile(const std::string& name);
 
 // "lan", "carrier" or "none" as what reachability reports, or nothing.
 std::optional<platform::Reachability> ParseReachability(const std::string& name);

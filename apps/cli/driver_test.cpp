@@ -258,12 +258,13 @@ TEST_F(DriverTest, APopupShowsInTheStateAndItsButtonsAreClickedByFieldName) {
     options.dataDir = dir.string();
     options.screenWidth = 540;
     options.screenHeight = 960;
+    options.ads = "off";
     driver = std::make_unique<Driver>(options);
     json s = Run("state");
     EXPECT_TRUE(s.at("popup").is_null());
     EXPECT_EQ(s.at("popups"), 0);
 
-    Run("call ButtonReviveAd");  // no video network here: the player is told so
+    Run("call ButtonReviveAd");  // no ad network in this run: the player is told so
     Run("wait 1");
     s = Run("state");
     EXPECT_EQ(s.at("popup"), json::parse(R"({"title":"Notice",
@@ -321,6 +322,112 @@ TEST(DriverNetworkTest, TheNetworkOptionIsWhatTheGameSees) {
     }
     EXPECT_FALSE(ParseReachability("wifi"));
     std::filesystem::remove_all(dir);
+}
+
+// Rewarded videos end to end through the scripted ad networks: the revive offer, closing a
+// video early, and the hint button with no hints left.
+class DriverVideoTest : public DriverTest {
+  protected:
+    // Starts level 1 past the tutorial, once the home page has asked for the first ads, and
+    // waits for its time to run out.
+    void StartLevel() {
+        Run("wait 2");
+        ASSERT_TRUE(Run("ads").at("primary").at("rewarded").at("loaded").get<bool>());
+        Run("pref-set ShowTUT int 1");
+        Run("call ButtonHomePlayClick");
+    }
+    void RunOutOfTime() {
+        StartLevel();
+        for (int i = 0; i < 60 && Run("state").at("overlay") != "Continue"; ++i) Run("wait 5");
+        ASSERT_EQ(Run("state").at("overlay"), "Continue");
+        Run("events");  // forget what start-up reported
+    }
+    std::vector<std::string> EventNames() {
+        std::vector<std::string> names;
+        const json events = Run("events");
+        for (const json& e : events.at("events")) names.push_back(e.at("name"));
+        return names;
+    }
+};
+
+TEST_F(DriverVideoTest, AFinishedVideoRevivesWithMoreTime) {
+    RunOutOfTime();
+    const float limit = Run("state").at("maxTime").get<float>();
+    EXPECT_GE(Run("state").at("curTime").get<float>(), limit);
+    Run("ad-result finished");
+    Run("call ButtonReviveAd");
+    Run("wait 1");
+    const json s = Run("state");
+    EXPECT_EQ(s.at("overlay"), "none");
+    EXPECT_TRUE(s.at("isPlaying").get<bool>());
+    EXPECT_LT(s.at("curTime").get<float>(), limit - 10);  // the clock counts up to the limit
+    EXPECT_TRUE(s.at("popup").is_null());
+    EXPECT_EQ(EventNames(), std::vector<std::string>{"Show_Video_Continue"});
+    EXPECT_EQ(Run("ads").at("primary").at("rewarded").at("shows"), 1);
+}
+
+TEST_F(DriverVideoTest, ClosingTheVideoEarlyShowsTheNoticeAndDoesNotRevive) {
+    RunOutOfTime();
+    Run("ad-result close-early");
+    Run("call ButtonReviveAd");
+    Run("frames 2");
+    EXPECT_EQ(Run("ads").at("onScreen"), "rewarded");
+    Run("wait 30");  // however long it stays up, nothing is paid before it ends
+    EXPECT_EQ(Run("state").at("overlay"), "Continue");
+    Run("ad-close");
+    Run("frames 2");
+    const json s = Run("state");
+    EXPECT_EQ(s.at("popup").at("title"), "NOtice");
+    EXPECT_EQ(s.at("popup").at("message"), "you have to watch until ending video");
+    EXPECT_EQ(s.at("overlay"), "Continue");
+    EXPECT_GE(s.at("curTime").get<float>(), s.at("maxTime").get<float>());
+    EXPECT_TRUE(Run("ads").at("onScreen").is_null());
+    // The next video is loaded again for a second try.
+    Run("frames 2");
+    EXPECT_TRUE(Run("ads").at("primary").at("rewarded").at("loaded").get<bool>());
+}
+
+TEST_F(DriverVideoTest, AVideoThatCannotShowAfterAllStillAnswersTheOffer) {
+    RunOutOfTime();
+    Run("ad-result failed");
+    Run("call ButtonReviveAd");
+    Run("frames 3");
+    const json s = Run("state");
+    EXPECT_EQ(s.at("popup").at("title"), "Error");
+    EXPECT_EQ(s.at("popup").at("message"), "Watching ad failed. Try again!");
+    EXPECT_EQ(s.at("overlay"), "Continue");
+    // The offer still works: the next video revives.
+    Run("click buttonYes");
+    Run("wait 1");
+    Run("call ButtonReviveAd");
+    Run("wait 1");
+    EXPECT_EQ(Run("state").at("overlay"), "none");
+}
+
+TEST_F(DriverVideoTest, AHintButtonWithNoHintsLeftPlaysAVideoAndGrantsTheHint) {
+    StartLevel();
+    Run("wait 1");
+    for (int i = 0; i < 10 && Run("state").at("numSearch").get<int>() > 0; ++i) {
+        Run("call ButtonSearchClick");
+        Run("tap-cell 0 0");  // the empty ring: the next hint may be asked for
+    }
+    ASSERT_EQ(Run("state").at("numSearch"), 0);
+    Run("events");
+    // The loaded video still plays; the load after it comes back empty.
+    Run("ad-fill primary rewarded off");
+    Run("call ButtonSearchClick");
+    Run("frames 3");
+    const json s = Run("state");
+    EXPECT_FALSE(s.at("hint").is_null());  // the hint paid for is shown at once
+    EXPECT_EQ(s.at("numSearch"), 0);
+    EXPECT_EQ(EventNames(), std::vector<std::string>{"Show_Video_"});
+    // With the primary network empty, the second one plays the next video.
+    Run("tap-cell 0 0");
+    EXPECT_FALSE(Run("ads").at("primary").at("rewarded").at("loaded").get<bool>());
+    Run("call ButtonSearchClick");
+    Run("frames 3");
+    EXPECT_FALSE(Run("state").at("hint").is_null());
+    EXPECT_EQ(Run("ads").at("second").at("rewardedVideo").at("shows"), 1);
 }
 
 }  // namespace

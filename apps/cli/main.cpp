@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: lumora-cli --data-dir DIR [--seed N] [--screen WxH] [--dt S] "
     "[--remote-config PATH_OR_URL] [--network lan|carrier|none]\n"
+    "       [--ads scripted|fill|nofill|off]\n"
     "Reads one command a line on standard input and answers each with one line of JSON.\n";
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -75,6 +76,12 @@ int main(int argc, char** argv) {
             options.network = value("--network");
             if (!lumora::ParseReachability(options.network)) {
                 std::cerr << "--network needs lan, carrier or none\n";
+                return 2;
+            }
+        } else if (arg == "--ads") {
+            options.ads = value("--ads");
+            if (!lumora::IsAdsProfile(options.ads)) {
+                std::cerr << "--ads needs scripted, fill, nofill or off\n";
                 return 2;
             }
         } else if (arg == "--remote-config") {

@@ -1,7 +1,14 @@
 #include "ads/ad_controller.h"
 
+#include <utility>
+
+#include "ads/deferred_result.h"
+#include "ads/google_ads.h"
+#include "ads/orvex_ads.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/platform_services.h"
+#include "settings/data_manager.h"
 
 namespace lumora {
 
@@ -13,43 +20,81 @@ void AdController::OnCreate() {
     _lentToContext = Context::LendVideoPlayer(GetEngine(), *this);
 }
 
-void AdController::PlayRewarded(const std::string& reason, std::function<void(bool)> done) {
-    if (!CheckVideoRewardReady())
-        if (NoticeBoard* notices = _notices.Get())
-            notices->ShowNotice("Notice", "Video not available now. Wait a second and Try again!",
-                                "");
-    ShowRewardedVideo(reason, [done = std::move(done)](ShowResult result) {
-        if (done) done(result == ShowResult::Finished);
-    });
-}
-
-void AdController::AddVideoSource(std::shared_ptr<RewardedVideoSource> source) {
-    if (source) _sources.push_back(std::move(source));
-}
-
-bool AdController::CheckVideoRewardReady() const {
-    for (const auto& s : _sources)
-        if (s->IsReady()) return true;
-    return false;
-}
-
-void AdController::ShowRewardedVideo(const std::string& reason,
-                                     std::function<void(ShowResult)> done) {
-    for (const auto& s : _sources) {
-        if (!s->IsReady()) continue;
-        s->Show(reason, std::move(done));
-        return;
-    }
-    engine::Log::Info("No rewarded video is ready");
-    if (done) done(ShowResult::Failed);
-}
-
-void AdController::HideBanner() {
-    engine::Log::Info("HideBanner");
+void AdController::Analytics(const std::string& name) const {
+    platform::PlatformServices* services = platform::FindServices(GetEngine());
+    if (services != nullptr && services->analytics) services->analytics->Report(name);
 }
 
 void AdController::ShowBanner() {
-    engine::Log::Info("ShowBanner");
+    GoogleAds::Instance(GetEngine()).ShowBanner();
+}
+
+void AdController::HideBanner() {
+    GoogleAds::Instance(GetEngine()).HideBanner();
+}
+
+void AdController::LoadAd() {
+    GoogleAds& ads = GoogleAds::Instance(GetEngine());
+    ads.RequestInterstitialAds();
+    ads.RequestRewardBasedVideo();
+    ads.RequestNativeAd();
+}
+
+bool AdController::CheckInterstitial() const {
+    if (GoogleAds::Instance(GetEngine()).IsLoadInterstitialLoad()) return true;
+    return OrvexAds::Instance(GetEngine()).CheckVideoReady();
+}
+
+bool AdController::CheckVideoRewardReady() const {
+    if (GoogleAds::Instance(GetEngine()).isVideoRewardReady()) return true;
+    return OrvexAds::Instance(GetEngine()).CheckVideoRewardReady();
+}
+
+void AdController::ShowInterstitial(const std::string& reason, std::function<void()> callback) {
+    if (DataManager::ShowAd() == 0 || DataManager::RemoveAd() == 1) return;
+    const float now = GetEngine().Time().RealtimeSinceStartup();
+    if (now - Context::timeStartAds < DataManager::TimeCappingAd()) return;
+    if (DataManager::CheckShowAd() == 0) return;
+    Analytics("Show_Interstitial_" + reason);
+    callbackInterstitialCompleted = std::move(callback);
+    engine::Handle<AdController> self = this;
+    auto closed = [self] {
+        if (self) self->CallBackInterstitialClose();
+    };
+    GoogleAds& ads = GoogleAds::Instance(GetEngine());
+    if (ads.IsLoadInterstitialLoad()) {
+        Context::timeStartAds = now;
+        ads.ShowInterstitialAds(closed);
+        return;
+    }
+    OrvexAds& second = OrvexAds::Instance(GetEngine());
+    if (second.CheckVideoReady()) {
+        Context::timeStartAds = now;
+        second.ShowVideoAds(closed);
+    }
+}
+
+void AdController::CallBackInterstitialClose() {
+    if (std::function<void()> completed = callbackInterstitialCompleted) completed();
+}
+
+void AdController::ShowVideoReward(const std::string& reason,
+                                   std::function<void(ShowResult)> callBack) {
+    GoogleAds& ads = GoogleAds::Instance(GetEngine());
+    ads.HideBanner();
+    Analytics("Show_Video_" + reason);
+    if (ads.isVideoRewardReady()) {
+        ads.ShowRewardBasedVideo(std::move(callBack));
+        return;
+    }
+    OrvexAds& second = OrvexAds::Instance(GetEngine());
+    if (second.CheckVideoRewardReady()) {
+        second.ShowVideoRewardAd(std::move(callBack));
+        return;
+    }
+    // Readiness went between the caller's check and this show.
+    engine::Log::Info("No rewarded video to show");
+    StartCoroutine(ReportAtEndOfFrame(std::move(callBack), ShowResult::Failed));
 }
 
 }  // namespace lumora

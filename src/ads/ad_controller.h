@@ -1,18 +1,18 @@
-// The ad facade's one instance. This is its rewarded-video core: whether a video is ready and
-// showing one from the first ready source. Interstitials, banners and their pacing are built
-// around it.
+// The ad facade: the one place through which the game asks for advertising. It shows and hides
+// the banner, shows an interstitial when a pacing point allows one, and runs a rewarded video
+// from the first ready source: the primary network's adapter (GoogleAds) first, the second
+// network (OrvexAds) when the primary has nothing loaded. Pacing itself (when to ask) belongs
+// to the game context and the overlays; reloading belongs to the adapters.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "ads/notice_board.h"
-#include "ads/rewarded_video_source.h"
 #include "engine/registration.h"
 #include "presentation/persistent_singleton.h"
 #include "settings/context.h"
+#include "settings/notice_board.h"
+#include "settings/show_result.h"
 
 namespace lumora {
 
@@ -22,31 +22,39 @@ class AdController : public PersistentSingleton<AdController>, public RewardedVi
   public:
     static constexpr const char* kSingletonName = "AdController";
 
-    // Adds a video source; sources are asked in the order they were added.
-    void AddVideoSource(std::shared_ptr<RewardedVideoSource> source);
-    bool CheckVideoRewardReady() const;
-    // Shows a video from the first ready source; `done` gets Failed when none is ready.
-    void ShowRewardedVideo(const std::string& reason, std::function<void(ShowResult)> done);
-    // The banner ad (there is no banner on this build yet; the requests are only logged).
-    void HideBanner();
-    void ShowBanner();
+    // The completion of the last interstitial request that passed every gate; replaced by the
+    // next one, never cleared.
+    std::function<void()> callbackInterstitialCompleted;
 
-    // RewardedVideoPlayer: a video from the first ready source, watched when it Finished. With
-    // none ready the player is told so by a notice, when the screens have lent one.
-    void PlayRewarded(const std::string& reason, std::function<void(bool watched)> done) override;
+    void ShowBanner();
+    void HideBanner();
+    // Asks the adapter for an interstitial, a rewarded video and a native ad, in that order.
+    void LoadAd();
+    [[nodiscard]] bool CheckInterstitial() const;
+    [[nodiscard]] bool CheckVideoRewardReady() const override;
+    // The gated interstitial: ShowAd, RemoveAd, the capping time (exactly TimeCappingAd passes)
+    // and CheckShowAd, then the event "Show_Interstitial_" + reason and the show from the first
+    // ready source. With no source ready the callback is kept but does not run, and the
+    // capping clock is not restarted.
+    void ShowInterstitial(const std::string& reason, std::function<void()> callback);
+    void CallBackInterstitialClose();
+    // Hides the banner, reports "Show_Video_" + reason and shows a video from the first ready
+    // source. Every call gets one result: Failed at the end of the frame when no source could
+    // show one.
+    void ShowVideoReward(const std::string& reason,
+                         std::function<void(ShowResult)> callBack) override;
 
     // The screens lend their notices for as long as they keep the returned Registration.
     [[nodiscard]] engine::Registration LendNotices(NoticeBoard& notices) {
-        return _notices.Register(notices);
+        return Context::LendNotices(GetEngine(), notices);
     }
 
   protected:
     void OnCreate() override;
 
   private:
-    std::vector<std::shared_ptr<RewardedVideoSource>> _sources;
+    void Analytics(const std::string& name) const;
     engine::Registration _lentToContext;
-    engine::RegistrationSlot<NoticeBoard> _notices;
 };
 
 }  // namespace lumora

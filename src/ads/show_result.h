@@ -1,8 +1,4 @@
-// How a rewarded video ended; only Finished grants the reward.
+// The ads layer's name for the shared video outcome, which lives with the game context.
 #pragma once
 
-namespace lumora {
-
-enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
-
-}  // namespace lumora
+#include "settings/show_result.h"

@@ -49,6 +49,9 @@ struct AdListener {
     std::function<void(const AdReward&)> rewarded{};
     std::function<void()> closed{};
     std::function<void()> leftApplication{};
+    // A loaded interstitial or video that could not be shown after all (it expired, another
+    // creative is on screen). No opening or closed event follows for that show.
+    std::function<void(const std::string& message)> failedToShow{};
 };
 
 // A banner view. Destroy (or dropping the object) ends it: later calls do nothing and no more

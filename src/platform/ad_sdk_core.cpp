@@ -73,8 +73,11 @@ struct AdSdkCore::State {
 
     void Load(const UnitPtr& unit, const AdRequest& request) {
         if (unit->destroyed || owner == nullptr) return;
-        requests.push_back({unit->format, unit->adUnitId, request.childDirected});
-        const AdLoadOutcome outcome = owner->DecideLoad(unit->format);
+        const bool banner = unit->format == AdFormat::Banner;
+        requests.push_back({unit->format, unit->adUnitId, request.childDirected,
+                            banner ? std::optional(unit->position) : std::nullopt});
+        const AdLoadOutcome outcome = banner ? owner->DecideBannerLoad(unit->position)
+                                             : owner->DecideLoad(unit->format);
         // Loaded when the event arrives, as after a network round trip.
         After(outcome.latency, [this, unit, outcome] {
             if (unit->destroyed) return;
@@ -107,6 +110,12 @@ struct AdSdkCore::State {
     void ShowFullScreen(const UnitPtr& unit) {
         if (unit->destroyed || !unit->loaded || onScreen || owner == nullptr) return;
         unit->loaded = false;
+        if (std::optional<std::string> refused = owner->RefuseShow(unit)) {
+            Emit(unit, [message = *refused](const AdListener& l) {
+                if (l.failedToShow) l.failedToShow(message);
+            });
+            return;
+        }
         ++shows[unit->format];
         onScreen = unit;
         onScreenRewarded = false;
@@ -297,6 +306,12 @@ std::vector<AdSdkCore::UnitPtr> AdSdkCore::ShowingBanners() const {
     for (const auto& weak : _state->banners)
         if (auto unit = weak.lock(); unit && Showing(*unit)) showing.push_back(std::move(unit));
     return showing;
+}
+
+AdSdkCore::UnitPtr AdSdkCore::LastBanner(BannerPosition position) const {
+    for (auto it = _state->banners.rbegin(); it != _state->banners.rend(); ++it)
+        if (auto unit = it->lock(); unit && unit->position == position) return unit;
+    return nullptr;
 }
 
 const AdSdkCore::UnitPtr& AdSdkCore::OnScreenUnit() const {

@@ -49,6 +49,8 @@ class AdSdkCore : public AdSdk {
         AdFormat format;
         std::string adUnitId;
         bool childDirected;
+        // Banners only: where the banner sits.
+        std::optional<BannerPosition> position = std::nullopt;
     };
 
     // `now` is needed only when a load has a latency; without one, loads with a latency end
@@ -75,12 +77,25 @@ class AdSdkCore : public AdSdk {
     // Banners loaded, shown and not destroyed, oldest first.
     std::vector<UnitPtr> ShowingBanners() const;
     int VisibleBanners() const { return static_cast<int>(ShowingBanners().size()); }
+    // The banner at `position` made last whose object still exists (destroyed or not), or null.
+    UnitPtr LastBanner(BannerPosition position) const;
 
     struct State;
 
   protected:
     // Decides how a load of `format` ends; called once per load, when it starts.
     virtual AdLoadOutcome DecideLoad(AdFormat format) = 0;
+    // The same for a banner load; by default as any banner's.
+    virtual AdLoadOutcome DecideBannerLoad(BannerPosition position) {
+        (void)position;
+        return DecideLoad(AdFormat::Banner);
+    }
+    // Whether a loaded interstitial or video asked to show cannot after all: the reason, sent
+    // as failedToShow (the ad is spent), or nullopt to show it.
+    virtual std::optional<std::string> RefuseShow(const UnitPtr& unit) {
+        (void)unit;
+        return std::nullopt;
+    }
     // The native ad a filled load of `adUnitId` brings; `serial` counts native loads from 1.
     virtual std::shared_ptr<NativeAd> MakeNativeAd(const std::string& adUnitId, int serial) = 0;
     // A full-screen creative has opened; its opening (and, for a video, started) events are

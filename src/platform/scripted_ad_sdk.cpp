@@ -1,5 +1,6 @@
 #include "platform/scripted_ad_sdk.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/test_native_ad.h"
@@ -13,7 +14,19 @@ AdLoadOutcome ScriptedAdSdk::DecideLoad(AdFormat format) {
     return {.fills = it == _fills.end() || it->second};
 }
 
+AdLoadOutcome ScriptedAdSdk::DecideBannerLoad(BannerPosition position) {
+    auto it = _bannerFills.find(position);
+    if (it != _bannerFills.end()) return {.fills = it->second};
+    return DecideLoad(AdFormat::Banner);
+}
+
+std::optional<std::string> ScriptedAdSdk::RefuseShow(const UnitPtr&) {
+    if (std::exchange(_nextShowFails, false)) return "Ad failed to show";
+    return std::nullopt;
+}
+
 std::shared_ptr<NativeAd> ScriptedAdSdk::MakeNativeAd(const std::string&, int serial) {
+    if (_nextNativeAd) return std::exchange(_nextNativeAd, nullptr);
     // Named pictures without files: the driver draws nothing.
     auto picture = [](const char* name) {
         auto sprite = std::make_shared<engine::Sprite>();
@@ -31,11 +44,37 @@ std::shared_ptr<NativeAd> ScriptedAdSdk::MakeNativeAd(const std::string&, int se
 }
 
 void ScriptedAdSdk::Opened(const UnitPtr&) {
-    if (_autoClose) CloseCreative();
+    const bool stays = std::exchange(_nextShowStays, false);
+    if (_autoClose && !stays) CloseCreative();
 }
 
 void ScriptedAdSdk::SetFill(AdFormat format, bool fills) {
     _fills[format] = fills;
+}
+
+void ScriptedAdSdk::SetBannerFill(BannerPosition position, bool fills) {
+    _bannerFills[position] = fills;
+}
+
+bool ScriptedAdSdk::BannerExists(BannerPosition position) const {
+    auto unit = LastBanner(position);
+    return unit && !unit->destroyed;
+}
+
+bool ScriptedAdSdk::BannerLoaded(BannerPosition position) const {
+    auto unit = LastBanner(position);
+    return unit && !unit->destroyed && unit->loaded;
+}
+
+bool ScriptedAdSdk::BannerVisible(BannerPosition position) const {
+    auto unit = LastBanner(position);
+    return unit && !unit->destroyed && unit->loaded && unit->shown;
+}
+
+int ScriptedAdSdk::BannerRequestCount(BannerPosition position) const {
+    return static_cast<int>(std::count_if(
+        Requests().begin(), Requests().end(),
+        [position](const Request& r) { return r.position == position; }));
 }
 
 void ScriptedAdSdk::SetAutoClose(bool autoClose) {

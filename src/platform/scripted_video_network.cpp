@@ -42,7 +42,9 @@ bool ScriptedVideoNetwork::Show(const std::string& placementId, FinishCallback f
         return true;
     }
     _onScreen = std::move(finished);
-    if (_autoClose) Close();
+    _onScreenPlacement = placementId;
+    const bool stays = std::exchange(_nextShowStays, false);
+    if (_autoClose && !stays) Close();
     return true;
 }
 
@@ -64,6 +66,7 @@ void ScriptedVideoNetwork::SetAutoClose(bool autoClose) {
 
 bool ScriptedVideoNetwork::Close() {
     if (!_onScreen) return false;
+    _onScreenPlacement.clear();
     Finish(std::exchange(_onScreen, nullptr), std::exchange(_nextResult, FinishState::Finished));
     return true;
 }

@@ -30,6 +30,9 @@ class ScriptedVideoNetwork : public VideoNetwork {
     void SetNextResult(FinishState result);
     // Whether a shown video ends by itself (the default) or waits for Close.
     void SetAutoClose(bool autoClose);
+    // The next shown video stays on screen until Close, whatever SetAutoClose says. Applies to
+    // one show.
+    void SetNextShowStays() { _nextShowStays = true; }
     // Ends the video on screen with the scripted result; false when none is showing.
     bool Close();
 
@@ -39,6 +42,8 @@ class ScriptedVideoNetwork : public VideoNetwork {
     // Placements shown, oldest first.
     const std::vector<std::string>& Shows() const { return _shows; }
     bool Showing() const { return static_cast<bool>(_onScreen); }
+    // The placement on screen now, or "" when none is.
+    const std::string& ShowingPlacement() const { return _onScreenPlacement; }
 
   private:
     void Finish(FinishCallback finished, FinishState result);
@@ -47,7 +52,9 @@ class ScriptedVideoNetwork : public VideoNetwork {
     std::map<std::string, bool> _ready;
     FinishState _nextResult = FinishState::Finished;
     bool _autoClose = true;
+    bool _nextShowStays = false;
     FinishCallback _onScreen;
+    std::string _onScreenPlacement;
     bool _initialized = false;
     std::string _gameId;
     bool _testMode = false;

@@ -28,6 +28,7 @@
 #include "engine/text.h"
 #include "play/level_index.h"
 #include "scene/test_app.h"
+#include "screens/confirm_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/panel_gift.h"
@@ -377,19 +378,26 @@ TEST_F(ManagerControllerTest, MatchesScoreAgainstTheTenSecondWindow) {
 
 TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
     App app(disk);
-    auto videos = std::make_shared<ScriptedVideos>();
-    AdController::Instance(*app.engine).AddVideoSource(videos);
+    ScriptedVideos videos(app);
     StartLevel(app, 4);
     ManagerController& mc = *app.mc;
     app.run->Seconds(61.0f);
     ASSERT_STREQ(app.Overlay(), "Continue");
 
-    videos->next = ShowResult::Skipped;
+    videos.SetNext(ShowResult::Skipped);
     mc.ButtonReviveAd();
+    app.run->Frames(3);
     EXPECT_FALSE(mc.IsPlaying());  // a skipped video grants nothing
+    EXPECT_STREQ(app.Overlay(), "Continue");
+    auto* notice = dynamic_cast<ConfirmPopup*>(BasePopup::CurrentPopup());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->textTitle->GetText(), "NOtice");
+    notice->buttonYes->Click();
+    app.run->Seconds(0.5f);
 
-    videos->next = ShowResult::Finished;
+    videos.SetNext(ShowResult::Finished);
     mc.ButtonReviveAd();
+    app.run->Frames(3);
     EXPECT_NEAR(mc.CurTime(), 60 - 15, 0.1f);
     app.run->Seconds(1.0f);
     EXPECT_STREQ(app.Overlay(), "none");
@@ -401,8 +409,7 @@ TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
 
 TEST_F(ManagerControllerTest, HintIsSpentOnceUntilTheBoardIsPressedAndVideosRefillIt) {
     App app(disk);
-    auto videos = std::make_shared<ScriptedVideos>();
-    AdController::Instance(*app.engine).AddVideoSource(videos);
+    ScriptedVideos videos(app);
     StartLevel(app);
     ManagerController& mc = *app.mc;
     mc.ButtonSearchClick();
@@ -416,11 +423,12 @@ TEST_F(ManagerControllerTest, HintIsSpentOnceUntilTheBoardIsPressedAndVideosRefi
     EXPECT_TRUE(mc.Hint1);
     mc.ButtonSearchClick();
     EXPECT_EQ(mc.NumSearch(), 0);
-    EXPECT_EQ(videos->shown, 0);
+    EXPECT_EQ(videos.Shown(), 0);
 
     app.TapCell(0, 0);
     mc.ButtonSearchClick();  // none left: a video, then the hint it pays for
-    EXPECT_EQ(videos->shown, 1);
+    app.run->Frames(3);
+    EXPECT_EQ(videos.Shown(), 1);
     EXPECT_EQ(mc.NumSearch(), 0);
     EXPECT_TRUE(mc.IsSuggestion);
 }
@@ -829,7 +837,7 @@ TEST_F(ManagerControllerTest, AnOpeningWhileTheOverlayHidesStaysOpenAndPlayWaits
 // the tutorial; the clock waits for both.
 TEST_F(ManagerControllerTest, AGiftDueOnTheFirstPlayIsGrantedBeforeTheTutorialOpens) {
     App app(disk);
-    AdController::Instance(*app.engine).AddVideoSource(std::make_shared<ScriptedVideos>());
+    ScriptedVideos videos(app);
     app.Prefs().SetInt("LEVEL_SHOW_GIFT", 1);
     ManagerController& mc = *app.mc;
     mc.ButtonHomePlayClick();

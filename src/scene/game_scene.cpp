@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads/ad_controller.h"
+#include "ads/game_services_manager.h"
+#include "ads/popup_native.h"
 #include "board/board_layout.h"
 #include "engine/audio.h"
 #include "engine/button.h"
@@ -13,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "engine/log.h"
+#include "engine/raw_image.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/text.h"
@@ -215,10 +218,48 @@ void BuildRemoteConfig(engine::Engine& e) {
     };
 }
 
+// The popup body's heights without and with the native-ad area below the content.
+constexpr float kPopupHeight = 900;
+constexpr float kPopupNativeHeight = 1380;
+
+// A native-ad area under `content`, revealed when the popup body grows, and the popup component
+// that switches it. Built hidden.
+void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransform& body) {
+    SceneObject& area = Element(e, "panelAd", content, {0.5f, 0}, {0, -20}, {800, 440});
+    area.AddComponent<engine::Image>().SetColor({0.93f, 0.94f, 0.97f, 1});
+    auto raw = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+        SceneObject& o = Element(e, name, area, anchor, position, size);
+        return &o.AddComponent<engine::RawImage>();
+    };
+    auto text = [&](const char* name, Vector2 position, Vector2 size, int fontSize) {
+        engine::Text& t = Label(e, name, area, {0, 1}, position, size, "", fontSize);
+        t.SetColor({0.1f, 0.1f, 0.15f, 1});
+        return &t;
+    };
+    auto& panel = area.AddComponent<PanelNativeAd>();
+    panel.adIcon = raw("adIcon", {0, 1}, {80, -80}, {120, 120});
+    panel.adChoices = raw("adChoices", {1, 1}, {-25, -25}, {40, 40});
+    panel.adHeadline = text("adHeadline", {450, -60}, {560, 70}, 40);
+    panel.adAdvertiser = text("adAdvertiser", {450, -115}, {560, 50}, 30);
+    panel.image = raw("image", {0.5f, 0}, {0, 150}, {520, 240});
+    SceneObject& action = Element(e, "adCallToAction", area, {1, 0}, {-120, 60}, {200, 80});
+    action.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor(kPrimary);
+    panel.adCallToAction =
+        &Label(e, "adCallToActionText", action, {0.5f, 0.5f}, {0, 0}, {200, 80}, "", 32);
+    area.SetActive(false);
+
+    auto& popup = content.AddComponent<PopupNative>();
+    popup.rectTranform = &body;
+    popup.heightNormal = kPopupHeight;
+    popup.heightNative = kPopupNativeHeight;
+    popup.panelAd = &area;
+    popup.panelNative = &panel;
+}
+
 void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     SceneObject& overlay = Panel(e, "GameBoard", page, {0, 0, 0, 0.55f});
     overlay.AddComponent<engine::CanvasGroup>();
-    SceneObject& popup = Element(e, "Popup", overlay, {0.5f, 0.5f}, {0, 0}, {860, 900});
+    SceneObject& popup = Element(e, "Popup", overlay, {0.5f, 0.5f}, {0, 0}, {860, kPopupHeight});
     popup.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.97f});
 
     auto content = [&](const char* name, const char* title) -> SceneObject& {
@@ -250,6 +291,9 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
                "More time");
     MakeButton(e, ButtonHandlerNamed("ButtonNoRevive"), revive, {0.5f, 0.5f}, {0, -140}, {520, 130},
                "No thanks", kSecondary);
+    // The revive offer, game over and level complete carry a native ad below their buttons.
+    auto& body = *popup.GetComponent<engine::RectTransform>();
+    for (SceneObject* withAd : {&revive, &gameover, &complete}) AddNativeArea(e, *withAd, body);
     SceneObject& gift = content("Gift", "A gift for you");
     {
         auto& panel = gift.AddComponent<PanelGift>();
@@ -342,6 +386,8 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     // The ad facade is there from the start, so rewarded videos asked for through the game
     // context find it, and so are the notices it shows.
     (void)AdController::Instance(e);
+    // The debug menu is off; the desktop switches it on by hand.
+    e.CreateObject("GameServicesManager").AddComponent<GameServicesManager>();
     e.GetResources().Add(ConfirmPopup::path, engine::Template<SceneObject>(BuildConfirmPopup));
     e.CreateObject("PopupNotices").AddComponent<PopupNotices>();
     ManagerController& mc = BuildController(e);

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "ads/ad_controller.h"
+#include "ads/google_ads.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/frame_runner.h"
 #include "engine/memory_prefs_backend.h"
+#include "platform/scripted_ad_sdk.h"
 #include "play/manager_controller.h"
 #include "scene/game_session.h"
 #include "screens/game_board.h"
@@ -82,16 +84,22 @@ class App {
     engine::FrameRunner* run;
 };
 
-// A video network whose next video ends as the test says.
-class ScriptedVideos : public RewardedVideoSource {
+// The run's scripted primary network with a rewarded video loaded at once (the home page's own
+// first load comes a second after start-up), and the next video's end as the test says.
+// Results come through the main-thread queue: run a frame or two before reading them.
+class ScriptedVideos {
   public:
-    ShowResult next = ShowResult::Finished;
-    int shown = 0;
-    bool IsReady() const override { return true; }
-    void Show(const std::string&, std::function<void(ShowResult)> done) override {
-        ++shown;
-        done(next);
+    explicit ScriptedVideos(App& app) : _app(app), _ads(*app.session.Scripted()->ads) {
+        GoogleAds::Instance(*app.engine).RequestRewardBasedVideo();
+        app.run->Frames(1);
     }
+    // Finished: watched to the end; Skipped: closed before the reward.
+    void SetNext(ShowResult result) { _ads.SetNextVideoRewarded(result == ShowResult::Finished); }
+    int Shown() const { return _ads.ShowCount(platform::AdFormat::RewardedVideo); }
+
+  private:
+    App& _app;
+    platform::ScriptedAdSdk& _ads;
 };
 
 // Starts a level without the tutorial, with the tiles past their first untouchable moment.

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "ads/ad_controller.h"
+#include "ads/game_services_manager.h"
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
@@ -11,6 +13,8 @@
 #include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "services/sound_controller.h"
+#include "settings/context.h"
+#include "settings/data_manager.h"
 
 namespace lumora {
 namespace {
@@ -66,12 +70,35 @@ void GameBoard::Open(engine::Handle<engine::SceneObject>& content) {
 
 void GameBoard::SetTimeOut() {
     Open(Continue);
+    Context::ShowCurrentNative();
 }
 
 void GameBoard::SetGameover() {
     SoundController::Play(&SoundController::GameoverSound);
     if (Continue) Continue->SetActive(false);
     Open(Gameover);
+    ++Context::countShowInter;
+    if (Context::CheckCanShowInter()) {
+        // On the board, so a board switched off before the delay drops the interstitial.
+        engine::Handle<GameBoard> self = this;
+        StartCoroutine(Context::IECallback(DataManager::DelayAd(), [self] {
+            if (self) self->ShowAdGameOver();
+        }));
+    } else {
+        Context::ShowCurrentNative();
+    }
+}
+
+void GameBoard::ShowAdGameOver() {
+    GameServicesManager::ShowFull([] {
+        Context::countShowInter = 0;
+        Context::ShowCurrentNative();
+    });
+}
+
+void GameBoard::ShowAdComplete() {
+    Context::countShowInter = 0;
+    GameServicesManager::ShowFull([] { Context::ShowCurrentNative(); });
 }
 
 void GameBoard::SetPause() {
@@ -82,11 +109,26 @@ void GameBoard::SetPause() {
         ManagerController::Ins->Contain->SetActive(false);
     if (Pause) Pause->SetActive(true);
     ShowPage();
+    ++Context::countShowInter;
+    if (Context::CheckCanShowInter()) {
+        Context::countShowInter = 0;
+        engine::Engine& e = GetEngine();
+        GameServicesManager::ShowFull([&e] { AdController::Instance(e).ShowBanner(); });
+    }
 }
 
 void GameBoard::SetComplete() {
     SoundController::Play(&SoundController::FinishSound);
     Open(Complete);
+    ++Context::countShowInter;
+    if (Context::CheckCanShowInter()) {
+        engine::Handle<GameBoard> self = this;
+        StartCoroutine(Context::IECallback(DataManager::DelayAd(), [self] {
+            if (self) self->ShowAdComplete();
+        }));
+    } else {
+        Context::ShowCurrentNative();
+    }
 }
 
 void GameBoard::ShowGift() {

@@ -51,6 +51,10 @@ class GameBoard : public PagePase, public BoardOverlay {
     void ShowPage() override;
     // Switches all six contents off.
     void Reset();
+    // The delayed interstitials of game over and level complete. Game over resets the
+    // interstitial count when its interstitial closes, level complete before it asks.
+    void ShowAdGameOver();
+    void ShowAdComplete();
 
     // The content shown now ("Pause", "Gameover", ...) or "none" when the overlay is off.
     const char* ShownContent() const;

@@ -1,10 +1,13 @@
 #include "screens/home_page.h"
 
+#include "ads/google_ads.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/tween.h"
 #include "settings/context.h"
+#include "settings/data_manager.h"
 
 namespace lumora {
 
@@ -49,12 +52,33 @@ void HomePage::OnEnable() {
     bool showContinue = true;
     if (!Context::isInit) {
         Context::Init();
+        StartCoroutine(IERequestAd());
         showContinue = false;
     }
     engine::PrefsStore& prefs = GetEngine().Prefs();
     if (!prefs.GetString("matrix", "").empty() || prefs.GetInt("curLevel", 0) >= 1)
         showContinue = true;
     if (buttonContinue) buttonContinue->SetActive(showContinue);
+    StartCoroutine(IEShowBanner());
+}
+
+engine::Routine HomePage::IERequestAd() {
+    co_await engine::WaitForSecondsRealtime(1);
+    GoogleAds& ads = GoogleAds::Instance(GetEngine());
+    ads.RequestInterstitialAds();
+    ads.RequestRewardBasedVideo();
+    ads.RequestNativeAd();
+    ads.ShowBanner();
+}
+
+engine::Routine HomePage::IEShowBanner() {
+    co_await engine::WaitForSecondsRealtime(0.3f);
+    if (DataManager::IsFirstTimePlay()) {
+        engine::Log::Info("First Time Play");
+        GoogleAds::Instance(GetEngine()).ShowBanner();
+        DataManager::SetIsFirstTimePlay(false);
+        co_return;
+    }
 }
 
 }  // namespace lumora

@@ -7,6 +7,7 @@
 
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/routine.h"
 #include "screens/animation_base.h"
 #include "screens/page_pase.h"
 
@@ -48,6 +49,14 @@ class HomePage : public PagePase {
     engine::Handle<engine::SceneObject> buttonContinue;
 
     void ShowPage() override;
+
+    // Once per run, one real second after the game context starts: the first interstitial,
+    // rewarded video and native ad loads, then the bottom banner. Dropped when the page goes
+    // before that second has passed.
+    engine::Routine IERequestAd();
+    // Every visit, 0.3 real seconds in: on the very first play the banner shows and the
+    // first-play flag clears.
+    engine::Routine IEShowBanner();
 
   protected:
     void OnStart() override;

@@ -37,8 +37,8 @@ TEST_F(PanelsTest, ClosingTheFirstPlayTutorialResumesPlayOnceTheOverlayIsHidden)
 }
 
 struct GiftRun {
-    explicit GiftRun(std::shared_ptr<engine::MemoryPrefsDisk> disk) : app(std::move(disk)) {
-        AdController::Instance(*app.engine).AddVideoSource(videos);
+    explicit GiftRun(std::shared_ptr<engine::MemoryPrefsDisk> disk)
+        : app(std::move(disk)), videos(app) {
         StartLevel(app);
         panel = GamePage::Instance->GameBoard->Gift->GetComponent<PanelGift>();
     }
@@ -49,7 +49,7 @@ struct GiftRun {
         app.run->Frames(1);
     }
     App app;
-    std::shared_ptr<ScriptedVideos> videos = std::make_shared<ScriptedVideos>();
+    ScriptedVideos videos;
     PanelGift* panel = nullptr;
 };
 
@@ -74,7 +74,8 @@ TEST_F(PanelsTest, AWatchedVideoRevealsTheGiftAndKeepsTheCloseButtonHidden) {
     run.Open();
     run.app.run->Seconds(0.6f);
     run.panel->buttonAd->Click();
-    EXPECT_EQ(run.videos->shown, 1);
+    run.app.run->Frames(3);
+    EXPECT_EQ(run.videos.Shown(), 1);
     EXPECT_TRUE(run.panel->buttonClaim->Object().ActiveSelf());
     const int kind = run.panel->idGift;
     EXPECT_EQ(run.panel->objectSearch->ActiveSelf(), kind == 0);

@@ -7,6 +7,7 @@
 #include "engine/button.h"
 #include "engine/text.h"
 #include "engine/ui_system.h"
+#include "platform/scripted_video_network.h"
 #include "scene/test_app.h"
 #include "screens/base_popup.h"
 #include "screens/confirm_popup.h"
@@ -239,6 +240,8 @@ TEST_F(PopupsTest, ThePlayStopsUnderAPopupAndItsBackdropTakesTheTaps) {
 
 TEST_F(PopupsTest, AskingForAVideoWhenNoneIsReadyShowsTheNoticeWithItsSound) {
     App app(disk);
+    // Nothing loaded on the primary network yet, and the second one has nothing ready.
+    app.session.Scripted()->videoNetwork->SetReady("rewardedVideo", false);
     StartLevel(app);
     app.mc->SetNumSearch(0);
     (void)app.TakeSounds();

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
+#include "engine/scene_object.h"
 #include "engine/statics.h"
 #include "platform/platform_services.h"
 #include "settings/data_manager.h"
@@ -17,6 +18,7 @@ const engine::Statics::Registrar kRegistrar{&Context::ResetStatics};
 
 using VideoPlayerSlot = engine::RegistrationSlot<RewardedVideoPlayer>;
 using ReminderSlot = engine::RegistrationSlot<ReminderSender>;
+using NoticeSlot = engine::RegistrationSlot<NoticeBoard>;
 
 int ParseIntOr(std::string_view text, int fallback) {
     return engine::ParseInt<int>(text).value_or(fallback);
@@ -181,24 +183,89 @@ engine::Registration Context::LendVideoPlayer(engine::Engine& engine, RewardedVi
     return engine.State().Get<VideoPlayerSlot>().Register(player);
 }
 
-void Context::PlayVideoAd(std::function<void()> callBack, const std::string& reason) {
+engine::Registration Context::LendNotices(engine::Engine& engine, NoticeBoard& notices) {
+    return engine.State().Get<NoticeSlot>().Register(notices);
+}
+
+void Context::ShowNotice(const std::string& title, const std::string& message,
+                         const std::string& label) {
     engine::Engine* e = EngineBinding::Bound();
-    if (e == nullptr) {
-        engine::Log::Error("PlayVideoAd with no engine bound: no video");
+    const NoticeSlot* slot = e != nullptr ? e->State().Find<NoticeSlot>() : nullptr;
+    if (NoticeBoard* board = slot != nullptr ? slot->Get() : nullptr) {
+        board->ShowNotice(title, message, label);
         return;
     }
-    const VideoPlayerSlot* slot = e->State().Find<VideoPlayerSlot>();
+    engine::Log::Warning(engine::Str("No notice board: ", title, ": ", message));
+}
+
+namespace {
+
+NativeAdPopup* ActiveNativePopup() {
+    engine::Component* popup = Context::currentPopupNative.Get();
+    if (popup == nullptr || !popup->Object().ActiveInHierarchy()) return nullptr;
+    return dynamic_cast<NativeAdPopup*>(popup);
+}
+
+}  // namespace
+
+void Context::ShowCurrentNative() {
+    if (NativeAdPopup* popup = ActiveNativePopup()) popup->ShowNative();
+}
+
+void Context::HideCurrentNative() {
+    if (NativeAdPopup* popup = ActiveNativePopup()) popup->HideNative();
+}
+
+void Context::PlayVideoAd(std::function<void()> callBack, const std::string& reason) {
+    // Carrier data counts as no connection: videos are only offered over a local network.
+    if (!HasNetwork()) {
+        ShowNotice("Notice", "No internet connection. Connect and try again!", "OK");
+        return;
+    }
+    engine::Engine* e = EngineBinding::Bound();
+    const VideoPlayerSlot* slot = e != nullptr ? e->State().Find<VideoPlayerSlot>() : nullptr;
     RewardedVideoPlayer* player = slot != nullptr ? slot->Get() : nullptr;
-    if (player == nullptr) {
-        engine::Log::Error("PlayVideoAd with no video player: no video");
+    if (player == nullptr || !player->CheckVideoRewardReady()) {
+        ShowNotice("Notice", "Video not available now. Wait a second and Try again!", "");
         return;
     }
     callBackVideo = std::move(callBack);
-    player->PlayRewarded(reason, [](bool watched) {
-        std::function<void()> reward = std::move(callBackVideo);
-        callBackVideo = nullptr;
-        if (watched && reward) reward();
-    });
+    player->ShowVideoReward(reason, &Context::HandleVideoReward);
+    HideCurrentNative();
+}
+
+void Context::HandleVideoReward(ShowResult obj) {
+    switch (obj) {
+        case ShowResult::Finished:
+            engine::Log::Info("End of video");
+            // A copy: the reward may start the next video, which replaces the slot.
+            if (std::function<void()> reward = callBackVideo) reward();
+            break;
+        case ShowResult::Skipped:
+            ShowNotice("NOtice", "you have to watch until ending video", "OK");
+            break;
+        case ShowResult::Failed:
+            ShowNotice("Error", "Watching ad failed. Try again!", "OK");
+            break;
+    }
+    ShowCurrentNative();
+}
+
+engine::Routine Context::IECallback(float time, std::function<void()> callback) {
+    co_await engine::WaitForSecondsRealtime(time);
+    if (callback) callback();
+}
+
+const char* ShowResultName(ShowResult result) {
+    switch (result) {
+        case ShowResult::Failed:
+            return "Failed";
+        case ShowResult::Skipped:
+            return "Skipped";
+        case ShowResult::Finished:
+            return "Finished";
+    }
+    return "Failed";
 }
 
 }  // namespace lumora

@@ -13,6 +13,9 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/registration.h"
+#include "engine/routine.h"
+#include "settings/notice_board.h"
+#include "settings/show_result.h"
 
 namespace engine {
 class Engine;
@@ -22,13 +25,24 @@ namespace lumora {
 
 // What plays rewarded videos for the context. The ad facade sits in a layer above and lends
 // itself to the context of its engine (Context::LendVideoPlayer); until one is lent, no video
-// plays.
+// is ever ready.
 class RewardedVideoPlayer {
   public:
     virtual ~RewardedVideoPlayer() = default;
-    // Shows a video for `reason`; `done` is told whether it was watched to the end.
-    virtual void PlayRewarded(const std::string& reason,
-                              std::function<void(bool watched)> done) = 0;
+    // Whether a source has a rewarded video loaded.
+    [[nodiscard]] virtual bool CheckVideoRewardReady() const = 0;
+    // Shows a video for `reason`; `callBack` gets how it ended, on the main thread, later.
+    virtual void ShowVideoReward(const std::string& reason,
+                                 std::function<void(ShowResult)> callBack) = 0;
+};
+
+// A popup that carries a native-ad area (the ads layer's PopupNative): the video flow and the
+// overlays switch its area around videos and interstitials.
+class NativeAdPopup {
+  public:
+    virtual ~NativeAdPopup() = default;
+    virtual void ShowNative() = 0;
+    virtual void HideNative() = 0;
 };
 
 // Schedules the reminder notifications. The reminder controller lends itself to the context of
@@ -57,9 +71,11 @@ class Context {
     static inline int countLevelGift = 0;
     // Interstitial occasions since the last interstitial.
     static inline int countShowInter = 0;
-    // The native-ad popup alive now, if any; the native-ad panels set and clear it.
+    // The native-ad popup enabled now, if any (a component that is a NativeAdPopup); the
+    // popups set and clear it.
     static inline engine::Handle<engine::Component> currentPopupNative;
-    // What to run after a rewarded video watched to the end.
+    // What to run after a rewarded video watched to the end: the last request that started a
+    // video replaces it, and it is kept after it runs.
     static inline std::function<void()> callBackVideo;
 
     // The time table: parsed and kept, not consulted by the game (empty until a fetch brings one).
@@ -110,11 +126,30 @@ class Context {
     [[nodiscard]] static engine::Registration LendReminders(engine::Engine& engine,
                                                             ReminderSender& sender);
 
-    // Asks for a rewarded video; `callBack` runs only when it was watched to the end.
+    // The game's rewarded-video entry point. Without a local-network connection, or with no
+    // video ready, the player gets a notice and nothing is shown; otherwise the video plays,
+    // the native area of the current popup hides, and `callBack` runs only when the video was
+    // watched to the end (HandleVideoReward).
     static void PlayVideoAd(std::function<void()> callBack, const std::string& reason);
+    // The result of a video started by PlayVideoAd: the reward, or a notice; then the current
+    // native popup shows its area again.
+    static void HandleVideoReward(ShowResult obj);
+    // Waits `time` real seconds (the game's time scale does not slow it), then runs `callback`
+    // when set. Start it on the component it belongs to: it is dropped with that component.
+    static engine::Routine IECallback(float time, std::function<void()> callback);
+    // The current native popup's ShowNative / HideNative, when one is set and its object is
+    // active in the hierarchy.
+    static void ShowCurrentNative();
+    static void HideCurrentNative();
     // Lends `player` to the contexts of `engine` for as long as the registration lives.
     [[nodiscard]] static engine::Registration LendVideoPlayer(engine::Engine& engine,
                                                               RewardedVideoPlayer& player);
+    // Lends `notices` the same way; without one, a notice is only written to the log.
+    [[nodiscard]] static engine::Registration LendNotices(engine::Engine& engine,
+                                                          NoticeBoard& notices);
+    // Shows a notice through the lent board.
+    static void ShowNotice(const std::string& title, const std::string& message,
+                           const std::string& label);
 
     static void ResetStatics();
 };

@@ -140,33 +140,119 @@ TEST(ContextTest, InitRunsOnceStartingTheFetchTheSocialSdkTheRemindersAndTheCloc
     EXPECT_FALSE(Context::isInit);
 }
 
-// A video player whose next video ends as the test says.
+// A video player whose next video ends as the test says, at once.
 class ScriptedPlayer : public RewardedVideoPlayer {
   public:
-    bool watched = true;
-    int shown = 0;
-    void PlayRewarded(const std::string&, std::function<void(bool)> done) override {
-        ++shown;
-        done(watched);
+    bool ready = true;
+    ShowResult next = ShowResult::Finished;
+    std::vector<std::string> reasons;
+    bool CheckVideoRewardReady() const override { return ready; }
+    void ShowVideoReward(const std::string& reason,
+                         std::function<void(ShowResult)> callBack) override {
+        reasons.push_back(reason);
+        callBack(next);
     }
 };
 
-TEST(ContextTest, RewardedVideosRewardOnlyAWatchedVideoFromTheLentPlayer) {
-    engine::Engine engine;
-    const EngineBinding binding(engine);
-    ScriptedPlayer player;
-    int rewards = 0;
-    Context::PlayVideoAd([&] { ++rewards; }, "hint");  // nothing lent yet: no video
-    {
-        const engine::Registration lent = Context::LendVideoPlayer(engine, player);
-        Context::PlayVideoAd([&] { ++rewards; }, "hint");
-        player.watched = false;
-        Context::PlayVideoAd([&] { ++rewards; }, "hint");
+class RecordedNotices : public NoticeBoard {
+  public:
+    std::vector<std::string> shown;  // "title|message|label"
+    void ShowNotice(const std::string& title, const std::string& message,
+                    const std::string& label) override {
+        shown.push_back(title + "|" + message + "|" + label);
     }
-    Context::PlayVideoAd([&] { ++rewards; }, "hint");  // the lending ended with its owner
-    EXPECT_EQ(player.shown, 2);
-    EXPECT_EQ(rewards, 1);
-    EXPECT_FALSE(Context::callBackVideo);
+};
+
+// The flow over a lent player and notice board, on a network the test sets.
+struct VideoFlow {
+    VideoFlow() : scripted(platform::MakeScriptedPlatform(engine.MainThread().Poster(), "")) {}
+    engine::Engine engine;
+    const EngineBinding binding{engine};
+    platform::ScriptedPlatform scripted;
+    const engine::Registration services = platform::LendServices(engine, scripted.services);
+    ScriptedPlayer player;
+    RecordedNotices notices;
+    const engine::Registration lentPlayer = Context::LendVideoPlayer(engine, player);
+    const engine::Registration lentNotices = Context::LendNotices(engine, notices);
+    int rewards = 0;
+    void Play() {
+        Context::PlayVideoAd([this] { ++rewards; }, "Continue");
+    }
+};
+
+TEST(ContextTest, VideosNeedALocalNetworkBeforeAnythingElse) {
+    const std::string noNetwork = "Notice|No internet connection. Connect and try again!|OK";
+    const std::string noVideo = "Notice|Video not available now. Wait a second and Try again!|";
+    struct Case {
+        platform::Reachability reach;
+        bool ready;
+        std::string notice;  // "" when the video plays
+    };
+    const Case cases[] = {
+        {platform::Reachability::Lan, true, ""},
+        {platform::Reachability::Lan, false, noVideo},
+        {platform::Reachability::Carrier, true, noNetwork},  // mobile data counts as none
+        {platform::Reachability::None, true, noNetwork},
+        {platform::Reachability::None, false, noNetwork},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::ReachabilityName(c.reach));
+        engine::Statics::ResetAll();
+        VideoFlow flow;
+        flow.scripted.network->Set(c.reach);
+        flow.player.ready = c.ready;
+        flow.Play();
+        EXPECT_EQ(flow.player.reasons.size(), c.notice.empty() ? 1u : 0u);
+        EXPECT_EQ(flow.notices.shown,
+                  c.notice.empty() ? std::vector<std::string>{} : std::vector{c.notice});
+        EXPECT_EQ(flow.rewards, c.notice.empty() ? 1 : 0);
+        // A refused request leaves the stored reward as it was.
+        EXPECT_EQ(static_cast<bool>(Context::callBackVideo), c.notice.empty());
+    }
+}
+
+TEST(ContextTest, OnlyAFinishedVideoPaysAndEveryOtherEndSaysWhy) {
+    struct Case {
+        ShowResult result;
+        int rewards;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {ShowResult::Finished, 1, {}},
+        {ShowResult::Skipped, 0, {"NOtice|you have to watch until ending video|OK"}},
+        {ShowResult::Failed, 0, {"Error|Watching ad failed. Try again!|OK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ShowResultName(c.result));
+        engine::Statics::ResetAll();
+        VideoFlow flow;
+        flow.player.next = c.result;
+        const std::size_t endLines = engine::Log::Count();
+        flow.Play();
+        EXPECT_EQ(flow.rewards, c.rewards);
+        EXPECT_EQ(flow.notices.shown, c.notices);
+        bool ended = false;
+        for (const auto& line : engine::Log::Last(engine::Log::Count() - endLines))
+            ended = ended || line.text == "End of video";
+        EXPECT_EQ(ended, c.result == ShowResult::Finished);
+    }
+}
+
+TEST(ContextTest, TheDelayedCallWaitsRealSecondsAndDiesWithItsComponent) {
+    engine::Engine engine;
+    engine.Time().SetTimeScale(0);  // the game is paused; the call still comes
+    struct Holder : engine::Component {};
+    auto& kept = engine.CreateObject("kept").AddComponent<Holder>();
+    auto& dropped = engine.CreateObject("dropped").AddComponent<Holder>();
+    int calls = 0;
+    kept.StartCoroutine(Context::IECallback(0.5f, [&] { ++calls; }));
+    dropped.StartCoroutine(Context::IECallback(0.5f, [&] { calls += 10; }));
+    engine.Frame(0.1f);
+    dropped.Object().SetActive(false);
+    engine.Frame(0.35f);
+    EXPECT_EQ(calls, 0);
+    engine.Frame(0.1f);
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -1,0 +1,347 @@
+#include "ads/google_ads.h"
+
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "platform/platform_services.h"
+#include "settings/data_manager.h"
+
+namespace lumora {
+namespace {
+
+bool AdsOff() {
+    return DataManager::ShowAd() == 0 || DataManager::RemoveAd() == 1;
+}
+
+}  // namespace
+
+const GoogleAds::VideoSlot GoogleAds::kSlot1{
+    &GoogleAds::rewardBasedVideo, &GoogleAds::isRequestVideo, &GoogleAds::callBackRewardVideo,
+    &GoogleAds::isReceiveReward, &GoogleAds::_showing};
+const GoogleAds::VideoSlot GoogleAds::kSlot2{
+    &GoogleAds::rewardBasedVideo2, &GoogleAds::isRequestVideo2, &GoogleAds::callBackRewardVideo2,
+    &GoogleAds::isReceiveReward2, &GoogleAds::_showing2};
+
+platform::AdSdk* GoogleAds::Sdk() const {
+    platform::PlatformServices* services = platform::FindServices(GetEngine());
+    return services != nullptr ? services->ads.get() : nullptr;
+}
+
+void GoogleAds::Analytics(const std::string& name) const {
+    platform::PlatformServices* services = platform::FindServices(GetEngine());
+    if (services != nullptr && services->analytics) services->analytics->Report(name);
+}
+
+void GoogleAds::OnDestroy() {
+    // The shared instance outlives this adapter: its listeners must not call into it.
+    if (rewardBasedVideo != nullptr) rewardBasedVideo->RemoveListener(_videoListener);
+    if (rewardBasedVideo2 != nullptr) rewardBasedVideo2->RemoveListener(_videoListener2);
+}
+
+platform::AdRequest GoogleAds::CreateAdRequest() const {
+    platform::AdRequest request;
+    request.childDirected = DataManager::AdChildren() != 0;
+    return request;
+}
+
+// --- Banners ---
+
+platform::AdListener GoogleAds::BannerListener(bool ingame) {
+    engine::Handle<GoogleAds> self = this;
+    platform::AdListener l;
+    l.loaded = [self, ingame] {
+        engine::Log::Info("HandleAdLoaded event received");
+        if (!self || !ingame) return;
+        self->IsShowBanner = true;
+        self->numberRequestAd = 0;
+    };
+    l.failedToLoad = [self, ingame](const std::string& message) {
+        engine::Log::Info("HandleFailedToReceiveAd event received with message: " + message);
+        if (!self || ingame) return;
+        if (self->numberRequestAd <= 4 && self->currentAdPos == platform::BannerPosition::Bottom)
+            self->StartCoroutine(self->IERequestBanner());
+    };
+    l.opening = [self] {
+        engine::Log::Info("HandleAdOpened event received");
+        if (self) self->IsShowBanner = true;
+    };
+    l.closed = [] { engine::Log::Info("HandleAdClosed event received"); };
+    l.leftApplication = [self, ingame] {
+        engine::Log::Info("HandleAdLeftApplication event received");
+        if (self)
+            self->Analytics(std::string(ingame ? "ClickBannerAdIngame_" : "ClickBannerAd_") +
+                            kSceneName);
+    };
+    return l;
+}
+
+void GoogleAds::ShowBanner() {
+    if (AdsOff()) return;
+    if (bannerViewIngame) bannerViewIngame->Hide();
+    if (bannerView) {
+        bannerView->Show();
+        IsShowBanner = true;
+        return;
+    }
+    platform::AdSdk* sdk = Sdk();
+    if (sdk == nullptr) return;
+    currentAdPos = platform::BannerPosition::Bottom;
+    bannerView = sdk->CreateBanner(DataManager::AdmobBanner(), platform::BannerSize::SmartBanner,
+                                   platform::BannerPosition::Bottom, BannerListener(false));
+    if (bannerView) bannerView->Load(CreateAdRequest());
+}
+
+void GoogleAds::ShowBannerIngame() {
+    if (AdsOff() || DataManager::ShowBannerIngame() == 0) return;
+    if (bannerView) bannerView->Hide();
+    if (bannerViewIngame) {
+        bannerViewIngame->Show();
+        IsShowBanner = true;
+        return;
+    }
+    platform::AdSdk* sdk = Sdk();
+    if (sdk == nullptr) return;
+    currentAdPos = platform::BannerPosition::Top;
+    bannerViewIngame =
+        sdk->CreateBanner(DataManager::AdmobBannerIngame(), platform::BannerSize::Standard,
+                          platform::BannerPosition::Top, BannerListener(true));
+    if (bannerViewIngame) bannerViewIngame->Load(CreateAdRequest());
+}
+
+void GoogleAds::HideBanner() {
+    IsShowBanner = false;
+    if (bannerView) bannerView->Hide();
+    if (bannerViewIngame) bannerViewIngame->Hide();
+}
+
+void GoogleAds::DestroyBanner() {
+    IsShowBanner = false;
+    if (bannerView) bannerView->Destroy();
+    if (bannerViewIngame) bannerViewIngame->Destroy();
+}
+
+engine::Routine GoogleAds::IERequestBanner() {
+    ++_pendingReloads;
+    ++numberRequestAd;
+    if (bannerView) bannerView->Destroy();
+    bannerView.reset();
+    co_await engine::WaitForSecondsRealtime(15);
+    --_pendingReloads;
+    // A new banner even when the game hid the banner meanwhile.
+    ShowBanner();
+}
+
+// --- Interstitial ---
+
+void GoogleAds::RequestInterstitialAds() {
+    if (DataManager::ShowAd() == 0) return;
+    platform::AdSdk* sdk = Sdk();
+    if (sdk == nullptr) return;
+    engine::Handle<GoogleAds> self = this;
+    platform::AdListener l;
+    l.loaded = [] { engine::Log::Info("HandleInterstitialLoaded event received"); };
+    l.failedToLoad = [self](const std::string& message) {
+        engine::Log::Info("HandleInterstitialFailedToLoad event received with message: " + message);
+        if (self) self->StartCoroutine(self->IERequestFullBanner());
+    };
+    l.opening = [] { engine::Log::Info("HandleInterstitialOpened event received"); };
+    l.closed = [self] {
+        engine::Log::Info("HandleInterstitialClosed event received");
+        if (!self) return;
+        if (self->interstitial) self->interstitial->Destroy();
+        self->interstitial.reset();
+        self->RequestInterstitialAds();
+        // A copy: the callback may ask for the next interstitial, which replaces the slot.
+        if (std::function<void()> closed = self->callbackInterstitialClosed) closed();
+    };
+    l.leftApplication = [self] {
+        engine::Log::Info("HandleInterstitialLeftApplication event received");
+        if (self) self->Analytics(std::string("ClickFullBannerAd_") + kSceneName);
+    };
+    l.failedToShow = [self](const std::string& message) {
+        engine::Log::Info("HandleInterstitialFailedToShow event received with message: " + message);
+        // The close callback does not run for an interstitial that never showed; a fresh one
+        // is loaded for the next pacing point.
+        if (!self) return;
+        if (self->interstitial) self->interstitial->Destroy();
+        self->interstitial.reset();
+        self->RequestInterstitialAds();
+    };
+    // The earlier interstitial is dropped with its events, so a late event of it can never
+    // run the close callback of this one.
+    interstitial = sdk->CreateInterstitial(DataManager::AdmobFullBanner(), std::move(l));
+    if (interstitial) interstitial->Load(CreateAdRequest());
+}
+
+void GoogleAds::ShowInterstitialAds(std::function<void()> callback) {
+    callbackInterstitialClosed = std::move(callback);
+    if (!IsLoadInterstitialLoad()) return;
+    HideBanner();
+    interstitial->Show();
+    Analytics(std::string("ShowFullBanner_") + kSceneName);
+}
+
+bool GoogleAds::IsLoadInterstitialLoad() const {
+    return interstitial && interstitial->IsLoaded();
+}
+
+engine::Routine GoogleAds::IERequestFullBanner() {
+    ++_pendingReloads;
+    if (interstitial) interstitial->Destroy();
+    interstitial.reset();
+    co_await engine::WaitForSecondsRealtime(15);
+    --_pendingReloads;
+    RequestInterstitialAds();
+}
+
+// --- Rewarded video ---
+
+void GoogleAds::RequestRewardBasedVideo() {
+    RequestVideo(kSlot1);
+}
+
+void GoogleAds::RequestRewardBasedVideo2() {
+    RequestVideo(kSlot2);
+}
+
+bool GoogleAds::isVideoRewardReady() const {
+    return VideoReady(kSlot1);
+}
+
+bool GoogleAds::isVideoRewardReady2() const {
+    return VideoReady(kSlot2);
+}
+
+void GoogleAds::ShowRewardBasedVideo(std::function<void(ShowResult)> callBack) {
+    ShowVideo(kSlot1, std::move(callBack));
+}
+
+void GoogleAds::ShowRewardBasedVideo2(std::function<void(ShowResult)> callBack) {
+    ShowVideo(kSlot2, std::move(callBack));
+}
+
+bool GoogleAds::VideoReady(const VideoSlot& slot) const {
+    platform::RewardedVideoAd* video = this->*slot.video;
+    return video != nullptr && video->IsLoaded();
+}
+
+void GoogleAds::RequestVideo(const VideoSlot& slot) {
+    if (DataManager::ShowAd() == 0) return;
+    platform::AdSdk* sdk = Sdk();
+    if (sdk == nullptr) return;
+    if (!(this->*slot.isRequest)) {
+        platform::RewardedVideoAd& video = sdk->RewardedVideo();
+        this->*slot.video = &video;
+        engine::Handle<GoogleAds> self = this;
+        const VideoSlot* s = &slot;
+        platform::AdListener l;
+        l.loaded = [] { engine::Log::Info("HandleRewardBasedVideoLoaded event received"); };
+        l.failedToLoad = [self, s](const std::string& message) {
+            engine::Log::Info("HandleRewardBasedVideoFailedToLoad event received with message: " +
+                              message);
+            if (self) self->StartCoroutine(self->IEReloadVideo(*s, true));
+        };
+        l.opening = [] { engine::Log::Info("HandleRewardBasedVideoOpened event received"); };
+        l.started = [] { engine::Log::Info("HandleRewardBasedVideoStarted event received"); };
+        l.rewarded = [self, s](const platform::AdReward& reward) {
+            engine::Log::Info(engine::Str("HandleRewardBasedVideoRewarded event received for ",
+                                          reward.amount, " ", reward.type));
+            if (self && (*self).*(s->showing)) (*self).*(s->isReceiveReward) = true;
+        };
+        l.closed = [self, s] {
+            engine::Log::Info("HandleRewardBasedVideoClosed event received");
+            if (!self || !((*self).*(s->showing))) return;
+            (*self).*(s->showing) = false;
+            self->StartCoroutine(self->IEVideoClosed(*s));
+        };
+        l.leftApplication = [] {
+            engine::Log::Info("HandleRewardBasedVideoLeftApplication event received");
+        };
+        // A video that could not open after all still owes its caller a result, or a revive
+        // offer would wait for ever.
+        l.failedToShow = [self, s](const std::string& message) {
+            engine::Log::Info("HandleRewardBasedVideoFailedToShow event received with message: " +
+                              message);
+            if (!self || !((*self).*(s->showing))) return;
+            (*self).*(s->showing) = false;
+            if (auto callBack = (*self).*(s->callBack)) callBack(ShowResult::Failed);
+            self->RequestVideo(*s);
+        };
+        (slot.video == kSlot1.video ? _videoListener : _videoListener2) =
+            video.AddListener(std::move(l));
+        this->*slot.isRequest = true;
+    }
+    (this->*slot.video)->Load(CreateAdRequest(), DataManager::AdmobVideo());
+}
+
+void GoogleAds::ShowVideo(const VideoSlot& slot, std::function<void(ShowResult)> callBack) {
+    if (!VideoReady(slot)) {
+        engine::Log::Info("Reward based video ad is not ready yet");
+        if (callBack) callBack(ShowResult::Failed);
+        return;
+    }
+    HideBanner();
+    this->*slot.callBack = std::move(callBack);
+    // Only a reward event of this show may count: one left over from a video whose close never
+    // came would otherwise pay for a video skipped now.
+    this->*slot.isReceiveReward = false;
+    this->*slot.showing = true;
+    (this->*slot.video)->Show();
+}
+
+engine::Routine GoogleAds::IEVideoClosed(const VideoSlot& slot) {
+    // A reward event that arrives in the same frame as the close still counts.
+    co_await engine::WaitForEndOfFrame();
+    const std::function<void(ShowResult)> callBack = this->*slot.callBack;
+    if (this->*slot.isReceiveReward) {
+        this->*slot.isReceiveReward = false;
+        if (callBack) callBack(ShowResult::Finished);
+    } else if (callBack) {
+        callBack(ShowResult::Skipped);
+    }
+    RequestVideo(slot);
+}
+
+engine::Routine GoogleAds::IEReloadVideo(const VideoSlot& slot, bool isCount) {
+    ++_pendingReloads;
+    co_await engine::WaitForSecondsRealtime(timeRequest);
+    --_pendingReloads;
+    if (isCount) {
+        ++numberRequestVideo;
+        if (numberRequestVideo == 10) timeRequest += 5;
+    }
+    RequestVideo(slot);
+}
+
+// --- Native ad ---
+
+void GoogleAds::RequestNativeAd() {
+    if (AdsOff()) return;
+    platform::AdSdk* sdk = Sdk();
+    if (sdk == nullptr) return;
+    engine::Handle<GoogleAds> self = this;
+    platform::NativeAdListener l;
+    l.loaded = [self](std::shared_ptr<platform::NativeAd> ad) {
+        if (!self || !ad) return;
+        self->nativeAd = std::move(ad);
+        self->isLoadNative = true;
+    };
+    l.failedToLoad = [self](const std::string& message) {
+        engine::Log::Info("Native ad failed to load: " + message);
+        if (self) self->StartCoroutine(self->IEReloadNative());
+    };
+    _nativeLoader = sdk->CreateNativeLoader(DataManager::NativeAd(), std::move(l));
+    // Native requests are never tagged.
+    if (_nativeLoader) _nativeLoader->Load(platform::AdRequest{});
+}
+
+engine::Routine GoogleAds::IEReloadNative() {
+    ++_pendingReloads;
+    isLoadNative = false;
+    co_await engine::WaitForSecondsRealtime(15);
+    --_pendingReloads;
+    RequestNativeAd();
+}
+
+}  // namespace lumora

@@ -1,0 +1,189 @@
+// The ad moments of the board overlays and the home page, played through the whole game on the
+// scripted ad networks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ads/google_ads.h"
+#include "ads/popup_native.h"
+#include "engine/log.h"
+#include "platform/scripted_ad_sdk.h"
+#include "platform/scripted_video_network.h"
+#include "scene/test_app.h"
+#include "screens/game_board.h"
+#include "screens/game_page.h"
+#include "settings/context.h"
+#include "settings/data_manager.h"
+
+namespace lumora {
+namespace {
+
+using platform::AdFormat;
+
+class BoardAdsTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<engine::MemoryPrefsDisk> disk = std::make_shared<engine::MemoryPrefsDisk>();
+};
+
+GameBoard& Board() {
+    return *GamePage::Instance->GameBoard;
+}
+
+// A level in play with every first ad loaded.
+struct AdsRun {
+    explicit AdsRun(std::shared_ptr<engine::MemoryPrefsDisk> disk) : app(std::move(disk)) {
+        app.run->Seconds(1.5f);  // the home page's first loads
+        StartLevel(app);
+        ads = app.session.Scripted()->ads;
+    }
+    // Sets the pacing up so that the next occasion passes (or not).
+    void Pace(bool pass) {
+        Context::countShowInter = pass ? 2 : 0;
+        Context::timeStartAds = app.engine->Time().RealtimeSinceStartup() - 100;
+    }
+    bool NativeShown(engine::Handle<engine::SceneObject>& content) {
+        auto* popup = content->GetComponent<PopupNative>();
+        return popup != nullptr && popup->panelAd->ActiveSelf();
+    }
+    App app;
+    platform::ScriptedAdSdk* ads = nullptr;
+};
+
+TEST_F(BoardAdsTest, EachOccasionCountsAndAsksAsTheCountingProtocolSays) {
+    struct Case {
+        const char* name;
+        void (GameBoard::*open)();
+        bool pass;
+        int countWhileOnScreen;  // -1: no interstitial
+        int countAfter;
+        bool bannerAfter;  // the banner is up again once the interstitial closed
+    };
+    const Case cases[] = {
+        {"game over, pacing passes", &GameBoard::SetGameover, true, 3, 0, false},
+        {"game over, pacing fails", &GameBoard::SetGameover, false, -1, 1, false},
+        {"level complete, pacing passes", &GameBoard::SetComplete, true, 0, 0, false},
+        {"level complete, pacing fails", &GameBoard::SetComplete, false, -1, 1, false},
+        {"pause, pacing passes", &GameBoard::SetPause, true, 0, 0, true},
+        {"pause, pacing fails", &GameBoard::SetPause, false, -1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsRun run(disk);
+        run.Pace(c.pass);
+        run.ads->SetNextShowStays();
+        (Board().*c.open)();
+        const bool delayed = c.open != &GameBoard::SetPause;
+        run.app.run->Frames(2);
+        if (delayed) {
+            EXPECT_FALSE(run.ads->OnScreen()) << "not before DelayAd";
+            run.app.run->Seconds(DataManager::DelayAd());
+        }
+        if (c.countWhileOnScreen < 0) {
+            EXPECT_FALSE(run.ads->OnScreen());
+            EXPECT_EQ(run.ads->ShowCount(AdFormat::Interstitial), 0);
+        } else {
+            ASSERT_EQ(run.ads->OnScreen(), AdFormat::Interstitial);
+            EXPECT_EQ(Context::countShowInter, c.countWhileOnScreen);
+            run.ads->CloseCreative();
+            run.app.run->Frames(2);
+        }
+        EXPECT_EQ(Context::countShowInter, c.countAfter);
+        EXPECT_EQ(GoogleAds::Instance(*run.app.engine).IsShowBanner, c.bannerAfter);
+    }
+}
+
+TEST_F(BoardAdsTest, GameOverAndCompleteShowTheNativeAdAtOnceOrAfterTheirInterstitial) {
+    for (const bool pass : {false, true}) {
+        SCOPED_TRACE(pass);
+        AdsRun run(disk);
+        run.Pace(pass);
+        run.ads->SetNextShowStays();
+        Board().SetGameover();
+        run.app.run->Frames(1);
+        EXPECT_EQ(run.NativeShown(Board().Gameover), !pass);
+        if (!pass) continue;
+        run.app.run->Seconds(1);
+        ASSERT_TRUE(run.ads->CloseCreative());
+        run.app.run->Frames(2);
+        EXPECT_TRUE(run.NativeShown(Board().Gameover));
+    }
+}
+
+TEST_F(BoardAdsTest, TheReviveOfferShowsTheNativeAdAndConsidersNoInterstitial) {
+    AdsRun run(disk);
+    run.Pace(true);
+    Board().SetTimeOut();
+    run.app.run->Seconds(2);
+    EXPECT_TRUE(run.NativeShown(Board().Continue));
+    EXPECT_EQ(Context::countShowInter, 2);
+    EXPECT_EQ(run.ads->ShowCount(AdFormat::Interstitial), 0);
+}
+
+TEST_F(BoardAdsTest, AnOverlayHiddenBeforeTheDelayDropsItsInterstitialAndKeepsTheCount) {
+    AdsRun run(disk);
+    DataManager::SetDelayAd(2);
+    run.Pace(true);
+    Board().SetGameover();
+    Board().Hide(nullptr);
+    run.app.run->Seconds(3);
+    EXPECT_EQ(run.ads->ShowCount(AdFormat::Interstitial), 0);
+    EXPECT_EQ(Context::countShowInter, 3);
+}
+
+TEST_F(BoardAdsTest, AGameOverWhoseInterstitialShowsNothingLeavesTheCountForTheNextOccasion) {
+    AdsRun run(disk);
+    run.ads->SetFill(AdFormat::Interstitial, false);
+    GoogleAds::Instance(*run.app.engine).RequestInterstitialAds();
+    run.app.session.Scripted()->videoNetwork->SetReady("video", false);
+    run.app.run->Frames(2);
+    run.Pace(true);
+    Board().SetGameover();
+    run.app.run->Seconds(1);
+    EXPECT_EQ(Context::countShowInter, 3);
+    EXPECT_TRUE(Context::CheckCanShowInter());
+}
+
+TEST_F(BoardAdsTest, FromLevelEighteenOnTheBannerHidesWhenALevelStarts) {
+    for (const int level : {17, 18}) {
+        SCOPED_TRACE(level);
+        AdsRun run(disk);
+        GoogleAds::Instance(*run.app.engine).ShowBanner();
+        run.app.mc->SetLevel(level);
+        run.app.mc->CreateNewGame(true);
+        run.app.run->Frames(1);
+        EXPECT_EQ(GoogleAds::Instance(*run.app.engine).IsShowBanner, level < 18);
+    }
+}
+
+TEST_F(BoardAdsTest, TheHomePageAsksForTheFirstAdsOneSecondInAndNotWhenLeftSooner) {
+    {
+        App first(disk);  // the very first start shows the banner at once and clears the flag
+        first.run->Seconds(0.5f);
+        EXPECT_TRUE(engine::Log::Contains("First Time Play"));
+        EXPECT_FALSE(DataManager::IsFirstTimePlay());
+    }
+    {
+        App app(disk);
+        platform::ScriptedAdSdk& ads = *app.session.Scripted()->ads;
+        app.run->Seconds(0.9f);
+        EXPECT_TRUE(ads.Requests().empty());
+        app.run->Seconds(0.2f);
+        std::vector<AdFormat> order;
+        for (const auto& r : ads.Requests()) order.push_back(r.format);
+        EXPECT_EQ(order, (std::vector{AdFormat::Interstitial, AdFormat::RewardedVideo,
+                                      AdFormat::Native, AdFormat::Banner}));
+    }
+    {
+        App app(disk);
+        app.Prefs().SetInt("ShowTUT", 1);
+        app.run->Seconds(0.5f);
+        app.mc->ButtonHomePlayClick();  // the home page goes before its second is up
+        app.run->Seconds(3);
+        platform::ScriptedAdSdk& ads = *app.session.Scripted()->ads;
+        EXPECT_EQ(ads.RequestCount(AdFormat::Interstitial), 0);
+        EXPECT_EQ(ads.RequestCount(AdFormat::RewardedVideo), 0);
+    }
+}
+
+}  // namespace
+}  // namespace lumora
