@@ -4,7 +4,11 @@
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/tween.h"
+#include "ads/ad_controller.h"
+#include "engine/log.h"
+#include "promotion/game_delegate.h"
 #include "settings/context.h"
+#include "settings/data_manager.h"
 
 namespace lumora {
 
@@ -35,7 +39,48 @@ void HomePageAnimation::RunAnimationIn(Action callBack) {
 }
 
 void HomePage::OnStart() {
+    _promotionClose = GameDelegate::OnPanelPromotionClose.Subscribe(
+        [self = engine::Handle<HomePage>(this)] {
+            if (self) self->OnPanelPromotionClose();
+        });
     if (Ani) Ani->RunAnimationOut(nullptr);
+}
+
+void HomePage::OnDestroy() {
+    if (_promotionClose) GameDelegate::OnPanelPromotionClose.Unsubscribe(*_promotionClose);
+    _promotionClose.reset();
+}
+
+void HomePage::OnPanelPromotionClose() {
+    CheckDailyGift();
+}
+
+void HomePage::CheckDailyGift() {
+    // TODO: the daily gift panel and its once-a-day rule land with the gift panel's own work.
+}
+
+engine::Routine HomePage::IEShowBanner() {
+    co_await engine::WaitForSecondsRealtime(0.3f);
+    if (DataManager::IsFirstTimePlay()) {
+        // No panel on the very first visit.
+        engine::Log::Info("First Time Play");
+        AdController::Instance(GetEngine()).ShowBanner();
+        DataManager::SetIsFirstTimePlay(false);
+        co_return;
+    }
+    co_await engine::WaitForSeconds(0.5f);
+    co_await engine::WaitForSeconds(0.2f);
+    OfferPanel();
+}
+
+void HomePage::OfferPanel() {
+    // The looks stream: an offer must never change the boards a seed deals.
+    engine::Random& random = GetEngine().LooksRandom();
+    if (random.Value() >= DataManager::PercentShowStart()) return;
+    if (random.Value() > DataManager::PercentShowCross())
+        CheckDailyGift();
+    else if (panelPromotion)
+        panelPromotion->SetActive(true);
 }
 
 void HomePage::ShowPage() {
@@ -55,6 +100,7 @@ void HomePage::OnEnable() {
     if (!prefs.GetString("matrix", "").empty() || prefs.GetInt("curLevel", 0) >= 1)
         showContinue = true;
     if (buttonContinue) buttonContinue->SetActive(showContinue);
+    StartCoroutine(IEShowBanner());
 }
 
 }  // namespace lumora
