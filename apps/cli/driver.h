@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -34,7 +35,12 @@ struct DriverOptions {
     std::string remoteConfig;
     // What reachability reports: "lan", "carrier" or "none".
     std::string network = "lan";
+    // Packages the installed-app check reports as installed.
+    std::vector<std::string> installed;
 };
+
+// "PKG,PKG" as its packages, empty parts left out.
+std::vector<std::string> ParsePackageList(const std::string& text);
 
 // "lan", "carrier" or "none" as what reachability reports, or nothing.
 std::optional<platform::Reachability> ParseReachability(const std::string& name);
