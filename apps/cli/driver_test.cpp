@@ -326,11 +326,13 @@ TEST(DriverNetworkTest, TheNetworkOptionIsWhatTheGameSees) {
 
 #ifdef LUMORA_DESKTOP_PLATFORM
 TEST(DriverPromoTest, PromoListsTheCatalogueItsCacheFilesAndTheViews) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lumora-driver-promo";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "lumora-driver-promo";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "Apps");
     std::ofstream(dir / "Apps" / "a.png") << "cached";
-    const std::string record = R"({"name":"App %","link":"https://s/%","image":"http://i/%","id":"%","package":"pkg.%","score":1})";
+    const std::string record =
+        R"({"name":"App %","link":"https://s/%","image":"http://i/%","id":"%","package":"pkg.%","score":1})";
     auto make = [&](const std::string& id) {
         std::string r = record;
         for (std::size_t at; (at = r.find('%')) != std::string::npos;) r.replace(at, 1, id);

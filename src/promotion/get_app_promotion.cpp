@@ -1,6 +1,7 @@
 #include "promotion/get_app_promotion.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -46,26 +47,28 @@ std::optional<AppPromotionData> ReadRecord(const json& element, std::string& why
         if (!text) why = engine::Str("\"", key, "\" is neither text nor a number");
         return text;
     };
-    const auto name = field("name", true);
-    if (!name) return std::nullopt;
-    const auto link = field("link", true);
-    if (!link) return std::nullopt;
-    const auto image = field("image", true);
-    if (!image) return std::nullopt;
-    const auto fullImage = field("full_image", false);
-    if (!fullImage) return std::nullopt;
-    const auto id = field("id", true);
-    if (!id) return std::nullopt;
-    const auto package = field("package", true);
-    if (!package) return std::nullopt;
-    const auto scoreText = field("score", true);
-    if (!scoreText) return std::nullopt;
-    const std::optional<int> score = engine::ParseInt<int>(*scoreText);
+    // The keys in the order they are read; only "full_image" may be missing.
+    enum Key : std::size_t { kName, kLink, kImage, kFullImage, kId, kPackage, kScore };
+    static constexpr std::array<std::pair<const char*, bool>, 7> kKeys = {{{"name", true},
+                                                                           {"link", true},
+                                                                           {"image", true},
+                                                                           {"full_image", false},
+                                                                           {"id", true},
+                                                                           {"package", true},
+                                                                           {"score", true}}};
+    std::array<std::string, kKeys.size()> v;
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        std::optional<std::string> text = field(kKeys[i].first, kKeys[i].second);
+        if (!text) return std::nullopt;
+        v[i] = std::move(*text);
+    }
+    const std::optional<int> score = engine::ParseInt<int>(v[kScore]);
     if (!score) {
-        why = "\"score\" is not a whole number: " + *scoreText;
+        why = "\"score\" is not a whole number: " + v[kScore];
         return std::nullopt;
     }
-    return AppPromotionData(*id, *name, *package, *image, *fullImage, *link, *score);
+    return AppPromotionData(v[kId], v[kName], v[kPackage], v[kImage], v[kFullImage], v[kLink],
+                            *score);
 }
 
 }  // namespace
@@ -145,8 +148,9 @@ engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id
         co_return;
     }
     engine::Pending<platform::DownloadResult> arrived;
-    services->downloads->Get(url, promotion::kMaxDownloadBytes,
-                             [arrived](platform::DownloadResult r) { arrived.Complete(std::move(r)); });
+    services->downloads->Get(
+        url, promotion::kMaxDownloadBytes,
+        [arrived](platform::DownloadResult r) { arrived.Complete(std::move(r)); });
     const platform::DownloadResult result = co_await arrived;
     if (!result.ok || result.bytes.empty()) co_return;
     // Looked up again after the wait rather than trusted across it.

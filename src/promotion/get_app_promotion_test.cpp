@@ -62,21 +62,36 @@ TEST_F(GetAppPromotionTest, BuildsTheCatalogueAndFetchesIconsUntilARecordCannotB
     many += "]";
     const std::vector<Case> cases = {
         {"an installed app is left out, its icon still fetched",
-         "[" + Record("a") + "," + Record("b") + "," + Record("c") + "]", {"pkg.b"},
-         {"a", "c"}, {"a", "b", "c"}},
+         "[" + Record("a") + "," + Record("b") + "," + Record("c") + "]",
+         {"pkg.b"},
+         {"a", "c"},
+         {"a", "b", "c"}},
         {"an element that is not an object ends it",
-         "[" + Record("a") + ",5," + Record("b") + "]", {}, {"a"}, {"a"}},
+         "[" + Record("a") + ",5," + Record("b") + "]",
+         {},
+         {"a"},
+         {"a"}},
         {"a missing required key ends it",
          "[" + Record("a") + R"(,{"name":"x","image":"i","id":"x","package":"p","score":1},)" +
              Record("b") + "]",
-         {}, {"a"}, {"a"}},
+         {},
+         {"a"},
+         {"a"}},
         {"a score that is not a whole number ends it",
-         "[" + Record("a") + "," + Record("b", "2.5") + "," + Record("c") + "]", {}, {"a"},
+         "[" + Record("a") + "," + Record("b", "2.5") + "," + Record("c") + "]",
+         {},
+         {"a"},
          {"a"}},
         {"a score text that is not a number ends it",
-         "[" + Record("a") + "," + Record("b", R"("lots")") + "]", {}, {"a"}, {"a"}},
+         "[" + Record("a") + "," + Record("b", R"("lots")") + "]",
+         {},
+         {"a"},
+         {"a"}},
         {"a value that is neither text nor a number ends it",
-         "[" + Record("a") + "," + Record("b", "1", R"(,"name":true)") + "]", {}, {"a"}, {"a"}},
+         "[" + Record("a") + "," + Record("b", "1", R"(,"name":true)") + "]",
+         {},
+         {"a"},
+         {"a"}},
         {"the first element bad: nothing", "[null," + Record("a") + "]", {}, {}, {}},
         {"a text that is not an array: nothing", Record("a"), {}, {}, {}},
         {"a text that is not JSON: nothing", "[" + Record("a"), {}, {}, {}},
@@ -91,7 +106,8 @@ TEST_F(GetAppPromotionTest, BuildsTheCatalogueAndFetchesIconsUntilARecordCannotB
         fresh.Frames(2);
         EXPECT_EQ(Ids(catalogue.listAppData), c.listed);
         std::vector<std::string> expected;
-        for (const std::string& id : c.fetched) expected.push_back("http://img.example/" + id + ".png");
+        for (const std::string& id : c.fetched)
+            expected.push_back("http://img.example/" + id + ".png");
         EXPECT_EQ(fresh.p.downloads->Requests(), expected);
     }
 }
@@ -103,7 +119,8 @@ TEST_F(GetAppPromotionTest, ReadsEveryValueInItsTextForm) {
                  "id":"two","package":"pkg.two","score":"3","active":"yes"}])");
     const auto& list = Catalogue().listAppData;
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], AppPromotionData("17", "Tile Quest", "pkg.one", "http://i/1", "", "https://s/1", 3));
+    EXPECT_EQ(list[0],
+              AppPromotionData("17", "Tile Quest", "pkg.one", "http://i/1", "", "https://s/1", 3));
     EXPECT_EQ(list[1].fullImage, "http://f/2");
     // A score given as a number or as a text of the same digits weighs the same.
     EXPECT_EQ(list[0].score, list[1].score);
@@ -157,21 +174,30 @@ TEST_F(GetAppPromotionTest, AnIconIsCachedByteForByteOnlyWhenItIsAPicture) {
 TEST_F(GetAppPromotionTest, RecordsWithTheSameIdShareOneFileAndTheLastDownloadWins) {
     rig.p.downloads->Serve("http://img.example/first.png", Png(8, 8, "first"));
     rig.p.downloads->Serve("http://img.example/second.png", Png(8, 8, "second"));
-    Convert(R"([{"name":"A","link":"https://s","image":"http://img.example/first.png","id":"same","package":"p1","score":1},
+    Convert(
+        R"([{"name":"A","link":"https://s","image":"http://img.example/first.png","id":"same","package":"p1","score":1},
                 {"name":"B","link":"https://s","image":"http://img.example/second.png","id":"same","package":"p2","score":1}])");
     EXPECT_EQ(Catalogue().listAppData.size(), 2u);
     EXPECT_EQ(ReadBytes(rig.IconPath("same")), Png(8, 8, "second"));
 }
 
 TEST_F(GetAppPromotionTest, AnIdThatIsNotAPlainFileNameNeverBecomesAPath) {
-    const std::vector<std::string> refused = {
-        "", ".", "..", "../../escape", "a/b", "/etc/passwd", "a\\\\b", "..\\\\up", "nul\\u0000byte",
-        "new\\nline"};
+    const std::vector<std::string> refused = {"",
+                                              ".",
+                                              "..",
+                                              "../../escape",
+                                              "a/b",
+                                              "/etc/passwd",
+                                              "a\\\\b",
+                                              "..\\\\up",
+                                              "nul\\u0000byte",
+                                              "new\\nline"};
     for (const std::string& id : refused) {
         SCOPED_TRACE(id);
         Rig fresh;
-        const std::string text = R"([{"name":"N","link":"https://s","image":"http://img.example/x.png","id":")" +
-                                 id + R"(","package":"p","score":1}])";
+        const std::string text =
+            R"([{"name":"N","link":"https://s","image":"http://img.example/x.png","id":")" + id +
+            R"(","package":"p","score":1}])";
         fresh.p.downloads->Serve("http://img.example/x.png", Png(8, 8));
         GetAppPromotion& catalogue = GetAppPromotion::Instance(fresh.e);
         catalogue.ConvertDataToAppData(text);
@@ -202,12 +228,27 @@ TEST_F(GetAppPromotionTest, ANewCatalogueRemovesThePicturesOfAppsItNoLongerNames
 
 TEST_F(GetAppPromotionTest, NoCatalogueTextCrashesTheGame) {
     const std::string deep(200000, '[');
-    const std::vector<std::string> texts = {
-        "[", "]", "null", "true", "0", "\"[]\"", "{}", "[]", "[[]]", "[{}]", "[1,2,3]",
-        deep, deep + std::string(200000, ']'), "[" + Record("a", "99999999999999999999") + "]",
-        "[" + Record("a", "-5") + "]", "[" + Record("a", "1e9") + "]",
-        "[" + Record("a", "1", R"(,"id":{"x":1})") + "]", "[" + Record("a", "1", R"(,"image":"")") + "]",
-        std::string("[\xff\xfe]"), std::string("[\"\xc3\x28\"]"), "[" + Record("\\u00e9\\ud83d\\ude00") + "]"};
+    const std::vector<std::string> texts = {"[",
+                                            "]",
+                                            "null",
+                                            "true",
+                                            "0",
+                                            "\"[]\"",
+                                            "{}",
+                                            "[]",
+                                            "[[]]",
+                                            "[{}]",
+                                            "[1,2,3]",
+                                            deep,
+                                            deep + std::string(200000, ']'),
+                                            "[" + Record("a", "99999999999999999999") + "]",
+                                            "[" + Record("a", "-5") + "]",
+                                            "[" + Record("a", "1e9") + "]",
+                                            "[" + Record("a", "1", R"(,"id":{"x":1})") + "]",
+                                            "[" + Record("a", "1", R"(,"image":"")") + "]",
+                                            std::string("[\xff\xfe]"),
+                                            std::string("[\"\xc3\x28\"]"),
+                                            "[" + Record("\\u00e9\\ud83d\\ude00") + "]"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
         Catalogue().ConvertDataToAppData(text);

@@ -29,10 +29,11 @@ namespace fs = std::filesystem;
 // pictures can be told apart on disk. The scripted checker reads only this much.
 inline std::vector<std::uint8_t> Png(std::uint32_t width, std::uint32_t height,
                                      const std::string& tag = "") {
-    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                   'I',  'H', 'D', 'R'};
+    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (std::uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(static_cast<std::uint8_t>(v >> shift));
     b.insert(b.end(), {8, 6, 0, 0, 0});
     b.insert(b.end(), tag.begin(), tag.end());
     return b;
@@ -72,8 +73,8 @@ class TempDir {
 inline std::vector<std::string> FilesUnder(const fs::path& root) {
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file()) files.push_back(fs::relative(it->path(), root).string());
     std::sort(files.begin(), files.end());
     return files;

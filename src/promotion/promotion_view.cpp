@@ -146,14 +146,16 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string l
     platform::PlatformServices* services = platform::FindServices(GetEngine());
     if (link.empty() || services == nullptr || !services->downloads) co_return;
     engine::Pending<platform::DownloadResult> arrived;
-    services->downloads->Get(link, promotion::kMaxDownloadBytes,
-                             [arrived](platform::DownloadResult r) { arrived.Complete(std::move(r)); });
+    services->downloads->Get(
+        link, promotion::kMaxDownloadBytes,
+        [arrived](platform::DownloadResult r) { arrived.Complete(std::move(r)); });
     const platform::DownloadResult result = co_await arrived;
     if (!result.ok) co_return;
     services = platform::FindServices(GetEngine());
     if (services == nullptr || !services->imageDecoder) co_return;
     std::string error;
-    const std::optional<platform::ImageInfo> info = services->imageDecoder->Check(result.bytes, error);
+    const std::optional<platform::ImageInfo> info =
+        services->imageDecoder->Check(result.bytes, error);
     if (!info) {
         engine::Log::Warning("Promotion: the picture of " + id + " is refused: " + error);
         co_return;

@@ -142,8 +142,8 @@ TEST_F(PromotionViewTest, TheButtonWaitsForTheCrossSettingAndThePopupDoesNot) {
         {false, 1, true, {"SHOW_POPUPTile_Quest_Two"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.buttonView ? "button" : "popup") << " ShowCross "
-                                        << c.showCross);
+        SCOPED_TRACE(testing::Message()
+                     << (c.buttonView ? "button" : "popup") << " ShowCross " << c.showCross);
         Rig fresh;
         DataManager::SetShowCross(c.showCross);
         GetAppPromotion::Instance(fresh.e).listAppData = {Record("a", 1, "Tile Quest Two")};
@@ -307,7 +307,8 @@ TEST_F(PromotionViewTest, TheButtonsCloseShrinksItAndItKeepsRotating) {
     Catalogue() = {Record("a", 1), Record("b", 1)};
     ServePictures({"a", "b"});
     ViewParts<AppPromotionController> cross(rig.e, "AppPromotion");
-    cross.view->buttonClose = &rig.e.CreateObject("buttonClose", cross.holder).AddComponent<engine::Button>();
+    cross.view->buttonClose =
+        &rig.e.CreateObject("buttonClose", cross.holder).AddComponent<engine::Button>();
     cross.holder->SetActive(true);
     rig.Frames(2);
     ASSERT_TRUE(cross.view->buttonClose->Click());
@@ -365,8 +366,10 @@ TEST(PromotionInTheGame, TheHomePageOffersThePopupByChanceAndHearsItClose) {
             scripted = std::make_unique<platform::ScriptedPlatform>(
                 platform::MakeScriptedPlatform(post, data.Path()));
             platform::ScriptedPlatform& p = *scripted;
-            p.remoteConfig->SetServerValue("AppPromotion",
-                                           {std::string(R"([{"name":"Tile Quest","link":"https://store.example/tq","image":"http://img.example/tq","full_image":"http://full.example/tq","id":"tq","package":"pkg.tq","score":2}])")});
+            p.remoteConfig->SetServerValue(
+                "AppPromotion",
+                {std::string(
+                    R"([{"name":"Tile Quest","link":"https://store.example/tq","image":"http://img.example/tq","full_image":"http://full.example/tq","id":"tq","package":"pkg.tq","score":2}])")});
             p.remoteConfig->SetServerValue("PercentShowStart", {c.percentShowStart});
             p.remoteConfig->SetServerValue("PercentShowCross", {c.percentShowCross});
             p.downloads->Serve("http://img.example/tq", Png(32, 32));

@@ -352,12 +352,11 @@ engine::Button& PromotionButton(engine::Engine& e, const std::string& name, Scen
     button.AddListener([v = engine::Handle<View>(&view)] {
         if (v) v->OnClick();
     });
-    SceneObject& picture =
-        Element(e, "icon", o, {0.5f, 1}, {0, -pictureSize.y / 2}, pictureSize);
+    SceneObject& picture = Element(e, "icon", o, {0.5f, 1}, {0, -pictureSize.y / 2}, pictureSize);
     view.icon = &picture.AddComponent<engine::RawImage>();
     view.icon->SetRaycastTarget(false);
-    view.textName = &Label(e, "textName", o, {0.5f, 0}, {0, textHeight / 2}, {size.x + 200, textHeight},
-                           "", fontSize);
+    view.textName = &Label(e, "textName", o, {0.5f, 0}, {0, textHeight / 2},
+                           {size.x + 200, textHeight}, "", fontSize);
     view.textName->SetRaycastTarget(false);
     view.button = &o;
     o.SetActive(false);
@@ -372,8 +371,8 @@ void BuildPromotion(engine::Engine& e, SceneObject& home, HomePage& homePage) {
 
     SceneObject& corner = Element(e, "AppPromotion", home, {0, 0}, {170, 200}, {240, 300});
     auto& cross = corner.AddComponent<AppPromotionController>();
-    engine::Button& crossButton = PromotionButton(e, "ButtonAppPromotion", corner, {0, 0},
-                                                  {200, 200}, 90, 30, cross);
+    engine::Button& crossButton =
+        PromotionButton(e, "ButtonAppPromotion", corner, {0, 0}, {200, 200}, 90, 30, cross);
     cross.buttonClose = &MakeButton(e, "buttonClose", crossButton.Object(), {1, 1}, {-10, -10},
                                     {64, 64}, "X", nullptr, {0.85f, 0.3f, 0.35f, 1});
     corner.SetActive(false);

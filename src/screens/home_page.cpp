@@ -1,11 +1,11 @@
 #include "screens/home_page.h"
 
+#include "ads/ad_controller.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/tween.h"
-#include "ads/ad_controller.h"
-#include "engine/log.h"
 #include "promotion/game_delegate.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
@@ -39,8 +39,8 @@ void HomePageAnimation::RunAnimationIn(Action callBack) {
 }
 
 void HomePage::OnStart() {
-    _promotionClose = GameDelegate::OnPanelPromotionClose.Subscribe(
-        [self = engine::Handle<HomePage>(this)] {
+    _promotionClose =
+        GameDelegate::OnPanelPromotionClose.Subscribe([self = engine::Handle<HomePage>(this)] {
             if (self) self->OnPanelPromotionClose();
         });
     if (Ani) Ani->RunAnimationOut(nullptr);
