@@ -2,10 +2,11 @@
 // system's colour emoji font, the tile, button, panel, spark and backdrop art drawn from
 // shapes, and the test ads' icon, choices logo and main images. tools/regenerate-assets runs it; the game only loads the PNGs it leaves behind.
 //
-//   make_art ASSETS_DIR [--sheet DIR] [--emoji-font FILE] [--label-font FILE]
+//   make_art ASSETS_DIR [--sheet DIR] [--promo DIR] [--emoji-font FILE] [--label-font FILE]
 //
 // --sheet also writes review sheets (every character on the tile face at its in-game size, and
-// every animation frame) into DIR; they are for looking at, not for the game.
+// every animation frame) into DIR; they are for looking at, not for the game. --promo writes the
+// icons and large pictures of three made-up apps into DIR, for trying the cross-promotion.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -740,6 +741,50 @@ Picture DrawAdImage(const fs::path& font, bool harbour, const char* caption) {
     return image;
 }
 
+// --- Promoted apps (for trying the cross-promotion by hand; see docs/promo/) ---
+
+// A made-up app to promote: its id names the files, two colours paint its backdrop.
+struct PromotedApp {
+    const char* id;
+    Character character;
+    std::uint32_t light, dark;
+};
+
+const PromotedApp kPromotedApps[] = {
+    {"sky", {0x1F680, "rocket"}, 0x6FC3FF, 0x1B4FA8},
+    {"garden", {0x1F33B, "sunflower"}, 0xB8F07A, 0x2F8A3C},
+    {"reef", {0x1F420, "tropical fish"}, 0xFFB36B, 0xC2410C},
+};
+
+// A rounded square lit from the top left with the app's character large in its middle: the
+// icon at 256 pixels, the popup's large picture at 720.
+Picture DrawPromoted(const PromotedApp& app, const Picture& character, int size) {
+    const float s = static_cast<float>(size);
+    const TileShape body{s * 0.03f, s * 0.03f, s * 0.97f, s * 0.97f, s * 0.2f};
+    Picture picture(size, size);
+    picture.Paint([&](float x, float y) {
+        const float t = Clamp01((x + y) / (2 * s));
+        return Mix(Hex(app.light), Hex(app.dark), SmoothStep(0, 1, t)) *
+               Inside(body.Distance(x, y), 1.5f);
+    });
+    picture.Paint([&](float x, float y) {
+        const float dx = x / s - 0.5f, dy = y / s - 0.45f;
+        return Hex(0xFFFFFF, 0.35f * std::exp(-(dx * dx + dy * dy) * 9)) *
+               Inside(body.Distance(x, y), 1.5f);
+    });
+    const int inner = size * 7 / 10;
+    picture.Composite(Resize(character, inner, inner), (size - inner) / 2, (size - inner) / 2);
+    return picture;
+}
+
+void WritePromotedApps(TTF_Font* font, const fs::path& folder) {
+    for (const PromotedApp& app : kPromotedApps) {
+        const Picture character = DrawCharacter(font, app.character).glance;
+        SavePng(DrawPromoted(app, character, 256), folder / (std::string(app.id) + "_icon.png"));
+        SavePng(DrawPromoted(app, character, 720), folder / (std::string(app.id) + "_full.png"));
+    }
+}
+
 // --- Review sheets ---
 
 // Every character of a set on the tile face at its in-game size: the cell is 0.86 world units
@@ -779,21 +824,23 @@ void WriteFrameSheet(const std::vector<Frames>& set, const fs::path& path) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: make_art ASSETS_DIR [--sheet DIR] [--emoji-font FILE] "
-                         "[--label-font FILE]\n");
+    std::fprintf(stderr, "usage: make_art ASSETS_DIR [--sheet DIR] [--promo DIR] "
+                         "[--emoji-font FILE] [--label-font FILE]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path assets, sheets;
+    fs::path assets, sheets, promo;
     std::string emojiFont = kDefaultEmojiFont;
     std::string labelFont = kDefaultLabelFont;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sheet" && i + 1 < argc) {
             sheets = argv[++i];
+        } else if (arg == "--promo" && i + 1 < argc) {
+            promo = argv[++i];
         } else if (arg == "--emoji-font" && i + 1 < argc) {
             emojiFont = argv[++i];
         } else if (arg == "--label-font" && i + 1 < argc) {
@@ -850,6 +897,7 @@ int main(int argc, char** argv) {
         WriteFrameSheet(animals, sheets / "frames_item.png");
         WriteFrameSheet(monsters, sheets / "frames_monster.png");
     }
+    if (!promo.empty()) WritePromotedApps(font, promo);
     std::printf("make_art: %zu animals, %zu monsters, 6 interface pictures, %zu icons, 4 test-ad "
                 "pictures\n",
                 kAnimals.size(), kMonsters.size(), std::size(icons));

@@ -28,6 +28,10 @@
 #include "platform/scripted_remote_config.h"
 #include "platform/scripted_video_network.h"
 #include "play/manager_controller.h"
+#include "promotion/app_promotion_controller.h"
+#include "promotion/get_app_promotion.h"
+#include "promotion/panel_promotion.h"
+#include "promotion/promotion_cache.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
 #include "scene/game_state.h"
@@ -416,6 +420,48 @@ struct DriverCommands {
                    {"countShowInter", Context::countShowInter}});
     }
 
+    // A cache file of a record: its path and whether it is there; null for an id that cannot
+    // name a file.
+    static json CacheFile(const std::string& dataFolder, std::string_view folder,
+                          const std::string& id) {
+        const std::optional<std::string> path = promotion::CachePath(dataFolder, folder, id);
+        if (!path) return nullptr;
+        return {{"path", *path}, {"exists", promotion::CacheFileExists(*path)}};
+    }
+
+    static json View(engine::Engine& e, const char* objectName) {
+        engine::SceneObject* o = e.FindObject(objectName);
+        const PromotionView* view = o != nullptr ? o->GetComponent<PromotionView>() : nullptr;
+        if (view == nullptr) return nullptr;
+        return {{"active", o->ActiveInHierarchy()},
+                {"shows", view->appData ? json(view->appData->id) : json(nullptr)},
+                {"index", view->currentDataIndex},
+                {"button", view->button && view->button->ActiveSelf()},
+                {"timeOutApp", view->timeOutApp}};
+    }
+
+    static std::string Promo(Driver& d, const Args&) {
+        engine::Engine& e = E(d);
+        const platform::PlatformServices& services = Session(d).Services();
+        const std::string data = services.dataFolder ? services.dataFolder->Path() : "";
+        json catalogue = json::array();
+        for (const AppPromotionData& r : GetAppPromotion::Instance(e).listAppData)
+            catalogue.push_back({{"id", r.id},
+                                 {"name", r.name},
+                                 {"package", r.package},
+                                 {"score", r.score},
+                                 {"link", r.link},
+                                 {"image", r.image},
+                                 {"fullImage", r.fullImage},
+                                 {"icon", CacheFile(data, promotion::kIconFolder, r.id)},
+                                 {"picture", CacheFile(data, promotion::kPictureFolder, r.id)}});
+        return Ok({{"catalogue", std::move(catalogue)},
+                   {"installed", d._options.installed},
+                   {"views",
+                    {{"AppPromotionController", View(e, "AppPromotion")},
+                     {"PanelPromotion", View(e, "PanelPromotion")}}}});
+    }
+
     static std::string Quit(Driver& d, const Args&) {
         d._quit = true;
         return Ok();
@@ -450,6 +496,7 @@ constexpr std::array kCommands = {
     Command{"ad-result",  "usage: ad-result finished|skipped|failed|close-early", 1, 1, &DriverCommands::AdResult},
     Command{"ad-close",   "",                                          kAny, kAny, &DriverCommands::AdClose},
     Command{"ads",        "",                                          kAny, kAny, &DriverCommands::Ads},
+    Command{"promo",      "",                                          kAny, kAny, &DriverCommands::Promo},
     Command{"quit",       "",                                          kAny, kAny, &DriverCommands::Quit},
 };
 // clang-format on
@@ -479,6 +526,18 @@ std::optional<platform::Reachability> ParseReachability(const std::string& name)
     return std::nullopt;
 }
 
+std::vector<std::string> ParsePackageList(const std::string& text) {
+    std::vector<std::string> packages;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) packages.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return packages;
+}
+
 void Driver::StartRun() {
     GameSessionConfig config;
     config.platform = [this](engine::MainThreadPoster post) {
@@ -499,6 +558,8 @@ void Driver::StartRun() {
             _scripted->videoNetwork->SetReady("video", false);
             _scripted->videoNetwork->SetReady("rewardedVideo", false);
         }
+        for (const std::string& package : _options.installed)
+            _scripted->installedApps->SetInstalled(package, true);
 #ifdef LUMORA_DESKTOP_PLATFORM
         // The remote configuration is the real one: the given file or address, or the last
         // activation kept in the data directory.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -38,10 +39,15 @@ struct DriverOptions {
     // same, said outright), "nofill" (every load fails with "No fill", nothing is ready on the
     // second network) or "off" (no ad SDKs at all).
     std::string ads = "scripted";
+    // Packages the installed-app check reports as installed.
+    std::vector<std::string> installed;
 };
 
 // Whether `name` is one of the --ads profiles.
 bool IsAdsProfile(const std::string& name);
+
+// "PKG,PKG" as its packages, empty parts left out.
+std::vector<std::string> ParsePackageList(const std::string& text);
 
 // "lan", "carrier" or "none" as what reachability reports, or nothing.
 std::optional<platform::Reachability> ParseReachability(const std::string& name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -429,6 +430,53 @@ TEST_F(DriverVideoTest, AHintButtonWithNoHintsLeftPlaysAVideoAndGrantsTheHint) {
     EXPECT_FALSE(Run("state").at("hint").is_null());
     EXPECT_EQ(Run("ads").at("second").at("rewardedVideo").at("shows"), 1);
 }
+#ifdef LUMORA_DESKTOP_PLATFORM
+TEST(DriverPromoTest, PromoListsTheCatalogueItsCacheFilesAndTheViews) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "lumora-driver-promo";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Apps");
+    std::ofstream(dir / "Apps" / "a.png") << "cached";
+    const std::string record =
+        R"({"name":"App %","link":"https://s/%","image":"http://i/%","id":"%","package":"pkg.%","score":1})";
+    auto make = [&](const std::string& id) {
+        std::string r = record;
+        for (std::size_t at; (at = r.find('%')) != std::string::npos;) r.replace(at, 1, id);
+        return r;
+    };
+    const std::filesystem::path config = dir / "remote.json";
+    std::ofstream(config) << R"({"AppPromotion": [)" << make("a") << "," << make("b") << ","
+                          << make("../c") << "]}";
+    DriverOptions options;
+    options.dataDir = dir.string();
+    options.remoteConfig = config.string();
+    options.installed = ParsePackageList("pkg.b,,pkg.other");
+    EXPECT_EQ(options.installed, (std::vector<std::string>{"pkg.b", "pkg.other"}));
+    Driver driver(options);
+
+    json promo = json::parse(driver.Execute("promo"));
+    ASSERT_TRUE(promo.at("ok").get<bool>()) << promo.dump();
+    EXPECT_EQ(promo.at("installed"), json({"pkg.b", "pkg.other"}));
+    const json& catalogue = promo.at("catalogue");
+    ASSERT_EQ(catalogue.size(), 2u) << promo.dump();
+    EXPECT_EQ(catalogue[0].at("id"), "a");
+    EXPECT_EQ(catalogue[0].at("icon").at("path"), (dir / "Apps" / "a.png").string());
+    EXPECT_TRUE(catalogue[0].at("icon").at("exists").get<bool>());
+    EXPECT_FALSE(catalogue[0].at("picture").at("exists").get<bool>());
+    EXPECT_EQ(catalogue[1].at("id"), "../c");
+    EXPECT_TRUE(catalogue[1].at("icon").is_null());
+    EXPECT_FALSE(promo.at("views").at("PanelPromotion").at("active").get<bool>());
+    EXPECT_FALSE(promo.at("views").at("AppPromotionController").at("active").get<bool>());
+
+    // The button appears a few seconds into the run and picks a record by score.
+    ASSERT_TRUE(json::parse(driver.Execute("wait 4")).at("ok").get<bool>());
+    promo = json::parse(driver.Execute("promo"));
+    const json& button = promo.at("views").at("AppPromotionController");
+    EXPECT_TRUE(button.at("active").get<bool>()) << promo.dump();
+    EXPECT_TRUE(button.at("shows") == "a" || button.at("shows") == "../c") << promo.dump();
+    std::filesystem::remove_all(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace lumora

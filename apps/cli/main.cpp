@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: lumora-cli --data-dir DIR [--seed N] [--screen WxH] [--dt S] "
     "[--remote-config PATH_OR_URL] [--network lan|carrier|none]\n"
-    "       [--ads scripted|fill|nofill|off]\n"
+    "       [--ads scripted|fill|nofill|off] [--installed PKG,PKG]\n"
     "Reads one command a line on standard input and answers each with one line of JSON.\n";
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
                 std::cerr << "--ads needs scripted, fill, nofill or off\n";
                 return 2;
             }
+        } else if (arg == "--installed") {
+            options.installed = lumora::ParsePackageList(value("--installed"));
         } else if (arg == "--remote-config") {
             options.remoteConfig = value("--remote-config");
         } else {

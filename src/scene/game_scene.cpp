@@ -21,6 +21,10 @@
 #include "engine/text.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
+#include "promotion/app_promotion_controller.h"
+#include "promotion/get_app_promotion.h"
+#include "promotion/load_app_controller.h"
+#include "promotion/panel_promotion.h"
 #include "scene/button_handlers.h"
 #include "screens/confirm_popup.h"
 #include "screens/game_board.h"
@@ -204,17 +208,15 @@ ManagerController& BuildController(engine::Engine& e) {
 }
 
 // The remote configuration's applier, with its two hand-offs: the tile-art choice goes to the
-// game controller, the promoted apps' text to the catalogue, which this build does not have
-// yet: it only logs what it would have taken.
+// game controller, the promoted apps' text to the catalogue.
 void BuildRemoteConfig(engine::Engine& e) {
     SceneObject& o = e.CreateObject("RemoteConfigController");
     auto& remote = o.AddComponent<RemoteConfigController>();
     remote.ChooseTileArt = [] {
         if (ManagerController::Ins) ManagerController::Ins->InitAllSprite();
     };
-    remote.ConvertDataToAppData = [](const std::string& text) {
-        engine::Log::Info(engine::Str("Promotion catalogue not built: ", text.size(),
-                                      " characters of promoted apps not read"));
+    remote.ConvertDataToAppData = [&e](const std::string& text) {
+        GetAppPromotion::Instance(e).ConvertDataToAppData(text);
     };
 }
 
@@ -377,6 +379,66 @@ SceneObject& BuildConfirmPopup(engine::Engine& e) {
     return root;
 }
 
+// How long a run plays before the home page's promotion button may appear.
+constexpr float kPromotionButtonDelay = 3;
+
+// The tappable picture of a promotion view with the record's name under it, switched off until
+// a picture arrives; the view opens the record's link when it is tapped.
+template <class View>
+engine::Button& PromotionButton(engine::Engine& e, const std::string& name, SceneObject& parent,
+                                Vector2 position, Vector2 pictureSize, float textHeight,
+                                int fontSize, View& view) {
+    const Vector2 size{pictureSize.x, pictureSize.y + textHeight};
+    SceneObject& o = Element(e, name, parent, {0.5f, 0.5f}, position, size);
+    o.AddComponent<engine::Image>().SetColor({0, 0, 0, 0});
+    auto& button = o.AddComponent<engine::Button>();
+    button.AddListener([v = engine::Handle<View>(&view)] {
+        if (v) v->OnClick();
+    });
+    SceneObject& picture = Element(e, "icon", o, {0.5f, 1}, {0, -pictureSize.y / 2}, pictureSize);
+    view.icon = &picture.AddComponent<engine::RawImage>();
+    view.icon->SetRaycastTarget(false);
+    view.textName = &Label(e, "textName", o, {0.5f, 0}, {0, textHeight / 2},
+                           {size.x + 200, textHeight}, "", fontSize);
+    view.textName->SetRaycastTarget(false);
+    view.button = &o;
+    o.SetActive(false);
+    return WithClickSound(e, button);
+}
+
+// The promotion on the home page: the rotating icon button in the lower left corner, which a
+// LoadAppController switches on a few seconds into the run, and the popup that a visit may
+// offer. Both read the catalogue the remote configuration fills.
+void BuildPromotion(engine::Engine& e, SceneObject& home, HomePage& homePage) {
+    (void)GetAppPromotion::Instance(e);
+
+    SceneObject& corner = Element(e, "AppPromotion", home, {0, 0}, {170, 200}, {240, 300});
+    auto& cross = corner.AddComponent<AppPromotionController>();
+    engine::Button& crossButton =
+        PromotionButton(e, "ButtonAppPromotion", corner, {0, 0}, {200, 200}, 90, 30, cross);
+    cross.buttonClose = &MakeButton(e, "buttonClose", crossButton.Object(), {1, 1}, {-10, -10},
+                                    {64, 64}, "X", nullptr, {0.85f, 0.3f, 0.35f, 1});
+    corner.SetActive(false);
+    SceneObject& loader = e.CreateObject("LoadAppController");
+    auto& load = loader.AddComponent<LoadAppController>();
+    load.timeToShowAppPromotion = kPromotionButtonDelay;
+    load.app = &corner;
+
+    SceneObject& popup = Panel(e, "PanelPromotion", home, {0, 0, 0, 0.6f});
+    auto& panel = popup.AddComponent<PanelPromotion>();
+    SceneObject& frame = Element(e, "mainPanel", popup, {0.5f, 0.5f}, {0, 0}, {900, 1120});
+    frame.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.98f});
+    Label(e, "textTitle", frame, {0.5f, 1}, {0, -80}, {800, 100}, "Try our game", 60);
+    PromotionButton(e, "ButtonPanelPromotion", frame, {0, -20}, {780, 780}, 110, 52, panel);
+    MakeButton(e, "ButtonClose", frame, {1, 1}, {-60, -60}, {100, 100}, "X",
+               [p = engine::Handle<PanelPromotion>(&panel)] {
+                   if (p) p->Close();
+               },
+               {0.85f, 0.3f, 0.35f, 1});
+    popup.SetActive(false);
+    homePage.panelPromotion = &popup;
+}
+
 }  // namespace
 
 ManagerController& BuildGameScene(engine::Engine& e) {
@@ -447,6 +509,7 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     entrance.pTitle = homeTitle->AnchoredPosition();
     homePage.Ani = &entrance;
     homePage.buttonContinue = &homeContinue->Object();
+    BuildPromotion(e, home, homePage);
 
     // Game page: the board is drawn in the world behind it, so only its bars are opaque.
     SceneObject& game = e.CreateObject("GamePage", &canvas, false);

@@ -1,11 +1,13 @@
 #include "screens/home_page.h"
 
+#include "ads/ad_controller.h"
 #include "ads/google_ads.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/tween.h"
+#include "promotion/game_delegate.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
 
@@ -38,7 +40,48 @@ void HomePageAnimation::RunAnimationIn(Action callBack) {
 }
 
 void HomePage::OnStart() {
+    _promotionClose =
+        GameDelegate::OnPanelPromotionClose.Subscribe([self = engine::Handle<HomePage>(this)] {
+            if (self) self->OnPanelPromotionClose();
+        });
     if (Ani) Ani->RunAnimationOut(nullptr);
+}
+
+void HomePage::OnDestroy() {
+    if (_promotionClose) GameDelegate::OnPanelPromotionClose.Unsubscribe(*_promotionClose);
+    _promotionClose.reset();
+}
+
+void HomePage::OnPanelPromotionClose() {
+    CheckDailyGift();
+}
+
+void HomePage::CheckDailyGift() {
+    // TODO: the daily gift panel and its once-a-day rule land with the gift panel's own work.
+}
+
+engine::Routine HomePage::IEShowBanner() {
+    co_await engine::WaitForSecondsRealtime(0.3f);
+    if (DataManager::IsFirstTimePlay()) {
+        // No panel on the very first visit.
+        engine::Log::Info("First Time Play");
+        AdController::Instance(GetEngine()).ShowBanner();
+        DataManager::SetIsFirstTimePlay(false);
+        co_return;
+    }
+    co_await engine::WaitForSeconds(0.5f);
+    co_await engine::WaitForSeconds(0.2f);
+    OfferPanel();
+}
+
+void HomePage::OfferPanel() {
+    // The looks stream: an offer must never change the boards a seed deals.
+    engine::Random& random = GetEngine().LooksRandom();
+    if (random.Value() >= DataManager::PercentShowStart()) return;
+    if (random.Value() > DataManager::PercentShowCross())
+        CheckDailyGift();
+    else if (panelPromotion)
+        panelPromotion->SetActive(true);
 }
 
 void HomePage::ShowPage() {
@@ -71,14 +114,5 @@ engine::Routine HomePage::IERequestAd() {
     ads.ShowBanner();
 }
 
-engine::Routine HomePage::IEShowBanner() {
-    co_await engine::WaitForSecondsRealtime(0.3f);
-    if (DataManager::IsFirstTimePlay()) {
-        engine::Log::Info("First Time Play");
-        GoogleAds::Instance(GetEngine()).ShowBanner();
-        DataManager::SetIsFirstTimePlay(false);
-        co_return;
-    }
-}
 
 }  // namespace lumora

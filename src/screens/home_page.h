@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "engine/event.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
@@ -47,20 +49,35 @@ class HomePage : public PagePase {
   public:
     engine::Handle<HomePageAnimation> Ani;
     engine::Handle<engine::SceneObject> buttonContinue;
+    // The promotion popup, switched off until a visit offers it.
+    engine::Handle<engine::SceneObject> panelPromotion;
 
     void ShowPage() override;
+    // The daily gift rule. The gift panel is not part of this build yet, so it offers nothing.
+    void CheckDailyGift();
+    // The promotion popup has closed: the daily gift gets its turn.
+    void OnPanelPromotionClose();
+    // Every visit, 0.3 real seconds in: on the very first play the banner shows and the
+    // first-play flag clears; on every later visit, after a short pause, by chance
+    // (PercentShowStart) one of the promotion popup or the daily gift (PercentShowCross) is
+    // offered.
+    engine::Routine IEShowBanner();
 
     // Once per run, one real second after the game context starts: the first interstitial,
     // rewarded video and native ad loads, then the bottom banner. Dropped when the page goes
     // before that second has passed.
     engine::Routine IERequestAd();
-    // Every visit, 0.3 real seconds in: on the very first play the banner shows and the
-    // first-play flag clears.
-    engine::Routine IEShowBanner();
 
   protected:
     void OnStart() override;
     void OnEnable() override;
+    void OnDestroy() override;
+
+  private:
+    // Draws the two chances of a visit and offers the panel they choose.
+    void OfferPanel();
+
+    std::optional<engine::Event<>::Id> _promotionClose;
 };
 
 }  // namespace lumora

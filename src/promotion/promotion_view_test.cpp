@@ -1,0 +1,406 @@
+#include "promotion/promotion_view.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/button.h"
+#include "engine/log.h"
+#include "engine/raw_image.h"
+#include "engine/scene_object.h"
+#include "engine/text.h"
+#include "platform/scripted_remote_config.h"
+#include "play/manager_controller.h"
+#include "promotion/app_promotion_controller.h"
+#include "promotion/game_delegate.h"
+#include "promotion/get_app_promotion.h"
+#include "promotion/load_app_controller.h"
+#include "promotion/panel_promotion.h"
+#include "promotion/promotion_test_support.h"
+#include "scene/game_session.h"
+#include "settings/data_manager.h"
+
+namespace lumora {
+namespace {
+
+using promotion_test::Bytes;
+using promotion_test::FilesUnder;
+using promotion_test::Png;
+using promotion_test::ReadBytes;
+using promotion_test::Rig;
+
+AppPromotionData Record(const std::string& id, int score, const std::string& name = "") {
+    return AppPromotionData(id, name.empty() ? "App " + id : name, "pkg." + id,
+                            "http://img.example/" + id, "http://full.example/" + id,
+                            "https://store.example/" + id, score);
+}
+
+std::vector<std::string> EventNames(platform::ScriptedAnalytics& analytics) {
+    std::vector<std::string> names;
+    for (const auto& event : analytics.TakeEvents()) names.push_back(event.name);
+    return names;
+}
+
+// A view on an object of its own with the parts the scene gives it. Built switched off, so the
+// test fills the catalogue first and then switches it on.
+template <class View>
+struct ViewParts {
+    ViewParts(engine::Engine& e, const char* name) {
+        holder = &e.CreateObject(name, nullptr, false);
+        view = &holder->AddComponent<View>();
+        button = &e.CreateObject("button", holder, false);
+        view->button = button;
+        view->icon = &e.CreateObject("icon", holder).AddComponent<engine::RawImage>();
+        view->textName = &e.CreateObject("textName", holder).AddComponent<engine::Text>();
+    }
+    std::string Shown() const { return view->appData ? view->appData->id : "none"; }
+
+    engine::SceneObject* holder;
+    View* view;
+    engine::SceneObject* button;
+};
+
+class PromotionViewTest : public ::testing::Test {
+  protected:
+    std::vector<AppPromotionData>& Catalogue() {
+        return GetAppPromotion::Instance(rig.e).listAppData;
+    }
+    void ServePictures(const std::vector<std::string>& ids) {
+        for (const std::string& id : ids) {
+            rig.p.downloads->Serve("http://img.example/" + id, Png(32, 32, "icon-" + id));
+            rig.p.downloads->Serve("http://full.example/" + id, Png(64, 64, "full-" + id));
+        }
+    }
+    Rig rig{11};
+};
+
+TEST_F(PromotionViewTest, TheFirstPickFollowsTheScoresAndNeverTakesAScoreOfZero) {
+    Catalogue() = {Record("a", 3), Record("b", 1), Record("c", 0)};
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    EXPECT_EQ(popup.view->listAppID, (std::vector<int>{0, 0, 0, 1}));
+    std::map<std::string, int> picks;
+    for (int i = 0; i < 800; ++i) {
+        popup.holder->SetActive(false);
+        popup.holder->SetActive(true);
+        ++picks[popup.Shown()];
+        EXPECT_EQ(popup.view->timeOutApp, PromotionView::kRotationSeconds);
+    }
+    EXPECT_NEAR(picks["a"] / 800.0, 0.75, 0.05);
+    EXPECT_NEAR(picks["b"] / 800.0, 0.25, 0.05);
+    EXPECT_EQ(picks.count("c"), 0u);
+}
+
+TEST_F(PromotionViewTest, EveryThirtySecondsTheViewShowsAnotherRecordAndSendsTheOldOneLast) {
+    Catalogue() = {Record("a", 1), Record("b", 1)};
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    const std::string first = popup.Shown();
+    ASSERT_NE(first, "none");
+    const std::string other = first == "a" ? "b" : "a";
+    rig.Frames(29 * 60);
+    EXPECT_EQ(popup.Shown(), first);
+    rig.Frames(2 * 60);
+    EXPECT_EQ(popup.Shown(), other);
+    EXPECT_EQ(Catalogue().back().id, first);
+    EXPECT_EQ(Catalogue()[static_cast<std::size_t>(popup.view->currentDataIndex)].id, other);
+    rig.Frames(30 * 60);
+    EXPECT_EQ(popup.Shown(), first);
+    EXPECT_EQ(Catalogue().back().id, other);
+    EXPECT_EQ(Catalogue().size(), 2u);
+}
+
+TEST_F(PromotionViewTest, WithOneRecordOrNoneTheViewNeverRotates) {
+    ViewParts<PanelPromotion> early(rig.e, "Early");
+    early.holder->SetActive(true);  // made before the catalogue holds anything
+    Catalogue() = {Record("a", 1)};
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    rig.Frames(70 * 60);
+    EXPECT_EQ(popup.Shown(), "a");
+    EXPECT_LE(popup.view->timeOutApp, 0);
+    EXPECT_EQ(early.Shown(), "none");
+    // A second record: the view made early, which never had a weighted pick, now rotates.
+    Catalogue().push_back(Record("b", 1));
+    rig.Frames(2);
+    EXPECT_NE(early.Shown(), "none");
+}
+
+TEST_F(PromotionViewTest, TheButtonWaitsForTheCrossSettingAndThePopupDoesNot) {
+    struct Case {
+        bool buttonView;
+        int showCross;
+        bool switchedOn;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {true, 0, false, {}},
+        {true, 1, true, {"SHOW_CROSS_ICONTile_Quest_Two"}},
+        {false, 0, true, {"SHOW_POPUPTile_Quest_Two"}},
+        {false, 1, true, {"SHOW_POPUPTile_Quest_Two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.buttonView ? "button" : "popup") << " ShowCross " << c.showCross);
+        Rig fresh;
+        DataManager::SetShowCross(c.showCross);
+        GetAppPromotion::Instance(fresh.e).listAppData = {Record("a", 1, "Tile Quest Two")};
+        fresh.p.downloads->Serve("http://img.example/a", Png(32, 32));
+        fresh.p.downloads->Serve("http://full.example/a", Png(64, 64));
+        engine::SceneObject* button = nullptr;
+        engine::Text* text = nullptr;
+        if (c.buttonView) {
+            ViewParts<AppPromotionController> v(fresh.e, "AppPromotion");
+            v.holder->SetActive(true);
+            button = v.button;
+            text = v.view->textName.Get();
+        } else {
+            ViewParts<PanelPromotion> v(fresh.e, "PanelPromotion");
+            v.holder->SetActive(true);
+            button = v.button;
+            text = v.view->textName.Get();
+        }
+        fresh.Frames(2);
+        EXPECT_EQ(button->ActiveSelf(), c.switchedOn);
+        EXPECT_EQ(EventNames(*fresh.p.analytics), c.events);
+        EXPECT_EQ(text->GetText(), c.buttonView ? "<color=yellow>Install</color>\nTile Quest Two"
+                                                : "Tile Quest Two");
+    }
+}
+
+TEST_F(PromotionViewTest, ATapReportsItselfAndOpensOnlyWebAndStoreAddresses) {
+    struct Case {
+        const char* link;
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {"https://store.example/details?id=pkg.a", true},
+        {"http://store.example/a", true},
+        {"market://details?id=pkg.a", true},
+        {"HTTPS://STORE.EXAMPLE/A", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"https://store.example/a\nsecond line", false},
+        {"https:", false},
+        {"", false},
+    };
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        AppPromotionData record = Record("a", 1, "Tile Quest");
+        record.link = c.link;
+        popup.view->SetupData(record);
+        (void)rig.p.analytics->TakeEvents();
+        popup.view->OnClick();
+        EXPECT_EQ(EventNames(*rig.p.analytics), std::vector<std::string>{"CLICK_POPUPTile_Quest"});
+        const auto intents = rig.p.intents->Take();
+        EXPECT_EQ(intents.size(), c.opened ? 1u : 0u);
+        if (c.opened && !intents.empty()) {
+            EXPECT_EQ(intents[0].address, c.link);
+        }
+    }
+}
+
+TEST(PromotionEventName, PutsTheNameAfterThePrefixWithSpacesAsUnderscores) {
+    struct Case {
+        const char* prefix;
+        const char* name;
+        const char* event;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"SHOW_POPUP", "Tile Quest", "SHOW_POPUPTile_Quest"},
+             {"CLICK_CROSS_ICON", "Mahjong", "CLICK_CROSS_ICONMahjong"},
+             {"SHOW_CROSS_ICON", " two  spaces ", "SHOW_CROSS_ICON_two__spaces_"},
+             {"CLICK_POPUP", "", "CLICK_POPUP"},
+         })
+        EXPECT_EQ(PromotionEventName(c.prefix, c.name), c.event) << c.name;
+}
+
+TEST_F(PromotionViewTest, ADownloadedPictureIsCachedAsItCameAndReadFromTheCacheNextTime) {
+    Catalogue() = {Record("a", 1)};
+    ServePictures({"a"});
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    rig.Frames(2);
+    EXPECT_EQ(ReadBytes(rig.PicturePath("a")), Png(64, 64, "full-a"));
+    EXPECT_EQ(popup.view->filePath, rig.PicturePath("a"));
+    EXPECT_TRUE(popup.button->ActiveSelf());
+    ASSERT_TRUE(popup.view->icon->Texture());
+    EXPECT_EQ(popup.view->icon->Texture()->source, rig.PicturePath("a"));
+    EXPECT_EQ(popup.view->icon->Texture()->pixelSize.x, 64);
+
+    engine::Log::Clear();
+    popup.holder->SetActive(false);
+    popup.holder->SetActive(true);
+    rig.Frames(2);
+    EXPECT_EQ(rig.p.downloads->Requests().size(), 1u);
+    EXPECT_TRUE(engine::Log::Contains("file:///" + rig.PicturePath("a")));
+    EXPECT_TRUE(engine::Log::Contains("file Path :" + rig.PicturePath("a")));
+}
+
+TEST_F(PromotionViewTest, ADamagedCacheFileIsDeletedAndFetchedAgain) {
+    for (const std::string& damaged : {std::string("truncated"), std::string()}) {
+        SCOPED_TRACE(damaged.size());
+        Rig fresh;
+        GetAppPromotion::Instance(fresh.e).listAppData = {Record("a", 1)};
+        fresh.p.downloads->Serve("http://full.example/a", Png(64, 64, "fresh"));
+        std::filesystem::create_directories(fresh.data + "/AppsPromotion");
+        std::ofstream(fresh.PicturePath("a"), std::ios::binary) << damaged;
+        ViewParts<PanelPromotion> popup(fresh.e, "PanelPromotion");
+        popup.holder->SetActive(true);
+        fresh.Frames(2);
+        EXPECT_EQ(fresh.p.downloads->Requests(), std::vector<std::string>{"http://full.example/a"});
+        EXPECT_EQ(ReadBytes(fresh.PicturePath("a")), Png(64, 64, "fresh"));
+        EXPECT_TRUE(popup.button->ActiveSelf());
+    }
+}
+
+TEST_F(PromotionViewTest, APictureThatIsNotAPictureIsNeitherShownNorKept) {
+    Catalogue() = {Record("a", 1)};
+    rig.p.downloads->Serve("http://full.example/a", Bytes("GIF89a and then some"));
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    rig.Frames(2);
+    EXPECT_FALSE(popup.button->ActiveSelf());
+    EXPECT_EQ(FilesUnder(rig.data), std::vector<std::string>{});
+    EXPECT_TRUE(EventNames(*rig.p.analytics).empty());
+}
+
+TEST_F(PromotionViewTest, AnIdThatCannotNameAFileIsAlwaysFetchedAndNeverWritten) {
+    AppPromotionData record = Record("x", 1);
+    record.id = "../../outside";
+    Catalogue() = {record};
+    rig.p.downloads->Serve(record.fullImage, Png(64, 64));
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    for (int visit = 0; visit < 2; ++visit) {
+        popup.holder->SetActive(false);
+        popup.holder->SetActive(true);
+        rig.Frames(2);
+    }
+    EXPECT_EQ(rig.p.downloads->Requests().size(), 2u);
+    EXPECT_TRUE(popup.button->ActiveSelf());
+    EXPECT_EQ(popup.view->filePath, "");
+    EXPECT_EQ(FilesUnder(rig.root.Path()), std::vector<std::string>{});
+}
+
+TEST_F(PromotionViewTest, APictureArrivingForAnEarlierRecordLeavesTheViewAlone) {
+    ServePictures({"a", "b"});
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    popup.view->SetupData(Record("a", 1));
+    popup.view->SetupData(Record("b", 1));
+    rig.Frames(2);
+    ASSERT_TRUE(popup.view->icon->Texture());
+    EXPECT_EQ(popup.view->icon->Texture()->name, "b");
+    EXPECT_EQ(EventNames(*rig.p.analytics), std::vector<std::string>{"SHOW_POPUPApp_b"});
+    // Both pictures were still worth keeping.
+    EXPECT_EQ(FilesUnder(rig.data),
+              (std::vector<std::string>{"AppsPromotion/a.png", "AppsPromotion/b.png"}));
+}
+
+TEST_F(PromotionViewTest, TheButtonsCloseShrinksItAndItKeepsRotating) {
+    DataManager::SetShowCross(1);
+    Catalogue() = {Record("a", 1), Record("b", 1)};
+    ServePictures({"a", "b"});
+    ViewParts<AppPromotionController> cross(rig.e, "AppPromotion");
+    cross.view->buttonClose =
+        &rig.e.CreateObject("buttonClose", cross.holder).AddComponent<engine::Button>();
+    cross.holder->SetActive(true);
+    rig.Frames(2);
+    ASSERT_TRUE(cross.view->buttonClose->Click());
+    EXPECT_EQ(cross.holder->GetTransform().LocalScale().x, 0);
+    const std::string first = cross.Shown();
+    (void)rig.p.analytics->TakeEvents();
+    rig.Frames(31 * 60);
+    EXPECT_NE(cross.Shown(), first);
+    EXPECT_EQ(EventNames(*rig.p.analytics),
+              std::vector<std::string>{"SHOW_CROSS_ICONApp_" + cross.Shown()});
+}
+
+TEST_F(PromotionViewTest, ThePopupsCloseSwitchesItOffAndTellsTheGame) {
+    int closed = 0;
+    const auto id = GameDelegate::OnPanelPromotionClose.Subscribe([&] { ++closed; });
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    popup.view->Close();
+    EXPECT_FALSE(popup.holder->ActiveSelf());
+    EXPECT_EQ(closed, 1);
+    GameDelegate::OnPanelPromotionClose.Unsubscribe(id);
+}
+
+TEST_F(PromotionViewTest, TheLoaderSwitchesItsObjectOnOnceWhenTheTimeHasPassed) {
+    engine::SceneObject& app = rig.e.CreateObject("AppPromotion", nullptr, false);
+    auto& loader = rig.e.CreateObject("LoadAppController").AddComponent<LoadAppController>();
+    loader.timeToShowAppPromotion = 2;
+    loader.app = &app;
+    rig.Frames(119);
+    EXPECT_FALSE(app.ActiveSelf());
+    rig.Frames(2);
+    EXPECT_TRUE(app.ActiveSelf());
+    EXPECT_TRUE(loader.isLoadApp);
+    app.SetActive(false);
+    rig.Frames(10);
+    EXPECT_FALSE(app.ActiveSelf());
+}
+
+// The whole game: the remote configuration fills the catalogue, the home page offers the popup
+// on a visit after the first, and closing it reaches the home page.
+TEST(PromotionInTheGame, TheHomePageOffersThePopupByChanceAndHearsItClose) {
+    struct Case {
+        double percentShowStart;
+        double percentShowCross;
+        bool offered;
+    };
+    for (const Case& c : std::vector<Case>{{1, 1, true}, {0, 1, false}, {1, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.percentShowStart << " " << c.percentShowCross);
+        promotion_test::TempDir data;
+        // The fetch starts as the scene is built, so the server is scripted before that.
+        std::unique_ptr<platform::ScriptedPlatform> scripted;
+        GameSessionConfig config;
+        config.seed = 3;
+        config.platform = [&](engine::MainThreadPoster post) {
+            scripted = std::make_unique<platform::ScriptedPlatform>(
+                platform::MakeScriptedPlatform(post, data.Path()));
+            platform::ScriptedPlatform& p = *scripted;
+            p.remoteConfig->SetServerValue(
+                "AppPromotion",
+                {std::string(
+                    R"([{"name":"Tile Quest","link":"https://store.example/tq","image":"http://img.example/tq","full_image":"http://full.example/tq","id":"tq","package":"pkg.tq","score":2}])")});
+            p.remoteConfig->SetServerValue("PercentShowStart", {c.percentShowStart});
+            p.remoteConfig->SetServerValue("PercentShowCross", {c.percentShowCross});
+            p.downloads->Serve("http://img.example/tq", Png(32, 32));
+            p.downloads->Serve("http://full.example/tq", Png(64, 64));
+            return std::move(p.services);
+        };
+        GameSession session(std::move(config));
+        ASSERT_TRUE(session.RunUntilHomePage());
+        engine::Engine& e = session.GetEngine();
+        session.Runner().Seconds(2);
+        ASSERT_EQ(GetAppPromotion::Instance(e).listAppData.size(), 1u);
+        engine::SceneObject* popup = e.FindObject("PanelPromotion");
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->ActiveSelf());  // never on the very first visit
+
+        session.StartAtLevel(1);
+        session.Runner().Seconds(1);
+        session.Controller().ButtonHomeClick();
+        session.Runner().Seconds(3);
+        EXPECT_EQ(popup->ActiveSelf(), c.offered);
+        if (!c.offered) continue;
+        EXPECT_TRUE(std::filesystem::exists(data.Path() + "/AppsPromotion/tq.png"));
+        EXPECT_TRUE(std::filesystem::exists(data.Path() + "/Apps/tq.png"));
+        int heard = 0;
+        const auto id = GameDelegate::OnPanelPromotionClose.Subscribe([&] { ++heard; });
+        popup->GetComponent<PanelPromotion>()->Close();
+        EXPECT_FALSE(popup->ActiveSelf());
+        EXPECT_EQ(heard, 1);
+        GameDelegate::OnPanelPromotionClose.Unsubscribe(id);
+    }
+}
+
+}  // namespace
+}  // namespace lumora
