@@ -1,9 +1,9 @@
 #include "ads/game_services_manager.h"
 
 #include "ads/ad_controller.h"
-#include "engine/log.h"
 #include "settings/context.h"
 #include "settings/engine_binding.h"
+#include "settings/store_links.h"
 
 namespace lumora {
 
@@ -20,7 +20,7 @@ void GameServicesManager::ShowBanner() {
 }
 
 void GameServicesManager::RateApp() {
-    engine::Log::Info("RateApp: the store page is not available on this build");
+    OpenStoreAddress(StoreLinks::Current().AppPage());
 }
 
 }  // namespace lumora

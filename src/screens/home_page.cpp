@@ -4,7 +4,10 @@
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/tween.h"
+#include "services/android_share.h"
 #include "settings/context.h"
+#include "settings/data_manager.h"
+#include "settings/store_links.h"
 
 namespace lumora {
 
@@ -41,6 +44,23 @@ void HomePage::OnStart() {
 void HomePage::ShowPage() {
     PagePase::ShowPage();
     if (Ani) Ani->RunAnimationOut(nullptr);
+}
+
+void HomePage::OnButtonMoregameClick() {
+    OpenStoreAddress(StoreLinks::Current().Developer);
+}
+
+void HomePage::OnButtonShareClick() {
+    if (!AndroidShare::CanShare()) return;
+    AndroidShare::ShareText(kShareSubject, kShareTitle, StoreLinks::Current().AppPage());
+}
+
+void HomePage::CheckDailyGift() {
+    const DateTime now = DateTime::Now();
+    const DateTime last = DataManager::TimeLogin();
+    if (now.DayNumber() - last.DayNumber() < 1) return;
+    if (panelDailyLogin) panelDailyLogin->SetActive(true);
+    DataManager::SetTimeLogin(now);
 }
 
 void HomePage::OnEnable() {

@@ -1,6 +1,7 @@
-// The home page: title, play and continue buttons, the sound switch. It starts the game
-// context once per run, shows the continue button only when there is something to continue
-// (on the first visit of a run), and animates its title and buttons in on every visit.
+// The home page: title, play and continue buttons, rate, share, more games and the sound
+// switch. It starts the game context once per run, shows the continue button only when there
+// is something to continue (on the first visit of a run), animates its title and buttons in on
+// every visit, and opens the daily gift once a calendar day when asked to check.
 #pragma once
 
 #include <functional>
@@ -46,8 +47,22 @@ class HomePage : public PagePase {
   public:
     engine::Handle<HomePageAnimation> Ani;
     engine::Handle<engine::SceneObject> buttonContinue;
+    // The daily gift panel (PanelDailyGift), off until offered.
+    engine::Handle<engine::SceneObject> panelDailyLogin;
 
     void ShowPage() override;
+    // Opens the developer's page of the store.
+    void OnButtonMoregameClick();
+    // Shares this app's store page as a text, where the device has a share sheet; elsewhere it
+    // does nothing.
+    void OnButtonShareClick();
+    // Opens the daily gift when today's date is at least a day past the stored login date, and
+    // stores today's. Only dates count: just after midnight is a new day, and a clock set back
+    // offers nothing until its date passes the stored one.
+    void CheckDailyGift();
+
+    static constexpr const char* kShareSubject = "Classic game";
+    static constexpr const char* kShareTitle = "Lumora";
 
   protected:
     void OnStart() override;
