@@ -9,8 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/wall_clock.h"
 #include "platform/device.h"
+#include "platform/scripted_notifications.h"
 
 namespace engine {
 class Engine;
@@ -34,6 +37,10 @@ struct DriverOptions {
     std::string remoteConfig;
     // What reachability reports: "lan", "carrier" or "none".
     std::string network = "lan";
+    // The calendar clock at start; unset: the scripted clock's own date.
+    std::optional<engine::LocalDateTime> now;
+    // Whether the device has a share sheet; without one the share button does nothing.
+    bool share = false;
 };
 
 // "lan", "carrier" or "none" as what reachability reports, or nothing.
@@ -61,6 +68,10 @@ class Driver {
     // Views of the run's scripted services (the remote configuration is a real one).
     std::unique_ptr<platform::ScriptedPlatform> _scripted;
     bool _quit = false;
+    // What a restart keeps, as the device would: the calendar clock as last set, and the
+    // reminders still pending when the run ended.
+    std::optional<engine::LocalDateTime> _clockNow;
+    std::vector<platform::ScriptedNotifications::Pending> _pendingReminders;
 };
 
 }  // namespace lumora

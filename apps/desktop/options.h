@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/wall_clock.h"
+
 namespace lumora::desktop {
 
 struct Options {
@@ -34,6 +36,9 @@ struct Options {
     std::optional<int> frames;
     // Empty: the assets folder the build points at.
     std::string assetsDir;
+    // The calendar date and time the game takes as now for the whole run (the daily gift, the
+    // reminders' due times); unset: the machine's clock.
+    std::optional<engine::LocalDateTime> now;
 
     // How many frames the run lasts, or nullopt when it lasts until the window closes.
     std::optional<int> FrameLimit() const;

@@ -21,6 +21,7 @@
 #include "platform/desktop_analytics.h"
 #include "platform/desktop_network.h"
 #include "platform/desktop_remote_config.h"
+#include "platform/scripted_notifications.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
@@ -180,6 +181,15 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
     services.remoteConfig =
         std::make_unique<platform::DesktopRemoteConfig>(post, dataDir, _options.remoteConfig);
     services.analytics = std::make_unique<platform::DesktopAnalytics>(dataDir);
+    // The calendar is the machine's unless --now fixes it. The reminders read the clock they
+    // were made with, so they are remade on the one that stays.
+    if (_options.now) {
+        scripted.clock->Set(*_options.now);
+    } else {
+        services.notifications.reset();
+        services.clock = std::make_unique<platform::SystemCalendarClock>();
+        services.notifications = std::make_unique<platform::ScriptedNotifications>(*services.clock);
+    }
     if (_options.network.empty())
         services.network = std::make_unique<platform::DesktopNetwork>();
     else
@@ -340,13 +350,11 @@ SdlApp::Clock::duration SdlApp::FramePeriod() const {
 }
 
 void SdlApp::CallHandler(const std::string& name) {
-    const ButtonHandler* handler = FindButtonHandler(name);
-    if (handler == nullptr) {
+    if (!lumora::CallHandler(name)) {
         Log::Warning("--call: no button handler named " + name);
         return;
     }
     Log::Info("--call " + name);
-    ((_session->Controller()).*(handler->handler))();
 }
 
 bool SdlApp::WriteScreenshot() {

@@ -386,18 +386,18 @@ SceneObject& BuildDailyGift(engine::Engine& e, SceneObject& home) {
     panel.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.98f});
     Label(e, "DailyGiftTitle", panel, {0.5f, 1}, {0, -110}, {800, 110}, "Daily gift", 78);
     Label(e, "DailyGiftMessage", panel, {0.5f, 1}, {0, -200}, {780, 60},
-          "<color=#FFD27A>Come back every day</color> for a free shuffle", 36);
-    SceneObject& gift = Element(e, "DailyGiftIcon", panel, {0.5f, 0.5f}, {-110, 110}, {220, 220});
+          "A free shuffle <color=#FFD27A>every day</color>", 40);
+    SceneObject& gift = Element(e, "DailyGiftIcon", panel, {0.5f, 0.5f}, {-170, 110}, {220, 220});
     gift.AddComponent<engine::Image>(Art(e, "ui/icon_gift")).SetRaycastTarget(false);
     auto& bob = gift.AddComponent<IdleBob>();
     bob.height = 10;
     bob.period = 1.8f;
     SceneObject& shuffle =
-        Element(e, "DailyGiftShuffle", panel, {0.5f, 0.5f}, {130, 110}, {150, 150});
+        Element(e, "DailyGiftShuffle", panel, {0.5f, 0.5f}, {40, 110}, {140, 140});
     shuffle.AddComponent<engine::Image>(Art(e, "ui/icon_shuffle")).SetRaycastTarget(false);
     engine::Text& count =
-        Label(e, "textNumberSwap", panel, {0.5f, 0.5f}, {240, 60}, {120, 100}, "1", 80);
-    Label(e, "DailyGiftTimes", panel, {0.5f, 0.5f}, {180, 60}, {60, 80}, "x", 52);
+        Label(e, "textNumberSwap", panel, {0.5f, 0.5f}, {225, 100}, {110, 120}, "1", 96);
+    Label(e, "DailyGiftTimes", panel, {0.5f, 0.5f}, {150, 90}, {60, 80}, "x", 56);
 
     auto& daily = root.AddComponent<PanelDailyGift>();
     daily.textNumberSwap = &count;
