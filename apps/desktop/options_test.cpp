@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/calendar_clock.h"
+
 namespace lumora::desktop {
 namespace {
 
@@ -41,6 +43,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         value(args, "--frames", "600");
         value(args, "--assets", "art");
         value(args, "--call", "ButtonPauseClick");
+        value(args, "--now", "2026-12-24 08:30");
         const ParsedOptions parsed = ParseOptions(args);
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
         const Options& o = parsed.options;
@@ -55,6 +58,8 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.screenshot, "out.png");
         EXPECT_EQ(o.FrameLimit(), 600);
         EXPECT_EQ(o.assetsDir, "art");
+        ASSERT_TRUE(o.now);
+        EXPECT_EQ(platform::FormatMinute(*o.now), "2026-12-24 08:30");
     }
 }
 
@@ -98,6 +103,8 @@ TEST(OptionsTest, RefusesWhatItCannotUseWithAMessage) {
         {{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
         {{"--data-dir="}, "'--data-dir' needs a non-empty value"},
         {{"--level", "2", "--bogus"}, "unknown option '--bogus'"},
+        {{"--now", "2026-02-30 08:00"}, "'--now' expects a date and time"},
+        {{"--now", "tomorrow"}, "'--now' expects a date and time"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = ParseOptions(c.args);
@@ -111,7 +118,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
     const std::string help = HelpText();
     for (const char* name :
          {"--help", "--version", "--data-dir", "--seed", "--window", "--fullscreen",
-          "--remote-config", "--level", "--screenshot", "--frames", "--assets"}) {
+          "--remote-config", "--level", "--screenshot", "--frames", "--assets", "--now"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
         EXPECT_TRUE(ParseOptions({name, "1x1"}).error.find("unknown") == std::string::npos) << name;
     }
