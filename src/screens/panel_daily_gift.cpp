@@ -5,37 +5,24 @@
 #include "engine/scene_object.h"
 #include "engine/text.h"
 #include "play/manager_controller.h"
+#include "screens/panel_buttons.h"
 #include "services/sound_controller.h"
 #include "settings/context.h"
 
 namespace lumora {
-namespace {
-
-void Show(const engine::Handle<engine::Button>& button, bool on) {
-    if (button) button->Object().SetActive(on);
-}
-
-}  // namespace
 
 void PanelDailyGift::OnStart() {
-    engine::Handle<PanelDailyGift> self = this;
-    auto bind = [&](engine::Handle<engine::Button>& button, void (PanelDailyGift::*handler)()) {
-        if (button)
-            button->AddListener([self, handler] {
-                if (self) ((*self).*handler)();
-            });
-    };
-    bind(buttonClose, &PanelDailyGift::OnClickClose);
-    bind(buttonClaim, &PanelDailyGift::OnClickClaim);
-    bind(buttonDouble, &PanelDailyGift::OnClickDouble);
+    BindClick(buttonClose, *this, &PanelDailyGift::OnClickClose);
+    BindClick(buttonClaim, *this, &PanelDailyGift::OnClickClaim);
+    BindClick(buttonDouble, *this, &PanelDailyGift::OnClickDouble);
 }
 
 void PanelDailyGift::OnEnable() {
     isDouble = false;
     _granted = false;
-    Show(buttonDouble, false);
-    Show(buttonClaim, false);
-    Show(buttonClose, false);
+    ShowButton(buttonDouble, false);
+    ShowButton(buttonClaim, false);
+    ShowButton(buttonClose, false);
     if (textNumberSwap) textNumberSwap->SetText("1");
     SoundController::Play(&SoundController::FinishSound);
     StartCoroutine(IEStart());
@@ -44,12 +31,12 @@ void PanelDailyGift::OnEnable() {
 
 engine::Routine PanelDailyGift::IEStart() {
     co_await engine::WaitForSeconds(0.5f);
-    Show(buttonDouble, true);
+    ShowButton(buttonDouble, true);
 }
 
 engine::Routine PanelDailyGift::IEShowClose() {
     co_await engine::WaitForSeconds(2.5f);
-    Show(buttonClose, true);
+    ShowButton(buttonClose, true);
 }
 
 void PanelDailyGift::OnClickDouble() {
@@ -64,10 +51,10 @@ void PanelDailyGift::OnClickDouble() {
 
 void PanelDailyGift::OnDouble() {
     isDouble = true;
-    Show(buttonClaim, true);
+    ShowButton(buttonClaim, true);
     if (textNumberSwap) textNumberSwap->SetText("2");
-    Show(buttonDouble, false);
-    Show(buttonClose, false);
+    ShowButton(buttonDouble, false);
+    ShowButton(buttonClose, false);
     StopCoroutine(_showClose);
 }
 
