@@ -390,8 +390,8 @@ SceneObject& BuildDailyGift(engine::Engine& e, SceneObject& home) {
     SceneObject& gift = Element(e, "DailyGiftIcon", panel, {0.5f, 0.5f}, {-170, 110}, {220, 220});
     gift.AddComponent<engine::Image>(Art(e, "ui/icon_gift")).SetRaycastTarget(false);
     auto& bob = gift.AddComponent<IdleBob>();
-    bob.height = 10;
-    bob.period = 1.8f;
+    bob.height = 16;
+    bob.period = 2.5f;
     SceneObject& shuffle =
         Element(e, "DailyGiftShuffle", panel, {0.5f, 0.5f}, {40, 110}, {140, 140});
     shuffle.AddComponent<engine::Image>(Art(e, "ui/icon_shuffle")).SetRaycastTarget(false);
@@ -417,7 +417,7 @@ SceneObject& BuildDailyGift(engine::Engine& e, SceneObject& home) {
     return root;
 }
 
-// The home page: the title over a few of the game's own characters, which bob gently, the big
+// The home page: the title over a few of the game's own characters, which hop in turn, the big
 // play and continue buttons in the thumb's reach, and a row of small ones under them (rate,
 // share, more games, sound).
 HomePage& BuildHomePage(engine::Engine& e, SceneObject& canvas, SoundController& sound) {
@@ -443,9 +443,8 @@ HomePage& BuildHomePage(engine::Engine& e, SceneObject& canvas, SoundController&
         SceneObject& picture = Element(e, "HomeTilePicture" + std::to_string(i), tile,
                                        {0.5f, 0.5f}, {0, 0}, {118, 118});
         picture.AddComponent<engine::Image>(faces[half + 8 * i]).SetRaycastTarget(false);
-        auto& bob = tile.AddComponent<IdleBob>();
-        bob.phase = 0.17f * static_cast<float>(i);
-        bob.period = 2.2f + 0.15f * static_cast<float>(i % 2);
+        // They hop in turn, left to right, one every 1.4 s.
+        tile.AddComponent<IdleBob>().phase = -0.2f * static_cast<float>(i);
     }
     engine::Button& play = MakeButton(e, ButtonHandlerNamed("ButtonHomePlayClick"), home,
                                       {0.5f, 0.5f}, {0, -40}, {640, 180}, "Play");

@@ -132,7 +132,7 @@ TEST_F(HomePageTest, TheGamePageStaysOnWhateverTheTapsAndSwitchesBeforeIt) {
     }
 }
 
-TEST_F(HomePageTest, TheCharactersBobWhileThePageShowsAndRestWhenItIsGone) {
+TEST_F(HomePageTest, TheCharactersHopWhileThePageShowsAndRestWhenItIsGone) {
     disk->values["ShowTUT"] = 1;
     App app(disk);
     engine::SceneObject* tile = app.engine->FindObject("HomeTile0");
@@ -143,19 +143,18 @@ TEST_F(HomePageTest, TheCharactersBobWhileThePageShowsAndRestWhenItIsGone) {
     app.run->Seconds(0.5f);
     float lowest = 1e9f;
     float highest = -1e9f;
-    for (int i = 0; i < 40; ++i) {
-        app.run->Seconds(bob->period / 40);
+    for (int i = 0; i < 140; ++i) {
+        app.run->Seconds(bob->period / 140);
         lowest = std::min(lowest, rect.AnchoredPosition().y);
         highest = std::max(highest, rect.AnchoredPosition().y);
     }
     app.mc->ButtonHomePlayClick();
     app.run->Seconds(1.0f);
     ASSERT_FALSE(tile->ActiveInHierarchy());
-    // Back at rest; a whole cycle went up and down from there by the bob's height, no further.
+    // Back at rest; in a whole period it rose from there by the hop's height and never sank.
     const float restY = rect.AnchoredPosition().y;
-    EXPECT_NEAR(highest - restY, bob->height, 1.0f);
-    EXPECT_NEAR(restY - lowest, bob->height, 1.0f);
-    EXPECT_FLOAT_EQ(tile->GetTransform().LocalScale().x, 1);
+    EXPECT_NEAR(highest - restY, bob->height, 0.5f);
+    EXPECT_FLOAT_EQ(lowest, restY);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screens/idle_bob.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -10,26 +11,23 @@
 namespace lumora {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
 float IdleBob::OffsetAt(float t) const {
-    return height * std::sin(kTwoPi * (t / period + phase));
-}
-
-float IdleBob::ScaleAt(float t) const {
-    // A quarter cycle behind the rise, so the element is widest as it settles.
-    return 1 + breathe * std::sin(kTwoPi * (t / period + phase - 0.25f));
+    if (period <= 0 || hop <= 0) return 0;
+    const float cycle = t / period + phase;
+    const float into = (cycle - std::floor(cycle)) * period;
+    if (into >= std::min(hop, period)) return 0;
+    // One arch: up quickly, a moment at the top, down again.
+    return height * std::sin(kPi * into / hop);
 }
 
 void IdleBob::Apply(float t) {
     _t = t;
-    engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>();
-    if (rect == nullptr) return;
-    rect->SetAnchoredPosition({_rest.x, _rest.y + OffsetAt(t)});
-    const float k = ScaleAt(t);
-    GetTransform().SetLocalScale({_restScale.x * k, _restScale.y * k, _restScale.z});
+    if (engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition({_rest.x, _rest.y + OffsetAt(t)});
 }
 
 void IdleBob::OnEnable() {
@@ -37,11 +35,10 @@ void IdleBob::OnEnable() {
     if (rect == nullptr || period <= 0) return;
     if (!_resting) {
         _rest = rect->AnchoredPosition();
-        _restScale = GetTransform().LocalScale();
         _resting = true;
     }
     Apply(0);
-    // One endless linear clock through the cycle; the shape of the motion is the sine above.
+    // One endless linear clock through the period; the shape of the motion is OffsetAt's.
     GetEngine()
         .Tweens()
         .Float(
@@ -55,7 +52,6 @@ void IdleBob::OnDisable() {
     if (!_resting) return;
     if (engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>())
         rect->SetAnchoredPosition(_rest);
-    GetTransform().SetLocalScale(_restScale);
     _t = 0;
 }
 

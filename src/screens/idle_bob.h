@@ -1,7 +1,10 @@
-// A gentle idle motion for a UI element at rest: it rises and sinks by `height` and breathes
-// in and out by `breathe` of its size, once every `period` seconds, for as long as it is
-// enabled. The home page's characters use it. Switching it off puts the element back where
-// and as big as it was.
+// A gentle idle motion for a UI element at rest: once every `period` seconds it hops up by
+// `height` and lands again over `hop` seconds, then waits. Neighbours given different `phase`s
+// hop in turn, as the home page's characters do. Switching it off puts the element back where
+// it was.
+//
+// The motion is short and rare on purpose: every whole-pixel step of it is a frame the window
+// must draw, and a still page draws none.
 #pragma once
 
 #include "engine/component.h"
@@ -11,15 +14,14 @@ namespace lumora {
 
 class IdleBob : public engine::Component {
   public:
-    float height = 12;
-    float breathe = 0.03f;
-    float period = 2.4f;
-    // Where in its cycle the element starts, from 0 to 1, so neighbours do not move as one.
+    float height = 10;
+    float hop = 0.6f;
+    float period = 7;
+    // Where in its period the element starts, from 0 to 1.
     float phase = 0;
 
-    // The element's offset and scale at `t` seconds into the motion.
+    // The element's rise above its rest `t` seconds into the motion.
     [[nodiscard]] float OffsetAt(float t) const;
-    [[nodiscard]] float ScaleAt(float t) const;
 
   protected:
     void OnEnable() override;
@@ -29,7 +31,6 @@ class IdleBob : public engine::Component {
     void Apply(float t);
 
     engine::Vector2 _rest;
-    engine::Vector3 _restScale{1, 1, 1};
     bool _resting = false;
     float _t = 0;
 };
