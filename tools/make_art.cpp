@@ -886,6 +886,10 @@ int main(int argc, char** argv) {
         {{0x1F500, "shuffle"}, "ui/icon_shuffle.png"},
         {{0x1F3E0, "house"}, "ui/icon_home.png"},
         {{0x1F381, "gift"}, "ui/icon_gift.png"},
+        {{0x2B50, "star"}, "ui/icon_rate.png"},
+        {{0x1F4E4, "outbox tray"}, "ui/icon_share.png"},
+        {{0x1F3AE, "video game"}, "ui/icon_more.png"},
+        {{0x1F3AC, "clapper board"}, "ui/icon_video.png"},
     };
     for (const auto& [icon, file] : icons) SavePng(DrawCharacter(font, icon).glance, assets / file);
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ads/google_ads.h"
@@ -23,6 +24,7 @@
 #include "engine/number_text.h"
 #include "engine/text.h"
 #include "engine/ui_system.h"
+#include "platform/calendar_clock.h"
 #include "platform/platform_services.h"
 #include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_remote_config.h"
@@ -180,11 +182,57 @@ struct DriverCommands {
         return Ok();
     }
 
-    static std::string Call(Driver& d, const Args& a) {
-        const ButtonHandler* h = FindButtonHandler(a.w[1]);
-        if (h == nullptr) return Fail("no handler named " + a.w[1]);
-        (Mc(d).*(h->handler))();
+    static std::string Call(Driver&, const Args& a) {
+        if (!CallHandler(a.w[1])) return Fail("no handler named " + a.w[1]);
         return Ok();
+    }
+
+    // The text after the command name, without the quotes around it: "2024-03-01 09:00".
+    static std::string Unquoted(const Args& a) {
+        std::string rest = RestAfterWords(a.line, 1);
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+            rest.pop_back();
+        if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+            rest = rest.substr(1, rest.size() - 2);
+        return rest;
+    }
+
+    static std::string ClockSet(Driver& d, const Args& a) {
+        const std::optional<engine::LocalDateTime> now = platform::ParseMinute(Unquoted(a));
+        if (!now) return Fail(std::string(a.usage));
+        d._clockNow = *now;
+        d._scripted->clock->Set(*now);
+        return Ok({{"now", platform::FormatMinute(*now)}});
+    }
+
+    static std::string Notifications(Driver& d, const Args&) {
+        json list = json::array();
+        for (const auto& p : d._scripted->notifications->PendingSoonestFirst())
+            list.push_back({{"id", p.notification.id},
+                            {"due", platform::FormatMinute(p.due)},
+                            {"title", p.notification.title},
+                            {"message", p.notification.message}});
+        return Ok({{"notifications", std::move(list)}});
+    }
+
+    static std::string Intents(Driver& d, const Args&) {
+        using Kind = platform::ScriptedIntents::Kind;
+        json list = json::array();
+        for (const auto& intent : d._scripted->intents->Take()) {
+            switch (intent.kind) {
+            case Kind::OpenAddress:
+                list.push_back({{"kind", "open"}, {"address", intent.address}});
+                break;
+            case Kind::ShareText:
+                list.push_back({{"kind", "share-text"}, {"text", intent.text}});
+                break;
+            case Kind::ShareImage:
+                list.push_back(
+                    {{"kind", "share-image"}, {"image", intent.imagePath}, {"text", intent.text}});
+                break;
+            }
+        }
+        return Ok({{"intents", std::move(list)}});
     }
 
     static std::string State(Driver& d, const Args&) { return Ok(GameStateJson(Session(d))); }
@@ -497,13 +545,16 @@ constexpr std::array kCommands = {
     Command{"ad-close",   "",                                          kAny, kAny, &DriverCommands::AdClose},
     Command{"ads",        "",                                          kAny, kAny, &DriverCommands::Ads},
     Command{"promo",      "",                                          kAny, kAny, &DriverCommands::Promo},
+    Command{"clock-set",  "usage: clock-set \"YYYY-MM-DD HH:MM\"",     1,    2,    &DriverCommands::ClockSet},
+    Command{"notifications", "",                                       kAny, kAny, &DriverCommands::Notifications},
+    Command{"intents",    "",                                          kAny, kAny, &DriverCommands::Intents},
     Command{"quit",       "",                                          kAny, kAny, &DriverCommands::Quit},
 };
 // clang-format on
 
 }  // namespace
 
-Driver::Driver(DriverOptions options) : _options(std::move(options)) {
+Driver::Driver(DriverOptions options) : _options(std::move(options)), _clockNow(_options.now) {
     StartRun();
 }
 
@@ -560,6 +611,11 @@ void Driver::StartRun() {
         }
         for (const std::string& package : _options.installed)
             _scripted->installedApps->SetInstalled(package, true);
+        _scripted->intents->SetCanShare(_options.share);
+        if (_clockNow) _scripted->clock->Set(*_clockNow);
+        // The device kept the last run's reminders; this run's start-up replaces them.
+        for (const auto& p : std::exchange(_pendingReminders, {}))
+            _scripted->notifications->ScheduleAt(p.notification, p.due);
 #ifdef LUMORA_DESKTOP_PLATFORM
         // The remote configuration is the real one: the given file or address, or the last
         // activation kept in the data directory.
@@ -603,6 +659,7 @@ void Driver::StartRun() {
 }
 
 void Driver::EndRun() {
+    if (_scripted) _pendingReminders = _scripted->notifications->PendingSoonestFirst();
     _session.reset();
     _scripted.reset();
 }

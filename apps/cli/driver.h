@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/wall_clock.h"
 #include "platform/device.h"
+#include "platform/scripted_notifications.h"
 
 namespace engine {
 class Engine;
@@ -41,6 +43,10 @@ struct DriverOptions {
     std::string ads = "scripted";
     // Packages the installed-app check reports as installed.
     std::vector<std::string> installed;
+    // The calendar clock at start; unset: the scripted clock's own date.
+    std::optional<engine::LocalDateTime> now;
+    // Whether the device has a share sheet; without one the share button does nothing.
+    bool share = false;
 };
 
 // Whether `name` is one of the --ads profiles.
@@ -74,6 +80,10 @@ class Driver {
     // Views of the run's scripted services (the remote configuration is a real one).
     std::unique_ptr<platform::ScriptedPlatform> _scripted;
     bool _quit = false;
+    // What a restart keeps, as the device would: the calendar clock as last set, and the
+    // reminders still pending when the run ended.
+    std::optional<engine::LocalDateTime> _clockNow;
+    std::vector<platform::ScriptedNotifications::Pending> _pendingReminders;
 };
 
 }  // namespace lumora

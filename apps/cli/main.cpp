@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
+#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
     "usage: lumora-cli --data-dir DIR [--seed N] [--screen WxH] [--dt S] "
     "[--remote-config PATH_OR_URL] [--network lan|carrier|none]\n"
     "       [--ads scripted|fill|nofill|off] [--installed PKG,PKG]\n"
+    "       [--now \"YYYY-MM-DD HH:MM\"] [--share on|off]\n"
     "Reads one command a line on standard input and answers each with one line of JSON.\n";
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -86,6 +88,19 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--installed") {
             options.installed = lumora::ParsePackageList(value("--installed"));
+        } else if (arg == "--now") {
+            options.now = platform::ParseMinute(value("--now"));
+            if (!options.now) {
+                std::cerr << "--now needs a date and time as \"YYYY-MM-DD HH:MM\"\n";
+                return 2;
+            }
+        } else if (arg == "--share") {
+            const std::string v = value("--share");
+            if (v != "on" && v != "off") {
+                std::cerr << "--share needs on or off\n";
+                return 2;
+            }
+            options.share = v == "on";
         } else if (arg == "--remote-config") {
             options.remoteConfig = value("--remote-config");
         } else {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/number_text.h"
+#include "platform/calendar_clock.h"
 #include "platform/xdg_data_folder.h"
 
 #ifndef LUMORA_VERSION
@@ -111,6 +112,14 @@ const std::vector<Rule>& Rules() {
                     "rewardedVideo, got " +
                     Quoted(v);
          }},
+        {"--now", true,
+         [](Options& o, std::string_view v) -> std::string {
+             o.now = platform::ParseMinute(v);
+             if (!o.now)
+                 return "'--now' expects a date and time as \"YYYY-MM-DD HH:MM\", got " +
+                        Quoted(v);
+             return {};
+         }},
         {"--seed", true,
          [](Options& o, std::string_view v) -> std::string {
              std::uint64_t seed = 0;
@@ -211,7 +220,8 @@ std::string HelpText() {
            "  --fullscreen             start in fullscreen (F11 toggles)\n"
            "  --level N                start straight into level N (1-based)\n"
            "  --call HANDLER           after the first frame, do what that button does\n"
-           "                           (ButtonPauseClick, ButtonReviveAd, ...)\n"
+           "                           (ButtonPauseClick, ButtonReviveAd, CheckDailyGift, ...)\n"
+           "  --now \"YYYY-MM-DD HH:MM\" take this as the date and time now (daily gift, reminders)\n"
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"
            "  --frames N               frames to run before the screenshot (default 60);\n"
            "                           without --screenshot, quit after N frames\n"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/wall_clock.h"
+
 namespace lumora::desktop {
 
 struct Options {
@@ -46,6 +48,9 @@ struct Options {
     // the ad SDK ("banner", "banner-top", "interstitial", "rewarded", "video", "rewardedVideo"):
     // a screenshot of an ad without playing up to one.
     std::string showAd;
+    // The calendar date and time the game takes as now for the whole run (the daily gift, the
+    // reminders' due times); unset: the machine's clock.
+    std::optional<engine::LocalDateTime> now;
 
     // How many frames the run lasts, or nullopt when it lasts until the window closes.
     std::optional<int> FrameLimit() const;

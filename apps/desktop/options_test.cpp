@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/calendar_clock.h"
+
 namespace lumora::desktop {
 namespace {
 
@@ -49,6 +51,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         value(args, "--ads-fallback", "off");
         value(args, "--ad-video-seconds", "15");
         value(args, "--show-ad", "rewarded");
+        value(args, "--now", "2026-12-24 08:30");
         const ParsedOptions parsed = ParseOptions(args);
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
         const Options& o = parsed.options;
@@ -67,6 +70,8 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.adsFallback, "off");
         EXPECT_EQ(o.adVideoSeconds, 15);
         EXPECT_EQ(o.showAd, "rewarded");
+        ASSERT_TRUE(o.now);
+        EXPECT_EQ(platform::FormatMinute(*o.now), "2026-12-24 08:30");
     }
 }
 
@@ -114,6 +119,8 @@ TEST(OptionsTest, RefusesWhatItCannotUseWithAMessage) {
         {{"--ads-fallback", "Fill"}, "'--ads-fallback' expects fill, nofill, flaky or off"},
         {{"--ad-video-seconds", "0"}, "'--ad-video-seconds' must be at least 1"},
         {{"--show-ad", "popup"}, "'--show-ad' expects banner"},
+        {{"--now", "2026-02-30 08:00"}, "'--now' expects a date and time"},
+        {{"--now", "tomorrow"}, "'--now' expects a date and time"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = ParseOptions(c.args);
@@ -128,7 +135,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
     for (const char* name :
          {"--help", "--version", "--data-dir", "--seed", "--window", "--fullscreen",
           "--remote-config", "--level", "--screenshot", "--frames", "--assets", "--reminders",
-          "--ads", "--ads-fallback", "--ad-video-seconds", "--show-ad"}) {
+          "--ads", "--ads-fallback", "--ad-video-seconds", "--show-ad", "--now"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
         EXPECT_TRUE(ParseOptions({name, "1x1"}).error.find("unknown") == std::string::npos) << name;
     }

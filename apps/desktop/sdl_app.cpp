@@ -34,6 +34,7 @@
 #include "platform/scripted_video_network.h"
 #include "platform/test_ad_sdk.h"
 #include "platform/test_video_network.h"
+#include "platform/scripted_notifications.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
@@ -293,6 +294,15 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
     services.remoteConfig =
         std::make_unique<platform::DesktopRemoteConfig>(post, dataDir, _options.remoteConfig);
     services.analytics = std::make_unique<platform::DesktopAnalytics>(dataDir);
+    // The calendar is the machine's unless --now fixes it. The reminders read the clock they
+    // were made with, so they are remade on the one that stays.
+    if (_options.now) {
+        scripted.clock->Set(*_options.now);
+    } else {
+        services.notifications.reset();
+        services.clock = std::make_unique<platform::SystemCalendarClock>();
+        services.notifications = std::make_unique<platform::ScriptedNotifications>(*services.clock);
+    }
     if (_options.network.empty())
         services.network = std::make_unique<platform::DesktopNetwork>();
     else
@@ -545,13 +555,11 @@ void SdlApp::ShowTestAd(const std::string& format) {
 }
 
 void SdlApp::CallHandler(const std::string& name) {
-    const ButtonHandler* handler = FindButtonHandler(name);
-    if (handler == nullptr) {
+    if (!lumora::CallHandler(name)) {
         Log::Warning("--call: no button handler named " + name);
         return;
     }
     Log::Info("--call " + name);
-    ((_session->Controller()).*(handler->handler))();
 }
 
 bool SdlApp::WriteScreenshot() {

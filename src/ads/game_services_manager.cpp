@@ -9,15 +9,12 @@
 #include "platform/platform_services.h"
 #include "settings/context.h"
 #include "settings/engine_binding.h"
+#include "settings/store_links.h"
 
 namespace lumora {
 namespace {
 
 const engine::Statics::Registrar kRegistrar{&GameServicesManager::ResetStatics};
-
-// The store's page for one app, completed with a package identifier.
-constexpr const char* kAppDetails = "market://details?id=";
-constexpr const char* kPackage = "org.lumora.game";
 
 }  // namespace
 
@@ -63,13 +60,7 @@ void GameServicesManager::ShowVideo(std::function<void()> callBack, std::functio
 }
 
 void GameServicesManager::RateApp() {
-    engine::Engine* e = EngineBinding::Bound();
-    platform::PlatformServices* services = e != nullptr ? platform::FindServices(*e) : nullptr;
-    if (services == nullptr || !services->intents) {
-        engine::Log::Info("RateApp: no way to open the store page");
-        return;
-    }
-    services->intents->OpenAddress(std::string(kAppDetails) + kPackage);
+    OpenStoreAddress(StoreLinks::Current().AppPage());
 }
 
 }  // namespace lumora

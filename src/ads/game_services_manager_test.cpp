@@ -8,6 +8,7 @@
 #include "engine/scene_object.h"
 #include "engine/text.h"
 #include "platform/intents.h"
+#include "settings/store_links.h"
 
 namespace lumora {
 namespace {
@@ -78,7 +79,7 @@ TEST(GameServicesManagerTest, RateOpensThisAppsStorePage) {
     GameServicesManager::RateApp();
     const auto& intents = w.p.intents->All();
     ASSERT_EQ(intents.size(), 1u);
-    EXPECT_EQ(intents[0].address, "market://details?id=org.lumora.game");
+    EXPECT_EQ(intents[0].address, StoreLinks::Current().AppPage());
 }
 
 }  // namespace

@@ -73,4 +73,26 @@ std::string FormatMinute(const LocalDateTime& t) {
     return text;
 }
 
+std::optional<LocalDateTime> ParseMinute(std::string_view text) {
+    // Exactly: four digits, '-', two, '-', two, ' ', two, ':', two.
+    constexpr std::string_view kShape = "dddd-dd-dd dd:dd";
+    if (text.size() != kShape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+    }
+    auto number = [text](std::size_t at, std::size_t length) {
+        int n = 0;
+        for (std::size_t i = at; i < at + length; ++i) n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    LocalDateTime t{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), 0};
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59)
+        return std::nullopt;
+    // A day past the month's end would roll into the next month: not a date.
+    const LocalDateTime check = FromSecondsSinceEpoch(SecondsSinceEpoch(t));
+    if (check.month != t.month || check.day != t.day) return std::nullopt;
+    return t;
+}
+
 }  // namespace platform

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/wall_clock.h"
 
@@ -42,5 +44,8 @@ LocalDateTime FromSecondsSinceEpoch(std::int64_t seconds);
 LocalDateTime AddSeconds(const LocalDateTime& t, std::int64_t seconds);
 // "YYYY-MM-DD HH:MM", the driver's form.
 std::string FormatMinute(const LocalDateTime& t);
+// The date and time of a "YYYY-MM-DD HH:MM" text (a real date, 00:00 to 23:59, years 1 to
+// 9999), or nothing.
+std::optional<LocalDateTime> ParseMinute(std::string_view text);
 
 }  // namespace platform

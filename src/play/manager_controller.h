@@ -163,6 +163,14 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void UpdateTime();
     void OnRevive();
     void Bonus();
+    // Keeps `shuffles` given away from play (the daily gift on the home page) in the store, and
+    // flushes it at once, until the next level in play takes them: starting a level resets the
+    // counters and continuing one restores the saved ones, either of which would drop a gift
+    // held only in memory. A crash after this neither loses nor repeats them.
+    void BankShuffles(int shuffles);
+    // The shuffles kept by BankShuffles and not yet taken by a level.
+    static int BankedShuffles();
+    static constexpr const char* kBankedShufflesKey = "nRandomGift";
 
     // --- Saved game ---
     void SaveData();
@@ -226,6 +234,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     // Reports the end of the level in play to analytics ("win" or "lose").
     void ReportLevelEnd(const char* result);
     void LevelGiftCheck();
+    // Adds the banked shuffles to the level's count: every new board and every restore.
+    void TakeBankedShuffles();
     void LogAppNotice(const char* what, bool flag);
     void ClearStaleReferences();
     // The board has been dealt or restored and every tile on it matched.

@@ -144,6 +144,7 @@ void ManagerController::CreateNewGame(bool reset) {
         SetNumRandom(DataManager::NumberRandomDefault());
         RefreshSearchViews();
     }
+    TakeBankedShuffles();
     if (LevelView) LevelView->SetText("l " + std::to_string(LevelNumber(_level)));
     MoveType = lumora::MoveType(_level);
     _clock.StartLevel();

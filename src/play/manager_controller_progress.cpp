@@ -12,10 +12,18 @@
 #include "platform/platform_services.h"
 #include "play/level_index.h"
 #include "play/manager_controller.h"
+#include "play/manager_controller_prefs.h"
+#include "play/saved_game.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
 
 namespace lumora {
+namespace {
+
+// More than a year of daily gifts: a larger count in the store is not one the game wrote.
+constexpr int kMostBankedShuffles = 1000;
+
+}  // namespace
 
 // --- Level, score and counters ---
 
@@ -49,6 +57,28 @@ void ManagerController::SetNumRandom(int n) {
         RandomeView->SetText(std::to_string(n));
     }
     if (IconVideoRandomView) IconVideoRandomView->SetActive(n <= 0);
+}
+
+int ManagerController::BankedShuffles() {
+    return std::clamp(detail::Prefs().GetInt(kBankedShufflesKey, 0), 0, kMostBankedShuffles);
+}
+
+void ManagerController::BankShuffles(int shuffles) {
+    if (shuffles <= 0) return;
+    engine::PrefsStore& prefs = detail::Prefs();
+    prefs.SetInt(kBankedShufflesKey, std::min(BankedShuffles() + shuffles, kMostBankedShuffles));
+    prefs.Flush();
+}
+
+void ManagerController::TakeBankedShuffles() {
+    const int banked = BankedShuffles();
+    if (banked == 0) return;
+    SetNumRandom(_numRandom + banked);
+    // The count that now holds them goes into the store with the emptied bank, so whichever
+    // flush comes first keeps them in exactly one of the two places.
+    engine::PrefsStore& prefs = detail::Prefs();
+    prefs.SetInt(SavedGameKeys::kNumRandom, _numRandom);
+    prefs.SetInt(kBankedShufflesKey, 0);
 }
 
 void ManagerController::RefreshSearchViews() {

@@ -138,6 +138,7 @@ void ManagerController::LoadData() {
     _levelWon = false;
     SetNumSearch(saved.Keys.NumSearch);
     SetNumRandom(saved.Keys.NumRandom);
+    TakeBankedShuffles();
     RefreshSearchViews();
     MoveType = lumora::MoveType(_level);
     Context::curentLevel = _level;

@@ -1,11 +1,28 @@
 #include "scene/button_handlers.h"
 
+#include "screens/page_manager.h"
+
 namespace lumora {
 
 const ButtonHandler* FindButtonHandler(std::string_view name) {
     for (const ButtonHandler& h : kButtonHandlers)
         if (h.name == name) return &h;
     return nullptr;
+}
+
+bool CallHandler(std::string_view name) {
+    if (const ButtonHandler* h = FindButtonHandler(name)) {
+        if (!ManagerController::Ins) return false;
+        ((*ManagerController::Ins).*(h->handler))();
+        return true;
+    }
+    for (const HomePageHandler& h : kHomePageHandlers) {
+        if (h.name != name) continue;
+        if (!PageManager::Instance || !PageManager::Instance->HomePage) return false;
+        ((*PageManager::Instance->HomePage).*(h.handler))();
+        return true;
+    }
+    return false;
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "play/manager_controller.h"
+#include "screens/home_page.h"
 
 namespace lumora {
 
@@ -41,6 +42,23 @@ inline constexpr std::array kButtonHandlers = {
 
 // The handler called `name`, or nullptr.
 [[nodiscard]] const ButtonHandler* FindButtonHandler(std::string_view name);
+
+// The home page's own public handlers by name, for its buttons and for `call`. CheckDailyGift
+// is no button: it is the home page's daily check, run when a visit offers the daily gift.
+struct HomePageHandler {
+    std::string_view name;
+    void (HomePage::*handler)();
+};
+
+inline constexpr std::array kHomePageHandlers = {
+    HomePageHandler{"OnButtonShareClick", &HomePage::OnButtonShareClick},
+    HomePageHandler{"OnButtonMoregameClick", &HomePage::OnButtonMoregameClick},
+    HomePageHandler{"CheckDailyGift", &HomePage::CheckDailyGift},
+};
+
+// Runs the handler called `name` on the live game controller, else on the live home page.
+// False, running nothing, when neither has one of that name or its owner is not alive.
+bool CallHandler(std::string_view name);
 
 namespace detail {
 // Deliberately not constexpr: reaching it while compiling ButtonHandlerNamed is the error.

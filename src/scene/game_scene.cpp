@@ -30,11 +30,16 @@
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
+#include "screens/idle_bob.h"
 #include "screens/page_manager.h"
+#include "screens/panel_daily_gift.h"
 #include "screens/panel_gift.h"
 #include "screens/panel_tut.h"
 #include "screens/popup_notices.h"
+#include "services/android_share.h"
+#include "services/message_manager.h"
 #include "services/music_manager.h"
+#include "services/notification_controller.h"
 #include "services/play_sound_on_appear.h"
 #include "services/play_sound_on_click.h"
 #include "services/sound_controller.h"
@@ -406,13 +411,13 @@ engine::Button& PromotionButton(engine::Engine& e, const std::string& name, Scen
     return WithClickSound(e, button);
 }
 
-// The promotion on the home page: the rotating icon button in the lower left corner, which a
+// The promotion on the home page: the rotating icon button in the upper left corner, which a
 // LoadAppController switches on a few seconds into the run, and the popup that a visit may
 // offer. Both read the catalogue the remote configuration fills.
 void BuildPromotion(engine::Engine& e, SceneObject& home, HomePage& homePage) {
     (void)GetAppPromotion::Instance(e);
 
-    SceneObject& corner = Element(e, "AppPromotion", home, {0, 0}, {170, 200}, {240, 300});
+    SceneObject& corner = Element(e, "AppPromotion", home, {0, 1}, {170, -190}, {240, 300});
     auto& cross = corner.AddComponent<AppPromotionController>();
     engine::Button& crossButton =
         PromotionButton(e, "ButtonAppPromotion", corner, {0, 0}, {200, 200}, 90, 30, cross);
@@ -439,6 +444,151 @@ void BuildPromotion(engine::Engine& e, SceneObject& home, HomePage& homePage) {
     homePage.panelPromotion = &popup;
 }
 
+// Sharing and the reminders: the share component (the screen capture's owner) and the reminder
+// controller, which lends itself to the game context before the home page starts it.
+void BuildDeviceServices(engine::Engine& e) {
+    e.CreateObject("AndroidShare").AddComponent<AndroidShare>();
+    e.CreateObject("NotificationController").AddComponent<NotificationController>();
+    MessageManager::HighScore = [] { return ManagerController::HighScore; };
+}
+
+// Calls a handler of the home page, whichever instance is live when clicked.
+std::function<void()> Handler(const HomePageHandler& h) {
+    return [handler = h.handler] {
+        if (PageManager::Instance && PageManager::Instance->HomePage)
+            ((*PageManager::Instance->HomePage).*handler)();
+    };
+}
+
+consteval const HomePageHandler& HomeHandlerNamed(std::string_view name) {
+    for (const HomePageHandler& h : kHomePageHandlers)
+        if (h.name == name) return h;
+    detail::NoButtonHandlerHasThisName();
+    return kHomePageHandlers[0];
+}
+
+// A round icon button with its caption underneath, for the home page's row of small buttons.
+engine::Button& RowButton(engine::Engine& e, const std::string& name, SceneObject& parent,
+                          float x, const char* icon, const char* caption,
+                          std::function<void()> onClick) {
+    SceneObject& slot = Element(e, name + "Slot", parent, {0.5f, 0}, {x, 290}, {230, 230});
+    SceneObject& disc = Element(e, name + "Disc", slot, {0.5f, 1}, {0, -80}, {160, 160});
+    disc.AddComponent<engine::Image>(Art(e, "ui/panel"))
+        .SetColor({0.27f, 0.31f, 0.6f, 0.92f});
+    disc.GetComponent<engine::Image>()->SetRaycastTarget(false);
+    engine::Button& button =
+        IconButton(e, name, slot, {0.5f, 1}, {0, -80}, 120, icon, caption, std::move(onClick));
+    engine::Text& label =
+        Label(e, name + "Caption", slot, {0.5f, 0}, {0, 30}, {230, 50}, caption, 30);
+    label.SetRaycastTarget(false);
+    return button;
+}
+
+// The daily gift: a dimmed backdrop that takes the taps meant for the page beneath, and a panel
+// with the offer, the video button that doubles it, claim and close. Built switched off.
+SceneObject& BuildDailyGift(engine::Engine& e, SceneObject& home) {
+    SceneObject& root = Panel(e, "PanelDailyGift", home, {0.02f, 0.03f, 0.1f, 0.72f});
+    SceneObject& panel = Element(e, "DailyGiftPanel", root, {0.5f, 0.5f}, {0, 40}, {860, 980});
+    panel.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.98f});
+    Label(e, "DailyGiftTitle", panel, {0.5f, 1}, {0, -110}, {800, 110}, "Daily gift", 78);
+    Label(e, "DailyGiftMessage", panel, {0.5f, 1}, {0, -200}, {780, 60},
+          "A free shuffle <color=#FFD27A>every day</color>", 40);
+    SceneObject& gift = Element(e, "DailyGiftIcon", panel, {0.5f, 0.5f}, {-170, 110}, {220, 220});
+    gift.AddComponent<engine::Image>(Art(e, "ui/icon_gift")).SetRaycastTarget(false);
+    auto& bob = gift.AddComponent<IdleBob>();
+    bob.height = 16;
+    bob.period = 2.5f;
+    SceneObject& shuffle =
+        Element(e, "DailyGiftShuffle", panel, {0.5f, 0.5f}, {40, 110}, {140, 140});
+    shuffle.AddComponent<engine::Image>(Art(e, "ui/icon_shuffle")).SetRaycastTarget(false);
+    engine::Text& count =
+        Label(e, "textNumberSwap", panel, {0.5f, 0.5f}, {225, 100}, {110, 120}, "1", 96);
+    Label(e, "DailyGiftTimes", panel, {0.5f, 0.5f}, {150, 90}, {60, 80}, "x", 56);
+
+    auto& daily = root.AddComponent<PanelDailyGift>();
+    daily.textNumberSwap = &count;
+    daily.buttonDouble = &MakeButton(e, "buttonDouble", panel, {0.5f, 0.5f}, {0, -140},
+                                     {600, 150}, "Double it", nullptr, {0.35f, 0.75f, 0.4f, 1});
+    if (auto video = Art(e, "ui/icon_video")) {
+        SceneObject& icon =
+            Element(e, "buttonDoubleIcon", daily.buttonDouble->Object(), {0, 0.5f}, {80, 0},
+                    {90, 90});
+        icon.AddComponent<engine::Image>(std::move(video)).SetRaycastTarget(false);
+    }
+    daily.buttonClaim = &MakeButton(e, "buttonClaim", panel, {0.5f, 0.5f}, {0, -140}, {600, 150},
+                                    "Claim", nullptr);
+    daily.buttonClose = &MakeButton(e, "buttonClose", panel, {0.5f, 0.5f}, {0, -330}, {400, 110},
+                                    "No thanks", nullptr, {0.45f, 0.5f, 0.62f, 1});
+    root.SetActive(false);
+    return root;
+}
+
+// The home page: the title over a few of the game's own characters, which hop in turn, the big
+// play and continue buttons in the thumb's reach, and a row of small ones under them (rate,
+// share, more games, sound).
+HomePage& BuildHomePage(engine::Engine& e, SceneObject& canvas, SoundController& sound) {
+    SceneObject& home = e.CreateObject("HomePage", &canvas, false);
+    auto& rect = home.AddComponent<engine::RectTransform>();
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    home.AddComponent<engine::Image>(Art(e, "ui/background"))
+        .SetColor(Art(e, "ui/background") ? Color{1, 1, 1, 1} : Color{0.12f, 0.16f, 0.3f, 1});
+    home.AddComponent<engine::CanvasGroup>();
+    engine::Text& title = Label(e, "Title", home, {0.5f, 1}, {0, -330}, {1000, 220}, "Lumora", 170);
+    Label(e, "Tagline", home, {0.5f, 1}, {0, -470}, {1000, 80},
+          "<color=#FFD27A>Match</color> the pairs, clear the board", 44);
+    const auto faces = e.GetResources().LoadAllSprites("character/item");
+    const std::size_t half = faces.size() / 2;
+    for (std::size_t i = 0; i < 5 && half + 8 * i < faces.size(); ++i) {
+        const float x = -360.0f + 180.0f * static_cast<float>(i);
+        // An arc: the middle character stands highest.
+        const float y = -700.0f + (i == 2 ? 30.0f : (i == 1 || i == 3) ? 12.0f : 0.0f);
+        SceneObject& tile =
+            Element(e, "HomeTile" + std::to_string(i), home, {0.5f, 1}, {x, y}, {150, 150});
+        tile.AddComponent<engine::Image>(Art(e, "ui/tile")).SetRaycastTarget(false);
+        SceneObject& picture = Element(e, "HomeTilePicture" + std::to_string(i), tile,
+                                       {0.5f, 0.5f}, {0, 0}, {118, 118});
+        picture.AddComponent<engine::Image>(faces[half + 8 * i]).SetRaycastTarget(false);
+        // They hop in turn, left to right, one every 1.4 s.
+        tile.AddComponent<IdleBob>().phase = -0.2f * static_cast<float>(i);
+    }
+    engine::Button& play = MakeButton(e, ButtonHandlerNamed("ButtonHomePlayClick"), home,
+                                      {0.5f, 0.5f}, {0, -40}, {640, 180}, "Play");
+    engine::Button& resume =
+        MakeButton(e, ButtonHandlerNamed("ButtonHomeContinueClick"), home, {0.5f, 0.5f},
+                   {0, -250}, {640, 160}, "Continue", kSecondary);
+    engine::Button& rate =
+        RowButton(e, "ButtonRateClick", home, -345, "ui/icon_rate", "Rate",
+                  Handler(ButtonHandlerNamed("ButtonRateClick")));
+    engine::Button& share =
+        RowButton(e, "OnButtonShareClick", home, -115, "ui/icon_share", "Share",
+                  Handler(HomeHandlerNamed("OnButtonShareClick")));
+    engine::Button& more =
+        RowButton(e, "OnButtonMoregameClick", home, 115, "ui/icon_more", "More games",
+                  Handler(HomeHandlerNamed("OnButtonMoregameClick")));
+    engine::Button& soundButton =
+        RowButton(e, "ButtonSoundClick", home, 345, "ui/icon_sound_on", "Sound", ToggleSound);
+    sound.ImgHomeView = soundButton.Object().GetComponent<engine::Image>();
+    SceneObject& daily = BuildDailyGift(e, home);
+
+    auto& homePage = home.AddComponent<HomePage>();
+    homePage.Canvas = home.GetComponent<engine::CanvasGroup>();
+    auto& entrance = home.AddComponent<HomePageAnimation>();
+    auto rectOf = [](engine::Button& b) { return b.Object().GetComponent<engine::RectTransform>(); };
+    entrance._title = title.Object().GetComponent<engine::RectTransform>();
+    entrance._play = rectOf(play);
+    entrance._continue = rectOf(resume);
+    // The row grows in as a whole with each button's slot.
+    entrance._rate = rate.Object().Parent()->GetComponent<engine::RectTransform>();
+    entrance._share = share.Object().Parent()->GetComponent<engine::RectTransform>();
+    entrance._more = more.Object().Parent()->GetComponent<engine::RectTransform>();
+    entrance.pTitle = entrance._title->AnchoredPosition();
+    homePage.Ani = &entrance;
+    homePage.buttonContinue = &resume.Object();
+    homePage.panelDailyLogin = &daily;
+    return homePage;
+}
+
 }  // namespace
 
 ManagerController& BuildGameScene(engine::Engine& e) {
@@ -460,56 +610,9 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     canvas.AddComponent<engine::Canvas>(Vector2{1080, 1920}, 0.5f);
     canvas.AddComponent<engine::RectTransform>();
 
-    // Home page: the title over a few of the game's own characters, and its buttons.
-    SceneObject& home = e.CreateObject("HomePage", &canvas, false);
-    engine::RectTransform* homeTitle = nullptr;
-    engine::RectTransform* homePlay = nullptr;
-    engine::RectTransform* homeContinue = nullptr;
-    {
-        auto& rect = home.AddComponent<engine::RectTransform>();
-        rect.SetAnchors({0, 0}, {1, 1});
-        rect.SetSizeDelta({0, 0});
-        home.AddComponent<engine::Image>(Art(e, "ui/background"))
-            .SetColor(Art(e, "ui/background") ? Color{1, 1, 1, 1} : Color{0.12f, 0.16f, 0.3f, 1});
-        home.AddComponent<engine::CanvasGroup>();
-        engine::Text& title =
-            Label(e, "Title", home, {0.5f, 1}, {0, -380}, {1000, 220}, "Lumora", 170);
-        Label(e, "Tagline", home, {0.5f, 1}, {0, -520}, {1000, 80},
-              "<color=#FFD27A>Match</color> the pairs, clear the board", 44);
-        const auto faces = e.GetResources().LoadAllSprites("character/item");
-        const std::size_t half = faces.size() / 2;
-        for (std::size_t i = 0; i < 5 && half + 8 * i < faces.size(); ++i) {
-            SceneObject& tile =
-                Element(e, "HomeTile" + std::to_string(i), home, {0.5f, 1},
-                        {-360.0f + 180.0f * static_cast<float>(i), -720}, {150, 150});
-            auto& face = tile.AddComponent<engine::Image>(Art(e, "ui/tile"));
-            face.SetRaycastTarget(false);
-            SceneObject& picture = Element(e, "HomeTilePicture" + std::to_string(i), tile,
-                                           {0.5f, 0.5f}, {0, 0}, {118, 118});
-            picture.AddComponent<engine::Image>(faces[half + 8 * i]).SetRaycastTarget(false);
-        }
-        engine::Button& play = MakeButton(e, ButtonHandlerNamed("ButtonHomePlayClick"), home,
-                                          {0.5f, 0.5f}, {0, -120}, {600, 170}, "Play");
-        engine::Button& resume =
-            MakeButton(e, ButtonHandlerNamed("ButtonHomeContinueClick"), home, {0.5f, 0.5f},
-                       {0, -330}, {600, 170}, "Continue", kSecondary);
-        homeTitle = title.Object().GetComponent<engine::RectTransform>();
-        homePlay = play.Object().GetComponent<engine::RectTransform>();
-        homeContinue = resume.Object().GetComponent<engine::RectTransform>();
-        engine::Button& soundButton = IconButton(e, "ButtonSoundClick", home, {1, 0}, {-110, 110},
-                                                 130, "ui/icon_sound_on", "Sound", ToggleSound);
-        sound.ImgHomeView = soundButton.Object().GetComponent<engine::Image>();
-    }
-    auto& homePage = home.AddComponent<HomePage>();
-    homePage.Canvas = home.GetComponent<engine::CanvasGroup>();
-    auto& entrance = home.AddComponent<HomePageAnimation>();
-    entrance._title = homeTitle;
-    entrance._play = homePlay;
-    entrance._continue = homeContinue;
-    entrance.pTitle = homeTitle->AnchoredPosition();
-    homePage.Ani = &entrance;
-    homePage.buttonContinue = &homeContinue->Object();
-    BuildPromotion(e, home, homePage);
+    BuildDeviceServices(e);
+    HomePage& homePage = BuildHomePage(e, canvas, sound);
+    BuildPromotion(e, homePage.Object(), homePage);
 
     // Game page: the board is drawn in the world behind it, so only its bars are opaque.
     SceneObject& game = e.CreateObject("GamePage", &canvas, false);
@@ -582,7 +685,7 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     mc.IconVideoRandomView = &randomVideo;
     // The controller starts once everything it reaches for exists.
     mc.Object().SetActive(true);
-    home.SetActive(true);
+    homePage.Object().SetActive(true);
     return mc;
 }
 

@@ -93,8 +93,13 @@ class ScriptedVideos {
         GoogleAds::Instance(*app.engine).RequestRewardBasedVideo();
         app.run->Frames(1);
     }
-    // Finished: watched to the end; Skipped: closed before the reward.
-    void SetNext(ShowResult result) { _ads.SetNextVideoRewarded(result == ShowResult::Finished); }
+    // Finished: watched to the end; Skipped: closed before the reward; Failed: loaded but
+    // unable to show after all.
+    void SetNext(ShowResult result) {
+        // A video that fails to show never closes, so its reward flag is left for the next.
+        _ads.SetNextVideoRewarded(result != ShowResult::Skipped);
+        if (result == ShowResult::Failed) _ads.SetNextShowFails();
+    }
     int Shown() const { return _ads.ShowCount(platform::AdFormat::RewardedVideo); }
 
   private:

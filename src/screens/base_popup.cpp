@@ -5,6 +5,7 @@
 #include "engine/button.h"
 #include "engine/scene_object.h"
 #include "engine/statics.h"
+#include "screens/panel_buttons.h"
 
 namespace lumora {
 namespace {
@@ -35,16 +36,9 @@ bool BasePopup::AnyShown() {
 }
 
 void BasePopup::OnStart() {
-    engine::Handle<BasePopup> self = this;
-    auto bind = [&](engine::Handle<engine::Button>& button, void (BasePopup::*handler)()) {
-        if (button)
-            button->AddListener([self, handler] {
-                if (self) ((*self).*handler)();
-            });
-    };
-    bind(buttonClose, &BasePopup::OnClickClose);
-    bind(buttonYes, &BasePopup::OnClickYes);
-    bind(buttonNo, &BasePopup::OnClickNo);
+    BindClick(buttonClose, *this, &BasePopup::OnClickClose);
+    BindClick(buttonYes, *this, &BasePopup::OnClickYes);
+    BindClick(buttonNo, *this, &BasePopup::OnClickNo);
 }
 
 void BasePopup::OnEnable() {

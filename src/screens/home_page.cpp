@@ -8,8 +8,10 @@
 #include "engine/scene_object.h"
 #include "engine/tween.h"
 #include "promotion/game_delegate.h"
+#include "services/android_share.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
+#include "settings/store_links.h"
 
 namespace lumora {
 
@@ -56,10 +58,6 @@ void HomePage::OnPanelPromotionClose() {
     CheckDailyGift();
 }
 
-void HomePage::CheckDailyGift() {
-    // TODO: the daily gift panel and its once-a-day rule land with the gift panel's own work.
-}
-
 engine::Routine HomePage::IEShowBanner() {
     co_await engine::WaitForSecondsRealtime(0.3f);
     if (DataManager::IsFirstTimePlay()) {
@@ -89,6 +87,23 @@ void HomePage::ShowPage() {
     if (Ani) Ani->RunAnimationOut(nullptr);
 }
 
+void HomePage::OnButtonMoregameClick() {
+    OpenStoreAddress(StoreLinks::Current().Developer);
+}
+
+void HomePage::OnButtonShareClick() {
+    if (!AndroidShare::CanShare()) return;
+    AndroidShare::ShareText(kShareSubject, kShareTitle, StoreLinks::Current().AppPage());
+}
+
+void HomePage::CheckDailyGift() {
+    const DateTime now = DateTime::Now();
+    const DateTime last = DataManager::TimeLogin();
+    if (now.DayNumber() - last.DayNumber() < 1) return;
+    if (panelDailyLogin) panelDailyLogin->SetActive(true);
+    DataManager::SetTimeLogin(now);
+}
+
 void HomePage::OnEnable() {
     // The game context starts once per run. On that first visit the continue button shows only
     // for a saved game; on later visits it always shows.
@@ -113,6 +128,5 @@ engine::Routine HomePage::IERequestAd() {
     ads.RequestNativeAd();
     ads.ShowBanner();
 }
-
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
-// The home page: title, play and continue buttons, the sound switch. It starts the game
-// context once per run, shows the continue button only when there is something to continue
-// (on the first visit of a run), and animates its title and buttons in on every visit.
+// The home page: title, play and continue buttons, rate, share, more games and the sound
+// switch. It starts the game context once per run, shows the continue button only when there
+// is something to continue (on the first visit of a run), animates its title and buttons in on
+// every visit, and opens the daily gift once a calendar day when asked to check.
 #pragma once
 
 #include <functional>
@@ -51,9 +52,18 @@ class HomePage : public PagePase {
     engine::Handle<engine::SceneObject> buttonContinue;
     // The promotion popup, switched off until a visit offers it.
     engine::Handle<engine::SceneObject> panelPromotion;
+    // The daily gift panel (PanelDailyGift), off until offered.
+    engine::Handle<engine::SceneObject> panelDailyLogin;
 
     void ShowPage() override;
-    // The daily gift rule. The gift panel is not part of this build yet, so it offers nothing.
+    // Opens the developer's page of the store.
+    void OnButtonMoregameClick();
+    // Shares this app's store page as a text, where the device has a share sheet; elsewhere it
+    // does nothing.
+    void OnButtonShareClick();
+    // Opens the daily gift when today's date is at least a day past the stored login date, and
+    // stores today's. Only dates count: just after midnight is a new day, and a clock set back
+    // offers nothing until its date passes the stored one.
     void CheckDailyGift();
     // The promotion popup has closed: the daily gift gets its turn.
     void OnPanelPromotionClose();
@@ -67,6 +77,9 @@ class HomePage : public PagePase {
     // rewarded video and native ad loads, then the bottom banner. Dropped when the page goes
     // before that second has passed.
     engine::Routine IERequestAd();
+
+    static constexpr const char* kShareSubject = "Classic game";
+    static constexpr const char* kShareTitle = "Lumora";
 
   protected:
     void OnStart() override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/rect_transform.h"
 #include "engine/ui_system.h"
 #include "scene/test_app.h"
+#include "screens/idle_bob.h"
 #include "screens/page_manager.h"
 
 namespace lumora {
@@ -128,6 +130,31 @@ TEST_F(HomePageTest, TheGamePageStaysOnWhateverTheTapsAndSwitchesBeforeIt) {
         EXPECT_STREQ(app.Overlay(), "Continue");
         EXPECT_NE(button(app, "ButtonNoRevive"), nullptr);
     }
+}
+
+TEST_F(HomePageTest, TheCharactersHopWhileThePageShowsAndRestWhenItIsGone) {
+    disk->values["ShowTUT"] = 1;
+    App app(disk);
+    engine::SceneObject* tile = app.engine->FindObject("HomeTile0");
+    ASSERT_NE(tile, nullptr);
+    IdleBob* bob = tile->GetComponent<IdleBob>();
+    ASSERT_NE(bob, nullptr);
+    engine::RectTransform& rect = *tile->GetComponent<engine::RectTransform>();
+    app.run->Seconds(0.5f);
+    float lowest = 1e9f;
+    float highest = -1e9f;
+    for (int i = 0; i < 140; ++i) {
+        app.run->Seconds(bob->period / 140);
+        lowest = std::min(lowest, rect.AnchoredPosition().y);
+        highest = std::max(highest, rect.AnchoredPosition().y);
+    }
+    app.mc->ButtonHomePlayClick();
+    app.run->Seconds(1.0f);
+    ASSERT_FALSE(tile->ActiveInHierarchy());
+    // Back at rest; in a whole period it rose from there by the hop's height and never sank.
+    const float restY = rect.AnchoredPosition().y;
+    EXPECT_NEAR(highest - restY, bob->height, 0.5f);
+    EXPECT_FLOAT_EQ(lowest, restY);
 }
 
 }  // namespace

@@ -7,15 +7,12 @@
 #include "play/manager_controller.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
+#include "screens/panel_buttons.h"
 #include "services/sound_controller.h"
 #include "settings/context.h"
 
 namespace lumora {
 namespace {
-
-void Show(const engine::Handle<engine::Button>& button, bool on) {
-    if (button) button->Object().SetActive(on);
-}
 
 void Show(const engine::Handle<engine::SceneObject>& object, bool on) {
     if (object) object->SetActive(on);
@@ -28,22 +25,15 @@ void HideOverlay() {
 }  // namespace
 
 void PanelGift::OnStart() {
-    engine::Handle<PanelGift> self = this;
-    auto bind = [&](engine::Handle<engine::Button>& button, void (PanelGift::*handler)()) {
-        if (button)
-            button->AddListener([self, handler] {
-                if (self) ((*self).*handler)();
-            });
-    };
-    bind(buttonClose, &PanelGift::OnClickClose);
-    bind(buttonClaim, &PanelGift::OnClickClaim);
-    bind(buttonAd, &PanelGift::OnClickDouble);
+    BindClick(buttonClose, *this, &PanelGift::OnClickClose);
+    BindClick(buttonClaim, *this, &PanelGift::OnClickClaim);
+    BindClick(buttonAd, *this, &PanelGift::OnClickDouble);
 }
 
 void PanelGift::OnEnable() {
-    Show(buttonAd, false);
-    Show(buttonClaim, false);
-    Show(buttonClose, false);
+    ShowButton(buttonAd, false);
+    ShowButton(buttonClaim, false);
+    ShowButton(buttonClose, false);
     Show(objectSearch, false);
     Show(objectSwap, false);
     Show(objectGift, true);
@@ -54,12 +44,12 @@ void PanelGift::OnEnable() {
 
 engine::Routine PanelGift::IEStart() {
     co_await engine::WaitForSeconds(0.5f);
-    Show(buttonAd, true);
+    ShowButton(buttonAd, true);
 }
 
 engine::Routine PanelGift::IEShowClose() {
     co_await engine::WaitForSeconds(2.5f);
-    Show(buttonClose, true);
+    ShowButton(buttonClose, true);
 }
 
 void PanelGift::OnClickDouble() {
@@ -76,9 +66,9 @@ void PanelGift::OnAdComplete() {
     Show(objectSearch, idGift == 0);
     Show(objectSwap, idGift == 1);
     Show(objectGift, false);
-    Show(buttonClaim, true);
-    Show(buttonAd, false);
-    Show(buttonClose, false);
+    ShowButton(buttonClaim, true);
+    ShowButton(buttonAd, false);
+    ShowButton(buttonClose, false);
     GameServicesManager::ShowBanner();
     StopCoroutine(_showClose);
 }

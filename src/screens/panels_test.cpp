@@ -8,6 +8,7 @@
 #include "scene/test_app.h"
 #include "screens/panel_gift.h"
 #include "screens/panel_tut.h"
+#include "settings/data_manager.h"
 
 namespace lumora {
 namespace {
@@ -152,6 +153,42 @@ TEST_F(PanelsTest, ASecondTapOnAnOverlayButtonWhileTheOverlayHidesDoesNothing) {
         c.check(run, levelChanges);
         EXPECT_STREQ(run.app.Overlay(), "none");
     }
+}
+
+TEST_F(PanelsTest, AGiftClosedWithoutAVideoGrantsTheKindTheLastVideoRevealed) {
+    GiftRun run(disk);
+    // Videos until one reveals a shuffle (each reveal is a coin toss).
+    for (int tries = 0; tries < 32 && run.panel->idGift != 1; ++tries) {
+        run.Open();
+        run.app.run->Seconds(0.6f);
+        run.panel->buttonAd->Click();
+        run.panel->buttonClaim->Click();
+        run.app.run->Seconds(1.0f);
+    }
+    ASSERT_EQ(run.panel->idGift, 1);
+    run.Open();
+    run.app.run->Seconds(2.6f);
+    run.panel->buttonClose->Click();
+    EXPECT_EQ(run.app.mc->NumRandom(), 1);
+    EXPECT_EQ(run.app.mc->NumSearch(), 0);
+}
+
+TEST_F(PanelsTest, TheTutorialKeepsTheFirstPictureForTheRunWhateverTheArtFlagDoes) {
+    App app(disk);
+    StartLevel(app);
+    PanelTut* tut = GamePage::Instance->GameBoard->Tut->GetComponent<PanelTut>();
+    app.mc->ButtonTutClick();
+    app.run->Seconds(1.0f);
+    const bool real = tut->panelReal->ActiveSelf();
+    EXPECT_NE(real, tut->panelFake->ActiveSelf());
+    tut->buttonClose->Click();
+    app.run->Seconds(1.0f);
+    DataManager::SetFakeGame(real ? 0 : 1);
+    app.mc->ButtonTutClick();
+    app.run->Seconds(1.0f);
+    ASSERT_STREQ(app.Overlay(), "Tut");
+    EXPECT_EQ(tut->panelReal->ActiveSelf(), real);
+    EXPECT_NE(tut->panelFake->ActiveSelf(), real);
 }
 
 }  // namespace

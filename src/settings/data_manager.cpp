@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/engine.h"
 #include "engine/number_text.h"
 #include "engine/prefs_store.h"
 #include "engine/wall_clock.h"
+#include "platform/platform_services.h"
 #include "settings/engine_binding.h"
 #include "settings/preference_table.h"
 
@@ -140,7 +142,13 @@ DateTime DateTime::AddDays(long long days) const {
 }
 
 DateTime DateTime::Now() {
-    const engine::LocalDateTime now = engine::WallClock::Now();
+    // The run's own calendar clock when it has one (a test's or the driver's chosen date, the
+    // device's clock on a real platform); the engine's wall clock without a run.
+    engine::LocalDateTime now = engine::WallClock::Now();
+    if (engine::Engine* e = EngineBinding::Bound())
+        if (const platform::PlatformServices* services = platform::FindServices(*e);
+            services != nullptr && services->clock)
+            now = services->clock->Now();
     return {now.year, now.month, now.day, now.hour, now.minute, now.second};
 }
 

@@ -50,7 +50,7 @@ struct DateTime {
     // Days since 1 January of year 1 (proleptic Gregorian calendar).
     long long DayNumber() const;
     static DateTime FromDayNumber(long long days);
-    // The current local date-time, from the engine's wall-clock source.
+    // The current local date-time: the running game's calendar clock, else the wall clock.
     static DateTime Now();
     DateTime AddDays(long long days) const;
     static constexpr DateTime MinValue() { return {}; }

@@ -1,0 +1,190 @@
+#include "screens/panel_daily_gift.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/button.h"
+#include "engine/text.h"
+#include "platform/scripted_notifications.h"
+#include "scene/test_app.h"
+#include "screens/home_page.h"
+#include "screens/page_manager.h"
+#include "settings/data_manager.h"
+
+namespace lumora {
+namespace {
+
+HomePage& Home() {
+    return *PageManager::Instance->HomePage;
+}
+
+bool GiftShown() {
+    return Home().panelDailyLogin->ActiveInHierarchy();
+}
+
+PanelDailyGift& Panel() {
+    return *Home().panelDailyLogin->GetComponent<PanelDailyGift>();
+}
+
+bool Shown(const engine::Handle<engine::Button>& button) {
+    return button->Object().ActiveInHierarchy();
+}
+
+class DailyGiftTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<engine::MemoryPrefsDisk> disk = std::make_shared<engine::MemoryPrefsDisk>();
+};
+
+TEST_F(DailyGiftTest, OffersTheGiftOnceACalendarDateWhateverTheHour) {
+    struct Case {
+        const char* name;
+        const char* stored;  // nullptr: nothing stored yet
+        engine::LocalDateTime now;
+        bool shown;
+        const char* storedAfter;
+    };
+    const Case cases[] = {
+        {"a fresh install counts yesterday", nullptr, {2024, 3, 5, 9, 0, 0}, true, "03/05/2024"},
+        {"later on the same date", "03/05/2024", {2024, 3, 5, 23, 59, 0}, false, "03/05/2024"},
+        {"just after midnight", "03/05/2024", {2024, 3, 6, 0, 1, 0}, true, "03/06/2024"},
+        {"into a new month", "01/31/2024", {2024, 2, 1, 8, 0, 0}, true, "02/01/2024"},
+        {"through a leap day", "02/28/2024", {2024, 2, 29, 8, 0, 0}, true, "02/29/2024"},
+        {"into a new year", "12/31/2024", {2025, 1, 1, 0, 0, 0}, true, "01/01/2025"},
+        {"weeks later", "03/05/2024", {2024, 4, 20, 12, 0, 0}, true, "04/20/2024"},
+        {"a clock set back", "03/10/2024", {2024, 3, 5, 12, 0, 0}, false, "03/10/2024"},
+        {"a clock set back a year", "01/01/2025", {2024, 12, 31, 12, 0, 0}, false, "01/01/2025"},
+        {"an unreadable date", "2024-03-05", {2024, 3, 5, 12, 0, 0}, true, "03/05/2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk->values.clear();
+        if (c.stored != nullptr) disk->values["TimeLogin"] = std::string(c.stored);
+        App app(disk);
+        app.session.Scripted()->clock->Set(c.now);
+        ASSERT_FALSE(GiftShown());
+        Home().CheckDailyGift();
+        EXPECT_EQ(GiftShown(), c.shown);
+        EXPECT_EQ(app.Prefs().GetString("TimeLogin"), c.storedAfter);
+    }
+}
+
+TEST_F(DailyGiftTest, ASecondCheckOnTheSameDateOffersNothingAndTheNextDateDoes) {
+    App app(disk);
+    platform::ScriptedCalendarClock& clock = *app.session.Scripted()->clock;
+    clock.Set({2024, 3, 5, 9, 0, 0});
+    Home().CheckDailyGift();
+    ASSERT_TRUE(GiftShown());
+    app.run->Seconds(2.6f);
+    Panel().buttonClose->Click();
+    EXPECT_FALSE(GiftShown());
+    clock.Set({2024, 3, 5, 22, 0, 0});
+    Home().CheckDailyGift();
+    EXPECT_FALSE(GiftShown());
+    clock.Set({2024, 3, 6, 7, 0, 0});
+    Home().CheckDailyGift();
+    EXPECT_TRUE(GiftShown());
+}
+
+// The offer, and what one video does to it: finished doubles it and leaves only claim; any
+// other end leaves the panel as it was, with close still revealed on time.
+TEST_F(DailyGiftTest, AVideoWatchedToTheEndDoublesTheOfferAndAnyOtherEndLeavesIt) {
+    struct Case {
+        const char* name;
+        ShowResult result;
+        // Seconds into the opening at which the video is asked for.
+        float videoAt;
+        bool doubled;
+    };
+    const Case cases[] = {
+        {"finished before close shows", ShowResult::Finished, 0.6f, true},
+        {"finished after close shows", ShowResult::Finished, 2.7f, true},
+        {"skipped", ShowResult::Skipped, 0.6f, false},
+        {"failed", ShowResult::Failed, 0.6f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk->values.clear();
+        App app(disk);
+        ScriptedVideos videos(app);
+        videos.SetNext(c.result);
+        app.session.Scripted()->clock->Set({2024, 3, 5, 9, 0, 0});
+        Home().CheckDailyGift();
+        PanelDailyGift& panel = Panel();
+        EXPECT_EQ(panel.textNumberSwap->GetText(), "1");
+        EXPECT_FALSE(Shown(panel.buttonDouble));
+        EXPECT_FALSE(Shown(panel.buttonClaim));
+        app.run->Seconds(c.videoAt);
+        ASSERT_TRUE(Shown(panel.buttonDouble));
+        panel.buttonDouble->Click();
+        EXPECT_EQ(videos.Shown(), c.result == ShowResult::Failed ? 0 : 1);
+        app.run->Seconds(3.0f);
+        EXPECT_EQ(panel.isDouble, c.doubled);
+        EXPECT_EQ(panel.textNumberSwap->GetText(), c.doubled ? "2" : "1");
+        EXPECT_EQ(Shown(panel.buttonClaim), c.doubled);
+        EXPECT_EQ(Shown(panel.buttonDouble), !c.doubled);
+        EXPECT_EQ(Shown(panel.buttonClose), !c.doubled);
+        (c.doubled ? panel.buttonClaim : panel.buttonClose)->Click();
+        // A second tap, as on a button that was still live, grants nothing more.
+        (c.doubled ? panel.buttonClaim : panel.buttonClose)->Click();
+        EXPECT_FALSE(GiftShown());
+        EXPECT_EQ(ManagerController::BankedShuffles(), c.doubled ? 2 : 1);
+    }
+}
+
+// Play resets the counters and continue restores the saved ones: the gift must survive both,
+// and a crash at any moment after the tap must neither lose it nor grant it twice. The store
+// as last flushed is what a crash leaves.
+TEST_F(DailyGiftTest, AGrantedGiftSurvivesACrashAndReachesTheNextLevelOnce) {
+    disk->values["ShowTUT"] = 1;
+    int allowance = 0;
+    {
+        App app(disk);
+        allowance = DataManager::NumberRandomDefault();
+        app.session.Scripted()->clock->Set({2024, 3, 5, 9, 0, 0});
+        Home().CheckDailyGift();
+        app.run->Seconds(2.6f);
+        Panel().buttonClose->Click();
+        // The crash: the run ends here and only what was flushed is left.
+        auto crashed = std::make_shared<engine::MemoryPrefsDisk>(*disk);
+        disk = crashed;
+    }
+    App app(disk);
+    EXPECT_EQ(ManagerController::BankedShuffles(), 1);
+    app.session.Scripted()->clock->Set({2024, 3, 5, 18, 0, 0});
+    Home().CheckDailyGift();
+    EXPECT_FALSE(GiftShown()) << "the date was kept with the gift";
+
+    app.mc->ButtonHomePlayClick();
+    app.run->Seconds(1.0f);
+    EXPECT_EQ(app.mc->NumRandom(), allowance + 1);
+    // A crash before anything else is flushed still holds the gift in the bank ...
+    EXPECT_EQ(std::get<int>(disk->values.at(ManagerController::kBankedShufflesKey)), 1);
+    // ... and once the store is flushed it is in the level's count alone.
+    app.Prefs().Flush();
+    EXPECT_EQ(std::get<int>(disk->values.at(ManagerController::kBankedShufflesKey)), 0);
+    EXPECT_EQ(std::get<int>(disk->values.at("nRandom")), allowance + 1);
+    EXPECT_EQ(ManagerController::BankedShuffles(), 0);
+}
+
+TEST_F(DailyGiftTest, ContinuingASavedLevelAddsTheGiftToItsSavedCount) {
+    disk->values["ShowTUT"] = 1;
+    {
+        App app(disk);
+        StartLevel(app);
+        app.mc->SetNumRandom(3);
+        app.mc->ButtonHomeClick();  // saves the level
+        app.run->Seconds(1.0f);
+        app.mc->BankShuffles(2);
+    }
+    App app(disk);
+    app.mc->ButtonHomeContinueClick();
+    app.run->Seconds(1.0f);
+    EXPECT_GT(app.mc->NumItem, 0);
+    EXPECT_EQ(app.mc->NumRandom(), 5);
+    EXPECT_EQ(ManagerController::BankedShuffles(), 0);
+}
+
+}  // namespace
+}  // namespace lumora

@@ -1,0 +1,58 @@
+#include "screens/idle_bob.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/scene_object.h"
+#include "engine/tween.h"
+
+namespace lumora {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+}  // namespace
+
+float IdleBob::OffsetAt(float t) const {
+    if (period <= 0 || hop <= 0) return 0;
+    const float cycle = t / period + phase;
+    const float into = (cycle - std::floor(cycle)) * period;
+    if (into >= std::min(hop, period)) return 0;
+    // One arch: up quickly, a moment at the top, down again.
+    return height * std::sin(kPi * into / hop);
+}
+
+void IdleBob::Apply(float t) {
+    _t = t;
+    if (engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition({_rest.x, _rest.y + OffsetAt(t)});
+}
+
+void IdleBob::OnEnable() {
+    engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>();
+    if (rect == nullptr || period <= 0) return;
+    if (!_resting) {
+        _rest = rect->AnchoredPosition();
+        _resting = true;
+    }
+    Apply(0);
+    // One endless linear clock through the period; the shape of the motion is OffsetAt's.
+    GetEngine()
+        .Tweens()
+        .Float(
+            this, Life(), [this] { return _t; }, [this](float t) { Apply(t); }, period, period)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+}
+
+void IdleBob::OnDisable() {
+    GetEngine().Tweens().KillTweens(this);
+    if (!_resting) return;
+    if (engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition(_rest);
+    _t = 0;
+}
+
+}  // namespace lumora
