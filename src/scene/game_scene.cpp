@@ -411,16 +411,17 @@ engine::Button& PromotionButton(engine::Engine& e, const std::string& name, Scen
     return WithClickSound(e, button);
 }
 
-// The promotion on the home page: the rotating icon button in the upper left corner, which a
+// The promotion on the home page: the rotating icon button at the left, which a
 // LoadAppController switches on a few seconds into the run, and the popup that a visit may
 // offer. Both read the catalogue the remote configuration fills.
 void BuildPromotion(engine::Engine& e, SceneObject& home, HomePage& homePage) {
     (void)GetAppPromotion::Instance(e);
 
-    SceneObject& corner = Element(e, "AppPromotion", home, {0, 1}, {170, -190}, {240, 300});
+    // Left of the continue button, above the row of small buttons: clear of every other control.
+    SceneObject& corner = Element(e, "AppPromotion", home, {0, 0}, {115, 640}, {220, 260});
     auto& cross = corner.AddComponent<AppPromotionController>();
     engine::Button& crossButton =
-        PromotionButton(e, "ButtonAppPromotion", corner, {0, 0}, {200, 200}, 90, 30, cross);
+        PromotionButton(e, "ButtonAppPromotion", corner, {0, 0}, {170, 170}, 80, 28, cross);
     cross.buttonClose = &MakeButton(e, "buttonClose", crossButton.Object(), {1, 1}, {-10, -10},
                                     {64, 64}, "X", nullptr, {0.85f, 0.3f, 0.35f, 1});
     corner.SetActive(false);
