@@ -1,8 +1,8 @@
 // Three small questions the game asks of the device: whether another app is installed (the
 // promotion catalogue skips installed apps), how it reaches the internet (rewarded videos need
 // a local-area network), and where its persistent data lives (promotion picture caches). Each
-// comes with its scripted stand-in; the desktop answers come with the issues that need them,
-// except the data folder (xdg_data_folder.h).
+// comes with its scripted stand-in; the desktop answers are desktop_installed_apps.h,
+// desktop_network.h and xdg_data_folder.h.
 #pragma once
 
 #include <set>

@@ -1,6 +1,6 @@
 // Web downloads: the bytes at an address, delivered later. The promotion catalogue (its icons
 // and pictures) is the caller; decoding what arrives is left to it. Tests and the driver use
-// ScriptedDownloads; the libcurl worker-thread version comes with the promotion work.
+// ScriptedDownloads; the desktop fetches with libcurl on worker threads (desktop_downloads.h).
 #pragma once
 
 #include <cstddef>

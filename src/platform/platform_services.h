@@ -1,7 +1,7 @@
 // Every outside service the game uses, as one value a boot path takes: the bundle owns one
 // implementation of each. MakeScriptedPlatform builds the all-scripted bundle that tests and
-// the headless driver run on; desktop and browser bundles are assembled the same way from their
-// own implementations as the issues that need them land.
+// the headless driver run on; the desktop and browser bundles start from it and replace the
+// services they have their own forms of (apps/desktop/sdl_app.cpp, apps/web).
 //
 // Asynchronous services deliver through the engine's main-thread queue, so the queue exists
 // before the services:

@@ -1,5 +1,6 @@
 // Capturing the frame on screen to a PNG file, for sharing a picture of the board. The desktop
-// build reads back what its renderer drew; tests and the driver use ScriptedScreenCapture.
+// build draws the frame again into a texture it can read back (apps/desktop/
+// sdl_screen_capture.h); tests and the driver use ScriptedScreenCapture.
 #pragma once
 
 #include <string>
