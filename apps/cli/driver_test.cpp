@@ -478,5 +478,33 @@ TEST(DriverPromoTest, PromoListsTheCatalogueItsCacheFilesAndTheViews) {
 }
 #endif
 
+TEST_F(DriverVideoTest, WithNothingFillingTheAdaptersReloadOnTheirOwnUntilAFormatFillsAgain) {
+    driver.reset();
+    DriverOptions options;
+    options.dataDir = dir.string();
+    options.ads = "nofill";
+    driver = std::make_unique<Driver>(options);
+    Run("wait 20");
+    json ads = Run("ads");
+    const json& primary = ads.at("primary");
+    EXPECT_FALSE(primary.at("rewarded").at("loaded").get<bool>());
+    EXPECT_GE(primary.at("rewarded").at("reloads").get<int>(), 2);  // every 5 s
+    EXPECT_EQ(primary.at("interstitial").at("requests"), 2);      // every 15 s
+    // The first-play banner and the first loads each start a reload chain; together they stay
+    // within the run's five.
+    EXPECT_GE(primary.at("banner").at("reloads").get<int>(), 1);
+    EXPECT_LE(primary.at("banner").at("reloads").get<int>(), 5);
+    EXPECT_FALSE(ads.at("second").at("rewardedVideo").at("ready").get<bool>());
+    EXPECT_GE(ads.at("pendingReloads").get<int>(), 3);
+
+    Run("ad-fill primary rewarded on");
+    Run("wait 6");
+    EXPECT_TRUE(Run("ads").at("primary").at("rewarded").at("loaded").get<bool>());
+    Run("ad-fill second rewardedVideo on");
+    EXPECT_TRUE(Run("ads").at("second").at("rewardedVideo").at("ready").get<bool>());
+    EXPECT_EQ(json::parse(driver->Execute("ad-fill primary video on")).at("ok"), false);
+    EXPECT_EQ(json::parse(driver->Execute("ad-close")).at("ok"), false);  // nothing on screen
+}
+
 }  // namespace
 }  // namespace lumora

@@ -15,17 +15,9 @@
 #include "settings/context.h"
 #include "settings/data_manager.h"
 #include "settings/engine_binding.h"
+#include "settings/recorded_notices.h"
 
 namespace lumora {
-
-class RecordedNotices : public NoticeBoard {
-  public:
-    std::vector<std::string> shown;  // "title|message|label"
-    void ShowNotice(const std::string& title, const std::string& message,
-                    const std::string& label) override {
-        shown.push_back(title + "|" + message + "|" + label);
-    }
-};
 
 struct AdsWorld {
     AdsWorld() { Context::timeStartAds = 0; }

@@ -77,16 +77,20 @@ void GameBoard::SetGameover() {
     SoundController::Play(&SoundController::GameoverSound);
     if (Continue) Continue->SetActive(false);
     Open(Gameover);
+    CountOccasionThen(&GameBoard::ShowAdGameOver);
+}
+
+void GameBoard::CountOccasionThen(void (GameBoard::*showAd)()) {
     ++Context::countShowInter;
-    if (Context::CheckCanShowInter()) {
-        // On the board, so a board switched off before the delay drops the interstitial.
-        engine::Handle<GameBoard> self = this;
-        StartCoroutine(Context::IECallback(DataManager::DelayAd(), [self] {
-            if (self) self->ShowAdGameOver();
-        }));
-    } else {
+    if (!Context::CheckCanShowInter()) {
         Context::ShowCurrentNative();
+        return;
     }
+    // On the board, so a board switched off before the delay drops the interstitial.
+    engine::Handle<GameBoard> self = this;
+    StartCoroutine(Context::IECallback(DataManager::DelayAd(), [self, showAd] {
+        if (self) ((*self).*showAd)();
+    }));
 }
 
 void GameBoard::ShowAdGameOver() {
@@ -120,15 +124,7 @@ void GameBoard::SetPause() {
 void GameBoard::SetComplete() {
     SoundController::Play(&SoundController::FinishSound);
     Open(Complete);
-    ++Context::countShowInter;
-    if (Context::CheckCanShowInter()) {
-        engine::Handle<GameBoard> self = this;
-        StartCoroutine(Context::IECallback(DataManager::DelayAd(), [self] {
-            if (self) self->ShowAdComplete();
-        }));
-    } else {
-        Context::ShowCurrentNative();
-    }
+    CountOccasionThen(&GameBoard::ShowAdComplete);
 }
 
 void GameBoard::ShowGift() {

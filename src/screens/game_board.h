@@ -65,6 +65,9 @@ class GameBoard : public PagePase, public BoardOverlay {
 
   private:
     void Open(engine::Handle<engine::SceneObject>& content);
+    // Game over and level complete: counts the interstitial occasion; when pacing allows one,
+    // `showAd` runs DelayAd real seconds later, otherwise the native ad shows at once.
+    void CountOccasionThen(void (GameBoard::*showAd)());
     // Ends a hide still sliding: the slide stops and its callback runs now.
     void CutHideShort();
     void FinishHide();

@@ -11,6 +11,7 @@
 #include "platform/scripted_remote_config.h"
 #include "settings/data_manager.h"
 #include "settings/engine_binding.h"
+#include "settings/recorded_notices.h"
 
 namespace lumora {
 namespace {
@@ -151,15 +152,6 @@ class ScriptedPlayer : public RewardedVideoPlayer {
                          std::function<void(ShowResult)> callBack) override {
         reasons.push_back(reason);
         callBack(next);
-    }
-};
-
-class RecordedNotices : public NoticeBoard {
-  public:
-    std::vector<std::string> shown;  // "title|message|label"
-    void ShowNotice(const std::string& title, const std::string& message,
-                    const std::string& label) override {
-        shown.push_back(title + "|" + message + "|" + label);
     }
 };
 
