@@ -249,7 +249,10 @@ void SdlApp::MakeAds(platform::PlatformServices& services, platform::ScriptedPla
         scripted.videoNetwork->RemovePlacement("video");
         scripted.videoNetwork->RemovePlacement("rewardedVideo");
     }
-    if (_options.ads == "off" && fallback == "off") return;
+    if (_options.ads == "off" && fallback == "off") {
+        Log::Info("Ads off: no ad network fills and no video placement has content");
+        return;
+    }
 
     // Time is the engine's real time, and the pictures are the assets it loaded; both exist
     // by the time a load is asked for.
