@@ -406,11 +406,13 @@ int SdlApp::Run() {
             last = now;
         }
         _engine->Frame(dt);
-        if (!_shownPlacement.empty() && _session->Services().videoNetwork->IsReady(_shownPlacement)) {
+        if (!_shownPlacement.empty() &&
+            _session->Services().videoNetwork->IsReady(_shownPlacement)) {
             const std::string placement = std::exchange(_shownPlacement, {});
-            _session->Services().videoNetwork->Show(placement, [placement](platform::FinishState s) {
-                Log::Info(Str("--show-ad ", placement, ": ", platform::FinishStateName(s)));
-            });
+            _session->Services().videoNetwork->Show(
+                placement, [placement](platform::FinishState s) {
+                    Log::Info(Str("--show-ad ", placement, ": ", platform::FinishStateName(s)));
+                });
         }
         FollowBanners();
         DrawFrame();
@@ -532,13 +534,16 @@ void SdlApp::ShowTestAd(const std::string& format) {
         platform::RewardedVideoAd& video = services.ads->RewardedVideo();
         // Shown once: later loads of the shared video are the game's.
         auto first = std::make_shared<bool>(true);
-        (void)video.AddListener({.loaded = [&video, first] {
-                                     if (std::exchange(*first, false)) video.Show();
-                                 },
+        (void)video.AddListener({.loaded =
+                                     [&video, first] {
+                                         if (std::exchange(*first, false)) video.Show();
+                                     },
                                  .failedToLoad = failed,
-                                 .rewarded = [](const platform::AdReward& r) {
-                                     Log::Info(Str("--show-ad rewarded: ", r.amount, " ", r.type));
-                                 }});
+                                 .rewarded =
+                                     [](const platform::AdReward& r) {
+                                         Log::Info(
+                                             Str("--show-ad rewarded: ", r.amount, " ", r.type));
+                                     }});
         video.Load({}, "test-rewarded");
     } else {
         // A second-network placement: shown as soon as the network has it ready.

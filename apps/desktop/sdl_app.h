@@ -63,8 +63,7 @@ class SdlApp {
   private:
     // The run's outside services; `dataDir` is empty when the data directory is not usable.
     platform::PlatformServices MakeDesktopPlatform(engine::MainThreadPoster post,
-                                                   const std::string& dataDir,
-                                                   std::uint64_t seed);
+                                                   const std::string& dataDir, std::uint64_t seed);
     // The frame as the window shows it, without the notice, to `pngPath`.
     bool CaptureFrame(const std::string& pngPath, std::string& error);
     // The test ads of both networks (or the scripted ones that never fill, for "off").
