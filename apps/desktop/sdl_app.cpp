@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "desktop/ad_pointer_gate.h"
 #include "desktop/asset_loader.h"
 #include "desktop/sdl_ad_overlay.h"
 #include "desktop/sdl_audio.h"
@@ -658,21 +659,15 @@ void SdlApp::Pointer(Vector2 windowPoint, PointerPhase phase) {
     const Sizes sizes = WindowSizes();
     const Vector2 p = WindowToView(windowPoint, sizes.window, sizes.output, _view);
     engine::Input& input = _engine->GetInput();
-    // The test ads see a press first: a press on a creative (its close button, its call to
-    // action, a banner) is theirs, and while an interstitial or video covers the window the
-    // game gets nothing, except the release of a press it already holds, so that no button
-    // of the game stays pressed under the ad.
+    // The test ads see every event first (see AdPointerGate).
     if (_adScreen) {
         const float scale = PixelScale();
-        const Vector2 pixel{windowPoint.x * scale, windowPoint.y * scale};
-        if (phase == kDown) {
-            _pressOnAd = _adScreen->Press(pixel, sizes.output.x, sizes.output.y, scale);
-            if (_pressOnAd) return;
-        } else if (_pressOnAd) {
-            if (phase == kUp) _pressOnAd = false;
+        const AdPointerGate::Phase gatePhase = phase == kDown ? AdPointerGate::Phase::Down
+                                               : phase == kUp ? AdPointerGate::Phase::Up
+                                                              : AdPointerGate::Phase::Move;
+        if (!_adGate.GameGets(*_adScreen, windowPoint * scale, sizes.output, scale, gatePhase,
+                              _pointerHeld))
             return;
-        }
-        if (_adScreen->FullScreen() && !(phase == kUp && _pointerHeld)) return;
     }
     switch (phase) {
         case kDown:

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/ad_pointer_gate.h"
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
 #include "engine/math.h"
@@ -121,7 +122,7 @@ class SdlApp {
     std::shared_ptr<platform::AdScreen> _adScreen;
     platform::AdScreen::Reserve _adReserve;
     std::unique_ptr<SdlAdOverlay> _adOverlay;
-    bool _pressOnAd = false;  // the press under way began on a creative
+    AdPointerGate _adGate;
     // What --show-ad loaded.
     std::unique_ptr<platform::BannerAd> _shownBanner;
     std::unique_ptr<platform::InterstitialAd> _shownInterstitial;
