@@ -293,7 +293,6 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
     // (the reminders read the clock) come after it.
     platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(post, _dataDir);
     platform::PlatformServices services = std::move(scripted.services);
-    MakeAds(services, scripted, post, seed);
     services.remoteConfig =
         std::make_unique<platform::DesktopRemoteConfig>(post, dataDir, _options.remoteConfig);
     services.analytics = std::make_unique<platform::DesktopAnalytics>(dataDir);
@@ -317,6 +316,9 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
         std::make_unique<SdlScreenCapture>([this](const std::string& pngPath, std::string& error) {
             return CaptureFrame(pngPath, error);
         });
+    // Last: the test ads open their links through the bundle's intents, which must be the
+    // desktop's by now (the scripted ones above are gone once replaced).
+    MakeAds(services, scripted, post, seed);
     return services;
 }
 
