@@ -1,6 +1,7 @@
 // Draws the game's pictures into assets/: the two sets of tile characters rendered from the
 // system's colour emoji font, the tile, button, panel, spark and backdrop art drawn from
-// shapes, and the test ads' icon, choices logo and main images. tools/regenerate-assets runs it; the game only loads the PNGs it leaves behind.
+// shapes, and the test ads' icon, choices logo and main images. tools/regenerate-assets runs it;
+// the game only loads the PNGs it leaves behind.
 //
 //   make_art ASSETS_DIR [--sheet DIR] [--promo DIR] [--emoji-font FILE] [--label-font FILE]
 //
@@ -593,7 +594,6 @@ Picture DrawBackground() {
     return background;
 }
 
-
 // --- Test-ad creatives ---
 
 constexpr const char* kDefaultLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -723,8 +723,8 @@ Picture DrawAdImage(const fs::path& font, bool harbour, const char* caption) {
             const float hill = 290 - 30 * std::sin(x / 90 + 2.0f);
             return Hex(0x2E7D5B) * Inside(hill - y, 2);
         });
-        const float moths[][2] = {{120, 170}, {210, 120}, {330, 190}, {420, 140}, {520, 175},
-                                  {470, 230}, {260, 230}, {560, 110}};
+        const float moths[][2] = {{120, 170}, {210, 120}, {330, 190}, {420, 140},
+                                  {520, 175}, {470, 230}, {260, 230}, {560, 110}};
         for (const auto& m : moths)
             image.Paint([&](float x, float y) {
                 const float r = std::hypot(x - m[0], y - m[1]);

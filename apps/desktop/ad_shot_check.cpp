@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
 
     platform::AdScreen screen([] { return 100.0; });
     platform::AdScreen::Creative creative;
-    creative.kind = kind == "banner" ? platform::AdScreen::Kind::Banner
-                                     : platform::AdScreen::Kind::Video;
+    creative.kind =
+        kind == "banner" ? platform::AdScreen::Kind::Banner : platform::AdScreen::Kind::Video;
     creative.videoSeconds = 6;
     screen.Show(creative);
     const platform::AdScreen::Placed p = screen.Layout(kWidth, kHeight, 1).front();
@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
         Expect(p.area.y >= view.y + view.height, "the strip lies below the view");
         Expect(shot.Share(Inset(p.mark, 2), kGold) > 0.5, "the gold \"Test ad\" mark is drawn");
         const engine::Rect strip{p.mark.x, p.area.y + p.area.height - 4, p.area.width / 2, 3};
-        Expect(shot.Share(strip, {255, 249, 234}, 20) > 0.8, "the light strip runs along the bottom");
+        Expect(shot.Share(strip, {255, 249, 234}, 20) > 0.8,
+               "the light strip runs along the bottom");
         const engine::Rect board{view.x + view.width * 0.15f, view.y + view.height * 0.3f,
                                  view.width * 0.7f, view.height * 0.4f};
         Expect(shot.Colours(board) > 24, "the board shows above the strip");

@@ -71,9 +71,8 @@ void SdlAdOverlay::DrawBanner(const AdScreen::Placed& p) {
     const AdScreen::Creative& c = *p.creative;
     Fill(p.area, kStrip);
     const float edge = std::max(1.0f, p.area.height / 25);
-    const float edgeY = c.position == platform::BannerPosition::Top
-                            ? p.area.y + p.area.height - edge
-                            : p.area.y;
+    const float edgeY =
+        c.position == platform::BannerPosition::Top ? p.area.y + p.area.height - edge : p.area.y;
     Fill({p.area.x, edgeY, p.area.width, edge}, kStripEdge);
     Picture(c.icon, p.icon, true);
     DrawMark(p.mark);
@@ -134,8 +133,8 @@ void SdlAdOverlay::Picture(const std::shared_ptr<const engine::Sprite>& sprite,
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         if (w > 0 && h > 0) {
             const float k = std::min(where.width / w, where.height / h);
-            dst = {where.x + (where.width - w * k) / 2, where.y + (where.height - h * k) / 2,
-                   w * k, h * k};
+            dst = {where.x + (where.width - w * k) / 2, where.y + (where.height - h * k) / 2, w * k,
+                   h * k};
         }
     }
     SDL_RenderCopyF(_renderer, texture, nullptr, &dst);

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "desktop/ad_pointer_gate.h"
 #include "desktop/asset_loader.h"
 #include "desktop/sdl_ad_overlay.h"
 #include "desktop/sdl_audio.h"
@@ -250,7 +251,10 @@ void SdlApp::MakeAds(platform::PlatformServices& services, platform::ScriptedPla
         scripted.videoNetwork->RemovePlacement("video");
         scripted.videoNetwork->RemovePlacement("rewardedVideo");
     }
-    if (_options.ads == "off" && fallback == "off") return;
+    if (_options.ads == "off" && fallback == "off") {
+        Log::Info("Ads off: no ad network fills and no video placement has content");
+        return;
+    }
 
     // Time is the engine's real time, and the pictures are the assets it loaded; both exist
     // by the time a load is asked for.
@@ -290,7 +294,6 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
     // (the reminders read the clock) come after it.
     platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(post, _dataDir);
     platform::PlatformServices services = std::move(scripted.services);
-    MakeAds(services, scripted, post, seed);
     services.remoteConfig =
         std::make_unique<platform::DesktopRemoteConfig>(post, dataDir, _options.remoteConfig);
     services.analytics = std::make_unique<platform::DesktopAnalytics>(dataDir);
@@ -323,6 +326,9 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
         std::make_unique<SdlScreenCapture>([this](const std::string& pngPath, std::string& error) {
             return CaptureFrame(pngPath, error);
         });
+    // Last: the test ads open their links through the bundle's intents, which must be the
+    // desktop's by now (the scripted ones above are gone once replaced).
+    MakeAds(services, scripted, post, seed);
     return services;
 }
 
@@ -413,11 +419,13 @@ int SdlApp::Run() {
             last = now;
         }
         _engine->Frame(dt);
-        if (!_shownPlacement.empty() && _session->Services().videoNetwork->IsReady(_shownPlacement)) {
+        if (!_shownPlacement.empty() &&
+            _session->Services().videoNetwork->IsReady(_shownPlacement)) {
             const std::string placement = std::exchange(_shownPlacement, {});
-            _session->Services().videoNetwork->Show(placement, [placement](platform::FinishState s) {
-                Log::Info(Str("--show-ad ", placement, ": ", platform::FinishStateName(s)));
-            });
+            _session->Services().videoNetwork->Show(
+                placement, [placement](platform::FinishState s) {
+                    Log::Info(Str("--show-ad ", placement, ": ", platform::FinishStateName(s)));
+                });
         }
         FollowBanners();
         DrawFrame();
@@ -539,13 +547,16 @@ void SdlApp::ShowTestAd(const std::string& format) {
         platform::RewardedVideoAd& video = services.ads->RewardedVideo();
         // Shown once: later loads of the shared video are the game's.
         auto first = std::make_shared<bool>(true);
-        (void)video.AddListener({.loaded = [&video, first] {
-                                     if (std::exchange(*first, false)) video.Show();
-                                 },
+        (void)video.AddListener({.loaded =
+                                     [&video, first] {
+                                         if (std::exchange(*first, false)) video.Show();
+                                     },
                                  .failedToLoad = failed,
-                                 .rewarded = [](const platform::AdReward& r) {
-                                     Log::Info(Str("--show-ad rewarded: ", r.amount, " ", r.type));
-                                 }});
+                                 .rewarded =
+                                     [](const platform::AdReward& r) {
+                                         Log::Info(
+                                             Str("--show-ad rewarded: ", r.amount, " ", r.type));
+                                     }});
         video.Load({}, "test-rewarded");
     } else {
         // A second-network placement: shown as soon as the network has it ready.
@@ -658,21 +669,15 @@ void SdlApp::Pointer(Vector2 windowPoint, PointerPhase phase) {
     const Sizes sizes = WindowSizes();
     const Vector2 p = WindowToView(windowPoint, sizes.window, sizes.output, _view);
     engine::Input& input = _engine->GetInput();
-    // The test ads see a press first: a press on a creative (its close button, its call to
-    // action, a banner) is theirs, and while an interstitial or video covers the window the
-    // game gets nothing, except the release of a press it already holds, so that no button
-    // of the game stays pressed under the ad.
+    // The test ads see every event first (see AdPointerGate).
     if (_adScreen) {
         const float scale = PixelScale();
-        const Vector2 pixel{windowPoint.x * scale, windowPoint.y * scale};
-        if (phase == kDown) {
-            _pressOnAd = _adScreen->Press(pixel, sizes.output.x, sizes.output.y, scale);
-            if (_pressOnAd) return;
-        } else if (_pressOnAd) {
-            if (phase == kUp) _pressOnAd = false;
+        const AdPointerGate::Phase gatePhase = phase == kDown ? AdPointerGate::Phase::Down
+                                               : phase == kUp ? AdPointerGate::Phase::Up
+                                                              : AdPointerGate::Phase::Move;
+        if (!_adGate.GameGets(*_adScreen, windowPoint * scale, sizes.output, scale, gatePhase,
+                              _pointerHeld))
             return;
-        }
-        if (_adScreen->FullScreen() && !(phase == kUp && _pointerHeld)) return;
     }
     switch (phase) {
         case kDown:

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/ad_pointer_gate.h"
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
 #include "engine/math.h"
@@ -63,8 +64,7 @@ class SdlApp {
   private:
     // The run's outside services; `dataDir` is empty when the data directory is not usable.
     platform::PlatformServices MakeDesktopPlatform(engine::MainThreadPoster post,
-                                                   const std::string& dataDir,
-                                                   std::uint64_t seed);
+                                                   const std::string& dataDir, std::uint64_t seed);
     // The frame as the window shows it, without the notice, to `pngPath`.
     bool CaptureFrame(const std::string& pngPath, std::string& error);
     // The test ads of both networks (or the scripted ones that never fill, for "off").
@@ -122,7 +122,7 @@ class SdlApp {
     std::shared_ptr<platform::AdScreen> _adScreen;
     platform::AdScreen::Reserve _adReserve;
     std::unique_ptr<SdlAdOverlay> _adOverlay;
-    bool _pressOnAd = false;  // the press under way began on a creative
+    AdPointerGate _adGate;
     // What --show-ad loaded.
     std::unique_ptr<platform::BannerAd> _shownBanner;
     std::unique_ptr<platform::InterstitialAd> _shownInterstitial;

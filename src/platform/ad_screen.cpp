@@ -74,8 +74,7 @@ std::vector<AdScreen::Placed> AdScreen::Layout(float width, float height, float 
     return placed;
 }
 
-AdScreen::Placed AdScreen::Place(const Entry& entry, float width, float height,
-                                 float scale) const {
+AdScreen::Placed AdScreen::Place(const Entry& entry, float width, float height, float scale) const {
     const Creative& c = entry.creative;
     Placed p;
     p.id = entry.id;
@@ -90,13 +89,13 @@ AdScreen::Placed AdScreen::Place(const Entry& entry, float width, float height,
         const float pad = 5 * s;
         p.area = {(width - w) / 2, y, w, h};
         p.icon = {p.area.x + pad, y + pad, h - 2 * pad, h - 2 * pad};
-        p.callToAction = {Right(p.area) - pad - 84 * s, y + pad + 4 * s, 84 * s, h - 2 * pad - 8 * s};
+        p.callToAction = {Right(p.area) - pad - 84 * s, y + pad + 4 * s, 84 * s,
+                          h - 2 * pad - 8 * s};
         p.adChoices = {Right(p.area) - 13 * s, y, 13 * s, 13 * s};
         const float textX = Right(p.icon) + pad;
         const float textW = std::max(0.0f, p.callToAction.x - pad - textX);
         p.mark = {textX, y + pad, 50 * s, 13 * s};
-        p.advertiser = {Right(p.mark) + pad, y + pad, std::max(0.0f, textW - 50 * s - pad),
-                        13 * s};
+        p.advertiser = {Right(p.mark) + pad, y + pad, std::max(0.0f, textW - 50 * s - pad), 13 * s};
         p.headline = {textX, Bottom(p.mark) + 3 * s, textW, 20 * s};
         return p;
     }
@@ -128,7 +127,8 @@ AdScreen::Placed AdScreen::Place(const Entry& entry, float width, float height,
         p.finished = elapsed >= c.videoSeconds;
         const int left = SecondsLeft(c.videoSeconds - elapsed);
         if (c.rewarded)
-            p.statusText = p.finished ? "Reward earned" : "Reward in " + std::to_string(left) + " s";
+            p.statusText =
+                p.finished ? "Reward earned" : "Reward in " + std::to_string(left) + " s";
         else
             p.statusText = p.finished ? "Video complete" : "Ends in " + std::to_string(left) + " s";
     } else if (!p.closeShown) {

@@ -63,13 +63,13 @@ class AdScreen {
         engine::Rect headline;
         engine::Rect advertiser;
         engine::Rect callToAction;
-        engine::Rect close;         // full-screen only
-        engine::Rect progress;      // videos: the whole bar; `played` of it is filled
-        engine::Rect status;        // full-screen: the countdown line
+        engine::Rect close;     // full-screen only
+        engine::Rect progress;  // videos: the whole bar; `played` of it is filled
+        engine::Rect status;    // full-screen: the countdown line
         bool closeShown = false;
-        float played = 0;           // videos, 0..1
-        bool finished = false;      // videos: ran to the end
-        std::string statusText;     // "Reward in 4 s", "Reward earned", "Close in 2 s"
+        float played = 0;        // videos, 0..1
+        bool finished = false;   // videos: ran to the end
+        std::string statusText;  // "Reward in 4 s", "Reward earned", "Close in 2 s"
     };
 
     // Room the banners take at the window's edges, in pixels, so that the game's view can

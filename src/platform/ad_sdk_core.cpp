@@ -228,7 +228,9 @@ class CoreNativeLoader : public NativeAdLoader {
           _adUnitId(std::move(adUnitId)),
           _listener(std::make_shared<NativeAdListener>(std::move(listener))) {}
     ~CoreNativeLoader() override { *_listener = {}; }
-    void Load(const AdRequest& request) override { _sdk->LoadNative(_adUnitId, _listener, request); }
+    void Load(const AdRequest& request) override {
+        _sdk->LoadNative(_adUnitId, _listener, request);
+    }
 
   private:
     std::shared_ptr<State> _sdk;

@@ -87,7 +87,8 @@ void ScriptedAdSdk::SetNextVideoRewarded(bool rewarded) {
 
 bool ScriptedAdSdk::CloseCreative() {
     if (!OnScreenUnit()) return false;
-    if (OnScreenUnit()->format == AdFormat::RewardedVideo && std::exchange(_nextVideoRewarded, true))
+    if (OnScreenUnit()->format == AdFormat::RewardedVideo &&
+        std::exchange(_nextVideoRewarded, true))
         Reward({"coins", 1});
     return Close();
 }

@@ -57,8 +57,8 @@ std::string TestAdRandom::FailureMessage(AdProfile profile) {
 
 const std::vector<TestCampaign>& TestCampaigns() {
     static const std::vector<TestCampaign> campaigns = {
-        {"Grow a garden that glows at night", "Glowmoth Garden",
-         "Install", "https://example.com/test-ads/glowmoth-garden", "ads/image_garden"},
+        {"Grow a garden that glows at night", "Glowmoth Garden", "Install",
+         "https://example.com/test-ads/glowmoth-garden", "ads/image_garden"},
         {"Sail a calm sea of puzzles", "Harbour of Stars", "Open",
          "https://example.com/test-ads/harbour-of-stars", "ads/image_harbour"},
     };
@@ -130,7 +130,8 @@ std::shared_ptr<NativeAd> TestAdSdk::MakeNativeAd(const std::string&, int) {
     // Both main images, so a panel that picks one at random has a choice.
     content.images = {TestAdPicture(_config.pictures, campaign.image)};
     for (const TestCampaign& other : TestCampaigns())
-        if (other.image != campaign.image) content.images.push_back(TestAdPicture(_config.pictures, other.image));
+        if (other.image != campaign.image)
+            content.images.push_back(TestAdPicture(_config.pictures, other.image));
     content.headline = std::string(AdScreen::kMark) + ": " + campaign.headline;
     content.callToAction = campaign.callToAction;
     content.advertiser = campaign.advertiser;

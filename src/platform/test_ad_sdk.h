@@ -67,6 +67,8 @@ AdScreen::Creative TestCreative(const TestCampaign& campaign, const PictureLooku
 
 struct TestAdConfig {
     engine::MainThreadPoster post;
+    // Every latency, countdown and close delay reads it; without one they all end at the next
+    // drain, which only a test wants.
     RealClock now;
     // Where shown creatives go; the front-end draws it.
     std::shared_ptr<AdScreen> screen;

@@ -86,13 +86,21 @@ TEST_F(TestAdSdkTest, FullScreenFormatsSendTheirEventsInOrderAndOnTime) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"interstitial closed when its button appears", AdFormat::Interstitial, 3.1,
+        {"interstitial closed when its button appears",
+         AdFormat::Interstitial,
+         3.1,
          {"loaded@0.5", "opening@1", "closed@4.1"}},
-        {"interstitial pressed early stays up", AdFormat::Interstitial, 2.0,
+        {"interstitial pressed early stays up",
+         AdFormat::Interstitial,
+         2.0,
          {"loaded@0.5", "opening@1"}},
-        {"video watched to the end", AdFormat::RewardedVideo, 7.0,
+        {"video watched to the end",
+         AdFormat::RewardedVideo,
+         7.0,
          {"loaded@0.5", "opening@1", "started@1", "rewarded:10@7", "closed@8"}},
-        {"video closed early", AdFormat::RewardedVideo, 2.0,
+        {"video closed early",
+         AdFormat::RewardedVideo,
+         2.0,
          {"loaded@0.5", "opening@1", "started@1", "closed@3"}},
     };
     for (const Case& c : cases) {
@@ -210,8 +218,8 @@ TEST_F(TestAdSdkTest, ProfilesDecideTheFillAndFlakyFailsAboutOneLoadInThree) {
         }
         frames.Run(1.0);
         ASSERT_EQ(outcomes.size(), 300u);
-        const int failures = static_cast<int>(300 - std::count(outcomes.begin(), outcomes.end(),
-                                                               std::string("loaded")));
+        const int failures = static_cast<int>(
+            300 - std::count(outcomes.begin(), outcomes.end(), std::string("loaded")));
         EXPECT_GE(failures, c.minFailures);
         EXPECT_LE(failures, c.maxFailures);
         for (const std::string& o : outcomes) {
@@ -245,7 +253,8 @@ TEST_F(TestAdSdkTest, LoadsVaryInLatencyWithinTheirBounds) {
     std::vector<double> arrivals;
     std::vector<std::unique_ptr<InterstitialAd>> ads;
     for (int i = 0; i < 40; ++i) {
-        ads.push_back(sdk.CreateInterstitial("f", {.loaded = [&] { arrivals.push_back(frames.now); }}));
+        ads.push_back(
+            sdk.CreateInterstitial("f", {.loaded = [&] { arrivals.push_back(frames.now); }}));
         ads.back()->Load({});
     }
     frames.Run(2.0);
@@ -269,9 +278,8 @@ TEST_F(TestAdSdkTest, BannersShowAsStripsAndPressingOneLeavesTheAppThroughItsLin
 
     const auto placed = screen->Layout(kWidth, kHeight, 1);
     ASSERT_EQ(placed.size(), 2u);
-    const AdScreen::Placed& strip = placed[0].creative->position == BannerPosition::Bottom
-                                        ? placed[0]
-                                        : placed[1];
+    const AdScreen::Placed& strip =
+        placed[0].creative->position == BannerPosition::Bottom ? placed[0] : placed[1];
     const AdScreen::Placed& standard = &strip == &placed[0] ? placed[1] : placed[0];
     EXPECT_EQ(strip.area, (engine::Rect{0, kHeight - 50, kWidth, 50})) << "full width";
     EXPECT_EQ(standard.area, (engine::Rect{(kWidth - 320) / 2, 0, 320, 50}));

@@ -19,9 +19,14 @@ TEST(TestNativeAdTest, TheRegisteredCallToActionViewClicksTheAd) {
     engine::SceneObject& headline = engine.CreateObject("headline");
 
     int clicks = 0;
-    auto ad = std::make_unique<TestNativeAd>(TestNativeAd::Content{
-        .icon = {}, .adChoices = {}, .images = {}, .headline = "Test ad: h",
-        .callToAction = "Install", .advertiser = "a", .clicked = [&clicks] { ++clicks; }});
+    auto ad =
+        std::make_unique<TestNativeAd>(TestNativeAd::Content{.icon = {},
+                                                             .adChoices = {},
+                                                             .images = {},
+                                                             .headline = "Test ad: h",
+                                                             .callToAction = "Install",
+                                                             .advertiser = "a",
+                                                             .clicked = [&clicks] { ++clicks; }});
     ad->RegisterView(NativeAdPart::Headline, headline);
     ad->RegisterView(NativeAdPart::CallToAction, first);
     EXPECT_EQ(ad->View(NativeAdPart::Headline), &headline);

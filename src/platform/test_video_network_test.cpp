@@ -80,9 +80,9 @@ TEST_F(TestVideoNetworkTest, AShowThatCannotPlayFailsAndAnUnknownPlacementShowsN
     auto network = Make(AdProfile::Fill);
     std::vector<FinishState> results;
     EXPECT_FALSE(network->Show("nothing", [&](FinishState s) { results.push_back(s); }));
-    EXPECT_TRUE(network->Show(TestVideoNetwork::kVideo,
-                              [&](FinishState s) { results.push_back(s); }))
-        << "known but not ready";
+    EXPECT_TRUE(network->Show(TestVideoNetwork::kVideo, [&](FinishState s) {
+        results.push_back(s);
+    })) << "known but not ready";
     Run(kFrame);
     EXPECT_EQ(results, (std::vector<FinishState>{FinishState::Failed}));
     EXPECT_TRUE(screen->Empty());
