@@ -138,6 +138,20 @@ TEST_F(DriverHomeTest, TheHomeButtonsAreRecordedAsIntentsAndShareNeedsAShareShee
     }
 }
 
+TEST_F(DriverHomeTest, AScreenPictureIsWrittenToTheDataDirectoryAndShared) {
+    DriverOptions options;
+    options.share = true;
+    Start(options);
+    Run("call TakeScreenShot");
+    Run("frames 1");
+    const json intents = Run("intents").at("intents");
+    ASSERT_EQ(intents.size(), 1u);
+    EXPECT_EQ(intents[0].at("kind"), "share-image");
+    EXPECT_EQ(intents[0].at("image"), (dir / "myScreenShot.png").string());
+    EXPECT_EQ(intents[0].at("text"), "Good game for relax");
+    EXPECT_TRUE(std::filesystem::exists(dir / "myScreenShot.png"));
+}
+
 TEST_F(DriverHomeTest, AClockThatIsNoDateIsRefused) {
     Start({});
     for (const char* bad : {"clock-set", "clock-set \"2024-02-30 10:00\"", "clock-set 2024-03-05",
