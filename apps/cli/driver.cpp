@@ -220,16 +220,17 @@ struct DriverCommands {
         json list = json::array();
         for (const auto& intent : d._scripted->intents->Take()) {
             switch (intent.kind) {
-            case Kind::OpenAddress:
-                list.push_back({{"kind", "open"}, {"address", intent.address}});
-                break;
-            case Kind::ShareText:
-                list.push_back({{"kind", "share-text"}, {"text", intent.text}});
-                break;
-            case Kind::ShareImage:
-                list.push_back(
-                    {{"kind", "share-image"}, {"image", intent.imagePath}, {"text", intent.text}});
-                break;
+                case Kind::OpenAddress:
+                    list.push_back({{"kind", "open"}, {"address", intent.address}});
+                    break;
+                case Kind::ShareText:
+                    list.push_back({{"kind", "share-text"}, {"text", intent.text}});
+                    break;
+                case Kind::ShareImage:
+                    list.push_back({{"kind", "share-image"},
+                                    {"image", intent.imagePath},
+                                    {"text", intent.text}});
+                    break;
             }
         }
         return Ok({{"intents", std::move(list)}});

@@ -103,14 +103,14 @@ TEST_F(DriverHomeTest, ARestartTenHoursLaterReplacesTheThreeReminders) {
         }
         return out;
     };
-    EXPECT_EQ(dues(),
-              (std::vector<std::string>{"2024-03-06 09:00", "2024-03-08 09:00", "2024-03-10 09:00"}));
+    EXPECT_EQ(dues(), (std::vector<std::string>{"2024-03-06 09:00", "2024-03-08 09:00",
+                                                "2024-03-10 09:00"}));
     EXPECT_EQ(Run("clock-set \"2024-03-05 19:00\"").at("now"), "2024-03-05 19:00");
     // The pending reminders stay with the device until the next start replaces them.
     EXPECT_EQ(dues().front(), "2024-03-06 09:00");
     Run("restart");
-    EXPECT_EQ(dues(),
-              (std::vector<std::string>{"2024-03-06 19:00", "2024-03-08 19:00", "2024-03-10 19:00"}));
+    EXPECT_EQ(dues(), (std::vector<std::string>{"2024-03-06 19:00", "2024-03-08 19:00",
+                                                "2024-03-10 19:00"}));
 }
 
 TEST_F(DriverHomeTest, TheHomeButtonsAreRecordedAsIntentsAndShareNeedsAShareSheet) {
@@ -136,6 +136,20 @@ TEST_F(DriverHomeTest, TheHomeButtonsAreRecordedAsIntentsAndShareNeedsAShareShee
         EXPECT_TRUE(Run("intents").at("intents").empty()) << "each call reports what is new";
         driver.reset();
     }
+}
+
+TEST_F(DriverHomeTest, AScreenPictureIsWrittenToTheDataDirectoryAndShared) {
+    DriverOptions options;
+    options.share = true;
+    Start(options);
+    Run("call TakeScreenShot");
+    Run("frames 1");
+    const json intents = Run("intents").at("intents");
+    ASSERT_EQ(intents.size(), 1u);
+    EXPECT_EQ(intents[0].at("kind"), "share-image");
+    EXPECT_EQ(intents[0].at("image"), (dir / "myScreenShot.png").string());
+    EXPECT_EQ(intents[0].at("text"), "Good game for relax");
+    EXPECT_TRUE(std::filesystem::exists(dir / "myScreenShot.png"));
 }
 
 TEST_F(DriverHomeTest, AClockThatIsNoDateIsRefused) {

@@ -116,8 +116,7 @@ const std::vector<Rule>& Rules() {
          [](Options& o, std::string_view v) -> std::string {
              o.now = platform::ParseMinute(v);
              if (!o.now)
-                 return "'--now' expects a date and time as \"YYYY-MM-DD HH:MM\", got " +
-                        Quoted(v);
+                 return "'--now' expects a date and time as \"YYYY-MM-DD HH:MM\", got " + Quoted(v);
              return {};
          }},
         {"--seed", true,
@@ -221,7 +220,8 @@ std::string HelpText() {
            "  --level N                start straight into level N (1-based)\n"
            "  --call HANDLER           after the first frame, do what that button does\n"
            "                           (ButtonPauseClick, ButtonReviveAd, CheckDailyGift, ...)\n"
-           "  --now \"YYYY-MM-DD HH:MM\" take this as the date and time now (daily gift, reminders)\n"
+           "  --now \"YYYY-MM-DD HH:MM\" take this as the date and time now (daily gift, "
+           "reminders)\n"
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"
            "  --frames N               frames to run before the screenshot (default 60);\n"
            "                           without --screenshot, quit after N frames\n"

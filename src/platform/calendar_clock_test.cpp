@@ -32,11 +32,20 @@ TEST(CalendarClockTest, ParsesOnlyRealDatesInTheDriversForm) {
         bool ok;
     };
     const Case cases[] = {
-        {"2024-02-29 23:59", true},  {"0001-01-01 00:00", true},  {"2023-02-29 12:00", false},
-        {"2024-04-31 12:00", false}, {"2024-13-01 12:00", false}, {"2024-00-10 12:00", false},
-        {"2024-01-01 24:00", false}, {"2024-01-01 12:60", false}, {"0000-01-01 00:00", false},
-        {"2024-1-01 12:00", false},  {"2024-01-01T12:00", false}, {"2024-01-01 12:00 ", false},
-        {"", false},                 {"2024-01-01 1a:00", false},
+        {"2024-02-29 23:59", true},
+        {"0001-01-01 00:00", true},
+        {"2023-02-29 12:00", false},
+        {"2024-04-31 12:00", false},
+        {"2024-13-01 12:00", false},
+        {"2024-00-10 12:00", false},
+        {"2024-01-01 24:00", false},
+        {"2024-01-01 12:60", false},
+        {"0000-01-01 00:00", false},
+        {"2024-1-01 12:00", false},
+        {"2024-01-01T12:00", false},
+        {"2024-01-01 12:00 ", false},
+        {"", false},
+        {"2024-01-01 1a:00", false},
     };
     for (const Case& c : cases) {
         const std::optional<LocalDateTime> t = ParseMinute(c.text);

@@ -1,6 +1,7 @@
 #include "scene/button_handlers.h"
 
 #include "screens/page_manager.h"
+#include "services/android_share.h"
 
 namespace lumora {
 
@@ -20,6 +21,10 @@ bool CallHandler(std::string_view name) {
         if (h.name != name) continue;
         if (!PageManager::Instance || !PageManager::Instance->HomePage) return false;
         ((*PageManager::Instance->HomePage).*(h.handler))();
+        return true;
+    }
+    if (name == "TakeScreenShot" && AndroidShare::Instance) {
+        AndroidShare::Instance->StartCoroutine(AndroidShare::Instance->TakeScreenShot());
         return true;
     }
     return false;

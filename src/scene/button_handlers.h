@@ -56,8 +56,9 @@ inline constexpr std::array kHomePageHandlers = {
     HomePageHandler{"CheckDailyGift", &HomePage::CheckDailyGift},
 };
 
-// Runs the handler called `name` on the live game controller, else on the live home page.
-// False, running nothing, when neither has one of that name or its owner is not alive.
+// Runs the handler called `name` on the live game controller, else on the live home page;
+// "TakeScreenShot" starts the share component's screen capture, which no button of the scene
+// starts. False, running nothing, when none has that name or its owner is not alive.
 bool CallHandler(std::string_view name);
 
 namespace detail {

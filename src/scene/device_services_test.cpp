@@ -144,9 +144,8 @@ class SharingTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("lumora-share-" + std::string(::testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name()));
+              ("lumora-share-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -223,8 +222,7 @@ TEST_F(SharingTest, EachCaptureReplacesTheOnePictureAndSharesIt) {
     CaptureAndShare();
     const Intent once{Kind::ShareImage, "", "Good game for relax", path};
     EXPECT_EQ(intents->Take(), (std::vector<Intent>{once, once}));
-    EXPECT_EQ(session->Scripted()->screenCapture->Paths(),
-              (std::vector<std::string>{path, path}));
+    EXPECT_EQ(session->Scripted()->screenCapture->Paths(), (std::vector<std::string>{path, path}));
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().extension() == ".png") ++files;

@@ -469,13 +469,11 @@ consteval const HomePageHandler& HomeHandlerNamed(std::string_view name) {
 }
 
 // A round icon button with its caption underneath, for the home page's row of small buttons.
-engine::Button& RowButton(engine::Engine& e, const std::string& name, SceneObject& parent,
-                          float x, const char* icon, const char* caption,
-                          std::function<void()> onClick) {
+engine::Button& RowButton(engine::Engine& e, const std::string& name, SceneObject& parent, float x,
+                          const char* icon, const char* caption, std::function<void()> onClick) {
     SceneObject& slot = Element(e, name + "Slot", parent, {0.5f, 0}, {x, 290}, {230, 230});
     SceneObject& disc = Element(e, name + "Disc", slot, {0.5f, 1}, {0, -80}, {160, 160});
-    disc.AddComponent<engine::Image>(Art(e, "ui/panel"))
-        .SetColor({0.27f, 0.31f, 0.6f, 0.92f});
+    disc.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.27f, 0.31f, 0.6f, 0.92f});
     disc.GetComponent<engine::Image>()->SetRaycastTarget(false);
     engine::Button& button =
         IconButton(e, name, slot, {0.5f, 1}, {0, -80}, 120, icon, caption, std::move(onClick));
@@ -508,16 +506,15 @@ SceneObject& BuildDailyGift(engine::Engine& e, SceneObject& home) {
 
     auto& daily = root.AddComponent<PanelDailyGift>();
     daily.textNumberSwap = &count;
-    daily.buttonDouble = &MakeButton(e, "buttonDouble", panel, {0.5f, 0.5f}, {0, -140},
-                                     {600, 150}, "Double it", nullptr, {0.35f, 0.75f, 0.4f, 1});
+    daily.buttonDouble = &MakeButton(e, "buttonDouble", panel, {0.5f, 0.5f}, {0, -140}, {600, 150},
+                                     "Double it", nullptr, {0.35f, 0.75f, 0.4f, 1});
     if (auto video = Art(e, "ui/icon_video")) {
-        SceneObject& icon =
-            Element(e, "buttonDoubleIcon", daily.buttonDouble->Object(), {0, 0.5f}, {80, 0},
-                    {90, 90});
+        SceneObject& icon = Element(e, "buttonDoubleIcon", daily.buttonDouble->Object(), {0, 0.5f},
+                                    {80, 0}, {90, 90});
         icon.AddComponent<engine::Image>(std::move(video)).SetRaycastTarget(false);
     }
-    daily.buttonClaim = &MakeButton(e, "buttonClaim", panel, {0.5f, 0.5f}, {0, -140}, {600, 150},
-                                    "Claim", nullptr);
+    daily.buttonClaim =
+        &MakeButton(e, "buttonClaim", panel, {0.5f, 0.5f}, {0, -140}, {600, 150}, "Claim", nullptr);
     daily.buttonClose = &MakeButton(e, "buttonClose", panel, {0.5f, 0.5f}, {0, -330}, {400, 110},
                                     "No thanks", nullptr, {0.45f, 0.5f, 0.62f, 1});
     root.SetActive(false);
@@ -547,8 +544,8 @@ HomePage& BuildHomePage(engine::Engine& e, SceneObject& canvas, SoundController&
         SceneObject& tile =
             Element(e, "HomeTile" + std::to_string(i), home, {0.5f, 1}, {x, y}, {150, 150});
         tile.AddComponent<engine::Image>(Art(e, "ui/tile")).SetRaycastTarget(false);
-        SceneObject& picture = Element(e, "HomeTilePicture" + std::to_string(i), tile,
-                                       {0.5f, 0.5f}, {0, 0}, {118, 118});
+        SceneObject& picture = Element(e, "HomeTilePicture" + std::to_string(i), tile, {0.5f, 0.5f},
+                                       {0, 0}, {118, 118});
         picture.AddComponent<engine::Image>(faces[half + 8 * i]).SetRaycastTarget(false);
         // They hop in turn, left to right, one every 1.4 s.
         tile.AddComponent<IdleBob>().phase = -0.2f * static_cast<float>(i);
@@ -556,14 +553,12 @@ HomePage& BuildHomePage(engine::Engine& e, SceneObject& canvas, SoundController&
     engine::Button& play = MakeButton(e, ButtonHandlerNamed("ButtonHomePlayClick"), home,
                                       {0.5f, 0.5f}, {0, -40}, {640, 180}, "Play");
     engine::Button& resume =
-        MakeButton(e, ButtonHandlerNamed("ButtonHomeContinueClick"), home, {0.5f, 0.5f},
-                   {0, -250}, {640, 160}, "Continue", kSecondary);
-    engine::Button& rate =
-        RowButton(e, "ButtonRateClick", home, -345, "ui/icon_rate", "Rate",
-                  Handler(ButtonHandlerNamed("ButtonRateClick")));
-    engine::Button& share =
-        RowButton(e, "OnButtonShareClick", home, -115, "ui/icon_share", "Share",
-                  Handler(HomeHandlerNamed("OnButtonShareClick")));
+        MakeButton(e, ButtonHandlerNamed("ButtonHomeContinueClick"), home, {0.5f, 0.5f}, {0, -250},
+                   {640, 160}, "Continue", kSecondary);
+    engine::Button& rate = RowButton(e, "ButtonRateClick", home, -345, "ui/icon_rate", "Rate",
+                                     Handler(ButtonHandlerNamed("ButtonRateClick")));
+    engine::Button& share = RowButton(e, "OnButtonShareClick", home, -115, "ui/icon_share", "Share",
+                                      Handler(HomeHandlerNamed("OnButtonShareClick")));
     engine::Button& more =
         RowButton(e, "OnButtonMoregameClick", home, 115, "ui/icon_more", "More games",
                   Handler(HomeHandlerNamed("OnButtonMoregameClick")));
@@ -575,7 +570,9 @@ HomePage& BuildHomePage(engine::Engine& e, SceneObject& canvas, SoundController&
     auto& homePage = home.AddComponent<HomePage>();
     homePage.Canvas = home.GetComponent<engine::CanvasGroup>();
     auto& entrance = home.AddComponent<HomePageAnimation>();
-    auto rectOf = [](engine::Button& b) { return b.Object().GetComponent<engine::RectTransform>(); };
+    auto rectOf = [](engine::Button& b) {
+        return b.Object().GetComponent<engine::RectTransform>();
+    };
     entrance._title = title.Object().GetComponent<engine::RectTransform>();
     entrance._play = rectOf(play);
     entrance._continue = rectOf(resume);

@@ -1,5 +1,3 @@
-#include "screens/panel_daily_gift.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 #include "scene/test_app.h"
 #include "screens/home_page.h"
 #include "screens/page_manager.h"
+#include "screens/panel_daily_gift.h"
 #include "settings/data_manager.h"
 
 namespace lumora {

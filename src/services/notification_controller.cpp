@@ -31,7 +31,8 @@ void NotificationController::SendMessage(int id, int timeDelay) {
     }
     platform::PlatformServices* services = platform::FindServices(GetEngine());
     if (services == nullptr || !services->notifications) {
-        engine::Log::Info(engine::Str("No notifications here: no reminder in ", timeDelay, " hours"));
+        engine::Log::Info(
+            engine::Str("No notifications here: no reminder in ", timeDelay, " hours"));
         return;
     }
     platform::Notification notification;
