@@ -93,7 +93,8 @@ def main():
         served.append(os.path.basename(src))
     for name in sorted(os.listdir(args.page)):
         copy_if_changed(os.path.join(args.page, name), os.path.join(out, name))
-        if name != "sw.js":
+        # The remote settings are asked of the server on every visit, never kept offline.
+        if name not in ("sw.js", "remote-config.json"):
             served.append(name)
     if os.path.isfile(args.font):
         copy_if_changed(args.font, os.path.join(out, "fonts", "ui.ttf"))

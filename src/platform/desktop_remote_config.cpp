@@ -6,16 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 
 namespace platform {
 namespace {
-
-using json = nlohmann::ordered_json;
 
 double NowUnix() {
     using namespace std::chrono;
@@ -100,52 +96,7 @@ Body Download(const std::string& url, const RemoteFetchLimits& limits,
     return {true, std::move(t.text), {}};
 }
 
-std::optional<RemoteValue> ValueOf(const json& v) {
-    switch (v.type()) {
-        case json::value_t::string:
-            return RemoteValue{*v.get_ptr<const std::string*>()};
-        case json::value_t::boolean:
-            return RemoteValue{*v.get_ptr<const bool*>()};
-        case json::value_t::number_integer:
-            return RemoteValue{
-                static_cast<std::int64_t>(*v.get_ptr<const json::number_integer_t*>())};
-        case json::value_t::number_unsigned: {
-            const auto u = *v.get_ptr<const json::number_unsigned_t*>();
-            if (u <= static_cast<json::number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
-                return RemoteValue{static_cast<std::int64_t>(u)};
-            return RemoteValue{static_cast<double>(u)};
-        }
-        case json::value_t::number_float:
-            return RemoteValue{*v.get_ptr<const json::number_float_t*>()};
-        case json::value_t::object:
-        case json::value_t::array:
-            return RemoteValue{v.dump()};
-        default:
-            return std::nullopt;
-    }
-}
-
-json JsonOf(const RemoteValue& v) {
-    return std::visit([](const auto& x) { return json(x); }, v.value);
-}
-
 }  // namespace
-
-std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::string& error) {
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        error = "not JSON";
-        return std::nullopt;
-    }
-    if (!doc.is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
-    }
-    RemoteValues values;
-    for (const auto& [key, value] : doc.items())
-        if (std::optional<RemoteValue> v = ValueOf(value)) values.emplace_back(key, std::move(*v));
-    return values;
-}
 
 DesktopRemoteConfig::DesktopRemoteConfig(engine::MainThreadPoster post, std::string dataFolder,
                                          std::string source, RemoteFetchLimits limits)
@@ -231,37 +182,27 @@ void DesktopRemoteConfig::LoadActivation() {
     std::error_code ec;
     if (_dataFolder.empty() || !std::filesystem::exists(path, ec)) return;
     const Body body = ReadFile(path.string(), _limits.maxBytes * 2);
-    const json doc = body.ok ? json::parse(body.text, nullptr, false) : json();
-    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
+    std::optional<SavedActivation> saved = body.ok ? DecodeActivation(body.text) : std::nullopt;
+    if (!saved) {
         engine::Log::Warning(engine::Str(kFileName, " is unreadable: no earlier activation"));
         return;
     }
-    std::string error;
-    if (std::optional<RemoteValues> values = ParseRemoteDocument(doc["values"].dump(), error))
-        _active = std::move(*values);
-    const json& source = doc["source"];
-    const json& fetchedAt = doc["fetchedAt"];
+    _active = std::move(saved->values);
     // The cache of the last fetch counts only for the same source.
-    if (source.is_string() && source.get_ref<const std::string&>() == _source &&
-        fetchedAt.is_number()) {
-        _lastFetchUnix = fetchedAt.get<double>();
+    if (saved->source == _source && saved->fetchedAt > 0) {
+        _lastFetchUnix = saved->fetchedAt;
         _lastDocument = _active;
     }
 }
 
 void DesktopRemoteConfig::SaveActivation() const {
     if (_dataFolder.empty()) return;
-    json values = json::object();
-    for (const auto& [key, value] : _active) values[key] = JsonOf(value);
-    json doc = json::object();
-    doc["source"] = _source;
-    doc["fetchedAt"] = _lastFetchUnix;
-    doc["values"] = std::move(values);
+    const std::string text = EncodeActivation({_source, _lastFetchUnix, _active});
     const std::filesystem::path path = std::filesystem::path(_dataFolder) / kFileName;
     const std::filesystem::path temp = path.string() + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+        out << text << "\n";
         out.flush();
         if (!out) {
             engine::Log::Error(engine::Str("Cannot write ", temp.string()));

@@ -4,9 +4,7 @@
 // temporary file and renamed into place, so a crash leaves the old file or the new one), so a
 // later run starts from the last activation; a failed fetch activates nothing and the earlier
 // values stay. Without a source nothing is fetched and the last activation is what the run reads.
-//
-// Document values are texts, numbers or booleans. An object or a list is kept as its JSON text,
-// so the table texts may be written either as a text or as the object itself.
+// The document's form is in remote_document.h.
 #pragma once
 
 #include <atomic>
@@ -20,6 +18,7 @@
 
 #include "engine/main_thread_queue.h"
 #include "platform/remote_config_source.h"
+#include "platform/remote_document.h"
 
 namespace platform {
 
@@ -29,12 +28,6 @@ struct RemoteFetchLimits {
     std::size_t maxBytes = std::size_t{1} << 20;
     long maxRedirects = 3;
 };
-
-using RemoteValues = std::vector<std::pair<std::string, RemoteValue>>;
-
-// The members of a remote document in listed order, or nothing with `error` set when the text is
-// not a JSON object. Members that are null are left out.
-std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::string& error);
 
 class DesktopRemoteConfig : public RemoteConfigSource {
   public:

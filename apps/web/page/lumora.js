@@ -399,6 +399,56 @@ const intents = {
   },
 };
 
+// --- Fetching for the program ---
+
+// The body at `address` (resolved against the page) as bytes. Only the web: other schemes are
+// refused before anything is asked. A body over `maxBytes` is refused as soon as it is seen to
+// be (by its declared length or while it streams in), and a fetch that has not finished in
+// `timeoutMs` is aborted. No cookies go with it.
+async function fetchBytes(address, maxBytes, timeoutMs) {
+  let url;
+  try {
+    url = new URL(address, location.href);
+  } catch (e) {
+    throw new Error("not an address");
+  }
+  if (url.protocol !== "https:" && url.protocol !== "http:") throw new Error("not a web address");
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), timeoutMs);
+  const tooLarge = () => new Error(`larger than ${maxBytes} bytes`);
+  try {
+    const response = await fetch(url.href, { signal: abort.signal, credentials: "omit",
+      cache: "no-cache" });
+    if (!response.ok) throw new Error(`HTTP ${response.status}`);
+    const declared = Number(response.headers.get("content-length"));
+    if (declared > maxBytes && !response.headers.get("content-encoding")) throw tooLarge();
+    const chunks = [];
+    let size = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > maxBytes) throw tooLarge();
+      chunks.push(value);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  } catch (e) {
+    if (abort.signal.aborted && e.name === "AbortError") throw new Error(`no answer in ${timeoutMs} ms`);
+    throw e instanceof Error ? new Error(e.message) : new Error(String(e));
+  } finally {
+    clearTimeout(timer);
+    // Stops a body that is no longer read (too large, failed).
+    abort.abort();
+  }
+}
+
 // --- Storage, log and notices ---
 
 const storage = {
@@ -465,7 +515,7 @@ function numberFromPage(name) {
 async function start() {
   const [program, assetsText] = await Promise.all([
     LumoraModule({ lumoraGfx: gfx, lumoraLog: log, lumoraNotice: notice, lumoraStorage: storage,
-      lumoraSound: sound, lumoraIntents: intents }),
+      lumoraSound: sound, lumoraIntents: intents, lumoraFetch: fetchBytes }),
     fetch("assets.json").then((r) => r.text()),
     document.fonts.load(fontAt(20)).catch(() => null),
   ]);
@@ -488,8 +538,11 @@ async function start() {
     return false;
   }
   fit();
-  program.ccall("lumora_start", "number", ["number", "number", "number", "string"],
-    [width, height, numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48), assetsText]);
+  // ?remote-config=URL tries other remote settings; otherwise the file beside the page.
+  const remoteConfig = new URLSearchParams(location.search).get("remote-config") || "remote-config.json";
+  program.ccall("lumora_start", "number", ["number", "number", "number", "string", "string"],
+    [width, height, numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48), assetsText,
+      remoteConfig]);
   canvas.addEventListener("contextlost", (e) => {
     e.preventDefault();
     log(2, "the canvas was lost; drawing again once the browser gives it back");

@@ -1,0 +1,82 @@
+#include "platform/remote_document.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace platform {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::optional<RemoteValue> ValueOf(const json& v) {
+    switch (v.type()) {
+        case json::value_t::string:
+            return RemoteValue{*v.get_ptr<const std::string*>()};
+        case json::value_t::boolean:
+            return RemoteValue{*v.get_ptr<const bool*>()};
+        case json::value_t::number_integer:
+            return RemoteValue{
+                static_cast<std::int64_t>(*v.get_ptr<const json::number_integer_t*>())};
+        case json::value_t::number_unsigned: {
+            const auto u = *v.get_ptr<const json::number_unsigned_t*>();
+            if (u <= static_cast<json::number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
+                return RemoteValue{static_cast<std::int64_t>(u)};
+            return RemoteValue{static_cast<double>(u)};
+        }
+        case json::value_t::number_float:
+            return RemoteValue{*v.get_ptr<const json::number_float_t*>()};
+        case json::value_t::object:
+        case json::value_t::array:
+            return RemoteValue{v.dump()};
+        default:
+            return std::nullopt;
+    }
+}
+
+json JsonOf(const RemoteValue& v) {
+    return std::visit([](const auto& x) { return json(x); }, v.value);
+}
+
+}  // namespace
+
+std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::string& error) {
+    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        error = "not JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    RemoteValues values;
+    for (const auto& [key, value] : doc.items())
+        if (std::optional<RemoteValue> v = ValueOf(value)) values.emplace_back(key, std::move(*v));
+    return values;
+}
+
+std::string EncodeActivation(const SavedActivation& saved) {
+    json values = json::object();
+    for (const auto& [key, value] : saved.values) values[key] = JsonOf(value);
+    json doc = json::object();
+    doc["source"] = saved.source;
+    doc["fetchedAt"] = saved.fetchedAt;
+    doc["values"] = std::move(values);
+    return doc.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<SavedActivation> DecodeActivation(const std::string& text) {
+    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object())
+        return std::nullopt;
+    SavedActivation saved;
+    std::string error;
+    if (std::optional<RemoteValues> values = ParseRemoteDocument(doc["values"].dump(), error))
+        saved.values = std::move(*values);
+    if (const json& source = doc["source"]; source.is_string())
+        saved.source = source.get<std::string>();
+    if (const json& at = doc["fetchedAt"]; at.is_number()) saved.fetchedAt = at.get<double>();
+    return saved;
+}
+
+}  // namespace platform
