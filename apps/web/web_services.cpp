@@ -55,11 +55,9 @@ void WebDownloads::Get(const std::string& address, std::size_t maxBytes, Callbac
 WebRemoteConfig::WebRemoteConfig(engine::MainThreadPoster post,
                                  std::shared_ptr<TextStorage> storage, std::string source,
                                  PageFetch fetch, std::function<double()> now)
-    : _post(std::move(post)),
+    : DocumentRemoteConfig(std::move(post), std::move(source), std::move(now)),
       _storage(std::move(storage)),
-      _source(std::move(source)),
-      _fetch(std::move(fetch)),
-      _now(now ? std::move(now) : SystemUnixSeconds) {
+      _fetch(std::move(fetch)) {
     const std::optional<std::string> text = _storage->Get(kStorageKey);
     if (!text) return;
     std::optional<platform::SavedActivation> saved = platform::DecodeActivation(*text);
@@ -67,67 +65,20 @@ WebRemoteConfig::WebRemoteConfig(engine::MainThreadPoster post,
         engine::Log::Warning(engine::Str(kStorageKey, " is unreadable: no earlier activation"));
         return;
     }
-    _active = std::move(saved->values);
-    // The cache of the last fetch counts only for the same source.
-    if (saved->source == _source && saved->fetchedAt > 0) {
-        _lastFetchUnix = saved->fetchedAt;
-        _lastDocument = _active;
-    }
+    Restore(std::move(*saved));
 }
 
-void WebRemoteConfig::Fetch(double cacheSeconds, FetchCallback done) {
-    std::weak_ptr<int> alive = _alive;
-    if (_lastFetchUnix > 0 && _now() - _lastFetchUnix < cacheSeconds) {
-        _post.Post([this, alive, done = std::move(done)] {
-            if (!alive.expired()) {
-                _fetched = _lastDocument;
-                _hasFetched = true;
-            }
-            if (done) done(platform::FetchResult{true, true, {}});
-        });
-        return;
-    }
-    _fetch(_source, kRemoteConfigLimit, kFetchTimeoutMs,
-           [this, alive, post = _post, done = std::move(done)](platform::DownloadResult body) {
-               std::optional<platform::RemoteValues> values;
-               if (body.ok) {
-                   values = platform::ParseRemoteDocument(
-                       std::string(body.bytes.begin(), body.bytes.end()), body.error);
-                   body.ok = values.has_value();
-               }
-               platform::FetchResult result{body.ok, false, body.ok ? std::string() : body.error};
-               post.Post([this, alive, result, values = std::move(values), done] {
-                   if (!alive.expired() && result.ok) {
-                       _fetched = *values;
-                       _hasFetched = true;
-                       _lastDocument = *values;
-                       _lastFetchUnix = _now();
-                   }
-                   if (done) done(result);
-               });
+void WebRemoteConfig::Retrieve(const std::string& source, TextCallback done) {
+    _fetch(source, kRemoteConfigLimit, kFetchTimeoutMs,
+           [done = std::move(done)](platform::DownloadResult body) {
+               done({body.ok, std::string(body.bytes.begin(), body.bytes.end()),
+                     std::move(body.error)});
            });
 }
 
-bool WebRemoteConfig::Activate() {
-    if (!_hasFetched) return false;
-    _active = std::move(_fetched);
-    _fetched.clear();
-    _hasFetched = false;
-    if (!_storage->Set(kStorageKey, platform::EncodeActivation({_source, _lastFetchUnix, _active})))
+void WebRemoteConfig::Keep(const platform::SavedActivation& saved) {
+    if (!_storage->Set(kStorageKey, platform::EncodeActivation(saved)))
         engine::Log::Warning("Remote configuration: the page cannot keep it for the next visit");
-    return true;
-}
-
-std::vector<std::string> WebRemoteConfig::Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : _active) keys.push_back(key);
-    return keys;
-}
-
-std::optional<platform::RemoteValue> WebRemoteConfig::Get(const std::string& key) const {
-    for (const auto& [k, v] : _active)
-        if (k == key) return v;
-    return std::nullopt;
 }
 
 WebAnalytics::WebAnalytics(std::shared_ptr<TextStorage> storage, std::function<double()> now)

@@ -46,7 +46,7 @@ class WebDownloads : public platform::Downloads {
 // The remote configuration from one address: the page's `?remote-config=` or the file shipped
 // beside the page. The last activation is kept in the page's storage, so a later visit (or one
 // offline) starts from it; a fetch that fails or does not parse activates nothing.
-class WebRemoteConfig : public platform::RemoteConfigSource {
+class WebRemoteConfig : public platform::DocumentRemoteConfig {
   public:
     static constexpr const char* kStorageKey = "lumora.remote-config";
     static constexpr const char* kShippedFile = "remote-config.json";
@@ -55,25 +55,13 @@ class WebRemoteConfig : public platform::RemoteConfigSource {
     WebRemoteConfig(engine::MainThreadPoster post, std::shared_ptr<TextStorage> storage,
                     std::string source, PageFetch fetch, std::function<double()> now = nullptr);
 
-    void Fetch(double cacheSeconds, FetchCallback done) override;
-    bool Activate() override;
-    std::string SourceName() const override { return _source; }
-    std::vector<std::string> Keys() const override;
-    std::optional<platform::RemoteValue> Get(const std::string& key) const override;
+  protected:
+    void Retrieve(const std::string& source, TextCallback done) override;
+    void Keep(const platform::SavedActivation& saved) override;
 
   private:
-    engine::MainThreadPoster _post;
     std::shared_ptr<TextStorage> _storage;
-    std::string _source;
     PageFetch _fetch;
-    std::function<double()> _now;
-    platform::RemoteValues _active;
-    platform::RemoteValues _fetched;
-    bool _hasFetched = false;
-    double _lastFetchUnix = 0;
-    platform::RemoteValues _lastDocument;
-    // Shared with posted completions, which must not reach a source that is gone.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 // Each event is a console line ("Analytics: name k=v ...") and joins a queue of the last

@@ -13,11 +13,6 @@
 namespace platform {
 namespace {
 
-double NowUnix() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
 bool IsHttp(const std::string& source) {
     return source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0;
 }
@@ -100,84 +95,12 @@ Body Download(const std::string& url, const RemoteFetchLimits& limits,
 
 DesktopRemoteConfig::DesktopRemoteConfig(engine::MainThreadPoster post, std::string dataFolder,
                                          std::string source, RemoteFetchLimits limits)
-    : _post(std::move(post)),
+    : DocumentRemoteConfig(std::move(post), std::move(source)),
       _dataFolder(std::move(dataFolder)),
-      _source(std::move(source)),
       _limits(limits) {
     // libcurl's global set-up is not thread-safe: it runs here, on the main thread, once.
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    LoadActivation();
-}
-
-DesktopRemoteConfig::~DesktopRemoteConfig() {
-    _cancel->store(true);
-    if (_worker.joinable()) _worker.join();
-}
-
-void DesktopRemoteConfig::Fetch(double cacheSeconds, FetchCallback done) {
-    std::weak_ptr<int> alive = _alive;
-    if (_source.empty()) {
-        _post.Post([done = std::move(done)] {
-            if (done) done(FetchResult{false, false, "no remote configuration source"});
-        });
-        return;
-    }
-    if (_lastFetchUnix > 0 && NowUnix() - _lastFetchUnix < cacheSeconds) {
-        _post.Post([this, alive, done = std::move(done)] {
-            if (!alive.expired()) {
-                _fetched = _lastDocument;
-                _hasFetched = true;
-            }
-            if (done) done(FetchResult{true, true, {}});
-        });
-        return;
-    }
-    if (_worker.joinable()) _worker.join();
-    _worker = std::thread([this, alive, source = _source, limits = _limits, cancel = _cancel,
-                           post = _post, done = std::move(done)]() mutable {
-        Body body =
-            IsHttp(source) ? Download(source, limits, *cancel) : ReadFile(source, limits.maxBytes);
-        std::optional<RemoteValues> values;
-        if (body.ok) {
-            values = ParseRemoteDocument(body.text, body.error);
-            body.ok = values.has_value();
-        }
-        FetchResult result{body.ok, false, body.ok ? std::string() : body.error};
-        post.Post([this, alive, result, values = std::move(values), done = std::move(done)] {
-            if (!alive.expired() && result.ok) {
-                _fetched = *values;
-                _hasFetched = true;
-                _lastDocument = *values;
-                _lastFetchUnix = NowUnix();
-            }
-            if (done) done(result);
-        });
-    });
-}
-
-bool DesktopRemoteConfig::Activate() {
-    if (!_hasFetched) return false;
-    _active = std::move(_fetched);
-    _fetched.clear();
-    _hasFetched = false;
-    SaveActivation();
-    return true;
-}
-
-std::vector<std::string> DesktopRemoteConfig::Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : _active) keys.push_back(key);
-    return keys;
-}
-
-std::optional<RemoteValue> DesktopRemoteConfig::Get(const std::string& key) const {
-    for (const auto& [k, v] : _active)
-        if (k == key) return v;
-    return std::nullopt;
-}
-
-void DesktopRemoteConfig::LoadActivation() {
     const std::filesystem::path path = std::filesystem::path(_dataFolder) / kFileName;
     std::error_code ec;
     if (_dataFolder.empty() || !std::filesystem::exists(path, ec)) return;
@@ -187,17 +110,26 @@ void DesktopRemoteConfig::LoadActivation() {
         engine::Log::Warning(engine::Str(kFileName, " is unreadable: no earlier activation"));
         return;
     }
-    _active = std::move(saved->values);
-    // The cache of the last fetch counts only for the same source.
-    if (saved->source == _source && saved->fetchedAt > 0) {
-        _lastFetchUnix = saved->fetchedAt;
-        _lastDocument = _active;
-    }
+    Restore(std::move(*saved));
 }
 
-void DesktopRemoteConfig::SaveActivation() const {
+DesktopRemoteConfig::~DesktopRemoteConfig() {
+    _cancel->store(true);
+    if (_worker.joinable()) _worker.join();
+}
+
+void DesktopRemoteConfig::Retrieve(const std::string& source, TextCallback done) {
+    if (_worker.joinable()) _worker.join();
+    _worker = std::thread([source, limits = _limits, cancel = _cancel, done = std::move(done)] {
+        Body body =
+            IsHttp(source) ? Download(source, limits, *cancel) : ReadFile(source, limits.maxBytes);
+        done({body.ok, std::move(body.text), std::move(body.error)});
+    });
+}
+
+void DesktopRemoteConfig::Keep(const SavedActivation& saved) {
     if (_dataFolder.empty()) return;
-    const std::string text = EncodeActivation({_source, _lastFetchUnix, _active});
+    const std::string text = EncodeActivation(saved);
     const std::filesystem::path path = std::filesystem::path(_dataFolder) / kFileName;
     const std::filesystem::path temp = path.string() + ".tmp";
     {

@@ -29,7 +29,7 @@ struct RemoteFetchLimits {
     long maxRedirects = 3;
 };
 
-class DesktopRemoteConfig : public RemoteConfigSource {
+class DesktopRemoteConfig : public DocumentRemoteConfig {
   public:
     static constexpr const char* kFileName = "remote-config.json";
 
@@ -42,30 +42,15 @@ class DesktopRemoteConfig : public RemoteConfigSource {
     DesktopRemoteConfig(const DesktopRemoteConfig&) = delete;
     DesktopRemoteConfig& operator=(const DesktopRemoteConfig&) = delete;
 
-    void Fetch(double cacheSeconds, FetchCallback done) override;
-    bool Activate() override;
-    std::vector<std::string> Keys() const override;
-    std::optional<RemoteValue> Get(const std::string& key) const override;
-    std::string SourceName() const override { return _source; }
+  protected:
+    void Retrieve(const std::string& source, TextCallback done) override;
+    void Keep(const SavedActivation& saved) override;
 
   private:
-    void LoadActivation();
-    void SaveActivation() const;
-
-    engine::MainThreadPoster _post;
     std::string _dataFolder;
-    std::string _source;
     RemoteFetchLimits _limits;
-    RemoteValues _active;
-    RemoteValues _fetched;
-    bool _hasFetched = false;
-    // The last successful fetch of this source (unix seconds, 0 for none) and its document.
-    double _lastFetchUnix = 0;
-    RemoteValues _lastDocument;
     std::thread _worker;
     std::shared_ptr<std::atomic<bool>> _cancel = std::make_shared<std::atomic<bool>>(false);
-    // Shared with posted completions, which must not outlive the source's state.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/remote_document.h"
 
+#include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,83 @@ std::optional<SavedActivation> DecodeActivation(const std::string& text) {
         saved.source = source.get<std::string>();
     if (const json& at = doc["fetchedAt"]; at.is_number()) saved.fetchedAt = at.get<double>();
     return saved;
+}
+
+DocumentRemoteConfig::DocumentRemoteConfig(engine::MainThreadPoster post, std::string source,
+                                           std::function<double()> now)
+    : _post(std::move(post)), _source(std::move(source)), _now(std::move(now)) {
+    if (!_now)
+        _now = [] {
+            using namespace std::chrono;
+            return duration<double>(system_clock::now().time_since_epoch()).count();
+        };
+}
+
+void DocumentRemoteConfig::Restore(SavedActivation saved) {
+    _active = std::move(saved.values);
+    if (saved.source == _source && saved.fetchedAt > 0) {
+        _lastFetchUnix = saved.fetchedAt;
+        _lastDocument = _active;
+    }
+}
+
+void DocumentRemoteConfig::Fetch(double cacheSeconds, FetchCallback done) {
+    std::weak_ptr<int> alive = _alive;
+    if (_source.empty()) {
+        _post.Post([done = std::move(done)] {
+            if (done) done(FetchResult{false, false, "no remote configuration source"});
+        });
+        return;
+    }
+    if (_lastFetchUnix > 0 && _now() - _lastFetchUnix < cacheSeconds) {
+        _post.Post([this, alive, done = std::move(done)] {
+            if (!alive.expired()) {
+                _fetched = _lastDocument;
+                _hasFetched = true;
+            }
+            if (done) done(FetchResult{true, true, {}});
+        });
+        return;
+    }
+    // Parsed where the text arrives (a worker thread, perhaps); applied on the main thread.
+    Retrieve(_source, [this, alive, post = _post, done = std::move(done)](Text body) {
+        std::optional<RemoteValues> values;
+        if (body.ok) {
+            values = ParseRemoteDocument(body.text, body.error);
+            body.ok = values.has_value();
+        }
+        FetchResult result{body.ok, false, body.ok ? std::string() : body.error};
+        post.Post([this, alive, result, values = std::move(values), done] {
+            if (!alive.expired() && result.ok) {
+                _fetched = *values;
+                _hasFetched = true;
+                _lastDocument = *values;
+                _lastFetchUnix = _now();
+            }
+            if (done) done(result);
+        });
+    });
+}
+
+bool DocumentRemoteConfig::Activate() {
+    if (!_hasFetched) return false;
+    _active = std::move(_fetched);
+    _fetched.clear();
+    _hasFetched = false;
+    Keep({_source, _lastFetchUnix, _active});
+    return true;
+}
+
+std::vector<std::string> DocumentRemoteConfig::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : _active) keys.push_back(key);
+    return keys;
+}
+
+std::optional<RemoteValue> DocumentRemoteConfig::Get(const std::string& key) const {
+    for (const auto& [k, v] : _active)
+        if (k == key) return v;
+    return std::nullopt;
 }
 
 }  // namespace platform

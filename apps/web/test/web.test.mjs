@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  PHONE, ROOT, SITE, findPair, launch, open, pixels, serve, state, tapButton, tapCell, until,
+  PHONE, ROOT, SITE, decoded, findPair, launch, open, pixels, serve, state, tapButton, tapCell, until,
 } from "./browser.mjs";
 
 const SHOTS = process.env.LUMORA_WEB_SHOTS || path.join(ROOT, "build/web/shots");
@@ -307,47 +307,26 @@ test("the sprite sheet holds every interface picture as it is, with its edges re
     .filter((e) => e.sheet);
   const inUi = fs.readdirSync(path.join(ROOT, "assets/ui")).filter((f) => f.endsWith(".png"));
   assert.equal(listed.length, inUi.length);
-  const sheetFile = path.join(SITE, listed[0].sheet);
-  const pictures = listed.map((e) => ({ ...e,
-    data: fs.readFileSync(path.join(ROOT, e.url)).toString("base64") }));
   const context = await browser.newContext();
   const page = await context.newPage();
-  const problems = await page.evaluate(async ([sheetData, list]) => {
-    const read = async (data) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${data}`;
-      await img.decode();
-      const c = document.createElement("canvas");
-      c.width = img.naturalWidth;
-      c.height = img.naturalHeight;
-      const g = c.getContext("2d", { willReadFrequently: true });
-      g.drawImage(img, 0, 0);
-      return { w: c.width, h: c.height, px: g.getImageData(0, 0, c.width, c.height).data };
-    };
-    const sheet = await read(sheetData);
-    const at = (im, x, y) => Array.from(im.px.slice((y * im.w + x) * 4, (y * im.w + x) * 4 + 4));
-    const out = [];
-    for (const e of list) {
-      const pic = await read(e.data);
-      if (pic.w !== e.w || pic.h !== e.h) out.push(`${e.url}: ${pic.w}x${pic.h} listed as ${e.w}x${e.h}`);
-      let differ = 0;
-      for (let y = 0; y < e.h; y++) {
-        for (let x = 0; x < e.w; x++) {
-          const a = at(pic, x, y);
-          const b = at(sheet, e.x + x, e.y + y);
-          if (a.some((v, i) => Math.abs(v - b[i]) > 1)) differ++;
-        }
-      }
-      if (differ) out.push(`${e.url}: ${differ} pixels differ`);
-      for (const [px, py, sx, sy] of [[-1, 0, 0, 0], [-2, e.h - 1, 0, e.h - 1], [e.w + 1, 3, e.w - 1, 3],
-        [5, -2, 5, 0], [e.w - 1, e.h + 1, e.w - 1, e.h - 1], [-2, -2, 0, 0]]) {
-        const a = at(sheet, e.x + px, e.y + py);
-        const b = at(pic, sx, sy);
-        if (a.some((v, i) => Math.abs(v - b[i]) > 1)) out.push(`${e.url}: padding at ${px},${py} is ${a}, edge ${b}`);
-      }
+  const sheet = await decoded(page, fs.readFileSync(path.join(SITE, listed[0].sheet)));
+  const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 1);
+  const problems = [];
+  for (const e of listed) {
+    const pic = await decoded(page, fs.readFileSync(path.join(ROOT, e.url)));
+    if (pic.w !== e.w || pic.h !== e.h) problems.push(`${e.url}: ${pic.w}x${pic.h} listed as ${e.w}x${e.h}`);
+    let differ = 0;
+    for (let y = 0; y < e.h; y++) {
+      for (let x = 0; x < e.w; x++) if (!same(pic.at(x, y), sheet.at(e.x + x, e.y + y))) differ++;
     }
-    return out;
-  }, [fs.readFileSync(sheetFile).toString("base64"), pictures]);
+    if (differ) problems.push(`${e.url}: ${differ} pixels differ`);
+    for (const [px, py, sx, sy] of [[-1, 0, 0, 0], [-2, e.h - 1, 0, e.h - 1], [e.w + 1, 3, e.w - 1, 3],
+      [5, -2, 5, 0], [e.w - 1, e.h + 1, e.w - 1, e.h - 1], [-2, -2, 0, 0]]) {
+      const a = sheet.at(e.x + px, e.y + py);
+      const b = pic.at(sx, sy);
+      if (!same(a, b)) problems.push(`${e.url}: padding at ${px},${py} is ${a}, edge ${b}`);
+    }
+  }
   assert.deepEqual(problems, []);
   await context.close();
 });
