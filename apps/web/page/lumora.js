@@ -445,6 +445,7 @@ async function fetchBytes(address, maxBytes, timeoutMs) {
     if (declared > maxBytes && !response.headers.get("content-encoding")) throw tooLarge();
     const chunks = [];
     let size = 0;
+    if (!response.body) return new Uint8Array(0);
     const reader = response.body.getReader();
     for (;;) {
       const { done, value } = await reader.read();
