@@ -53,11 +53,11 @@ class DocumentRemoteConfig : public RemoteConfigSource {
     DocumentRemoteConfig(engine::MainThreadPoster post, std::string source,
                          std::function<double()> now = nullptr);
 
-    void Fetch(double cacheSeconds, FetchCallback done) final;
-    bool Activate() final;
-    std::vector<std::string> Keys() const final;
-    std::optional<RemoteValue> Get(const std::string& key) const final;
-    std::string SourceName() const final { return _source; }
+    void Fetch(double cacheSeconds, FetchCallback done) override;
+    bool Activate() override;
+    std::vector<std::string> Keys() const override;
+    std::optional<RemoteValue> Get(const std::string& key) const override;
+    std::string SourceName() const override { return _source; }
 
   protected:
     // Retrieves the text of `source` (never empty); a text over the subclass's size cap fails.

@@ -60,6 +60,8 @@ function loadPicture(url) {
 // draw from and where the picture starts in it.
 const TINT_STEP = 8;
 const TINT_COPIES = 128;
+const TINT_COPIES_PER_FRAME = 2;
+let tintsThisFrame = 0;
 function tinted(entry, r, g, b, white) {
   if (!white && r >= 252 && g >= 252 && b >= 252) return [entry.img, entry.x, entry.y];
   const q = (v) => Math.min(255, Math.round(v / TINT_STEP) * TINT_STEP);
@@ -67,6 +69,20 @@ function tinted(entry, r, g, b, white) {
   const key = white ? "white" : (r << 16) | (g << 8) | b;
   let copy = entry.tints.get(key);
   if (copy) return [copy, 0, 0];
+  // Making copies is what makes a frame slow (a burst of sparks asks for a dozen new hues at
+  // once), so a frame makes a few; a colour past them is drawn, for a frame or two, in the
+  // nearest colour the picture already has.
+  if (!white && tintsThisFrame >= TINT_COPIES_PER_FRAME) {
+    let best = null;
+    let distance = Infinity;
+    for (const [k, c] of entry.tints) {
+      if (k === "white") continue;
+      const d = ((k >> 16) - r) ** 2 + (((k >> 8) & 255) - g) ** 2 + ((k & 255) - b) ** 2;
+      if (d < distance) [best, distance] = [c, d];
+    }
+    return best ? [best, 0, 0] : [entry.img, entry.x, entry.y];
+  }
+  tintsThisFrame++;
   if (entry.tints.size >= TINT_COPIES) entry.tints.delete(entry.tints.keys().next().value);
   copy = document.createElement("canvas");
   copy.width = entry.w;
@@ -157,6 +173,7 @@ let clipped = false;
 
 const gfx = {
   begin(vx, vy, vw, vh, cw, ch) {
+    tintsThisFrame = 0;
     if (clipped) ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
