@@ -330,3 +330,20 @@ test("the sprite sheet holds every interface picture as it is, with its edges re
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+// A settings server that never answers: the fetch is given up after its time limit, and the game
+// plays meanwhile.
+test("remote settings that never come are given up and the game plays meanwhile", async () => {
+  const { context, page, errors } = await phonePage();
+  const silent = "https://settings.example/silent.json";
+  await page.route(silent, () => {});
+  await open(page, `${server.url}?seed=7&remote-config=${encodeURIComponent(silent)}`);
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (s) => s.page === "game" && s.numItem > 0, "a level while the settings are awaited");
+  await page.waitForFunction(() => window.lumora.log().some((l) => l.includes("fetch failed")), null,
+    { timeout: 25000 });
+  const log = await page.evaluate(() => window.lumora.log());
+  assert.match(log.find((l) => l.includes("fetch failed")), /no answer in 15000 ms/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
