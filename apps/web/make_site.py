@@ -4,6 +4,10 @@ program (lumora-web.js and .wasm), the pictures and sounds under assets/, the UI
 assets.json, the list the program registers (each picture's size read from its PNG header, each
 sound's length from its WAV header), and the offline cache list of the service worker.
 
+The interface pictures (assets/ui, drawn on every page) are packed into one sprite sheet,
+assets/ui-sheet.png; their entries in assets.json name the sheet and where they are in it. The
+tile pictures stay files of their own: a level draws a few dozen of a set of well over a hundred.
+
 usage: make_site.py --assets DIR --page DIR --program lumora-web.js --out DIR [--font TTF]
 """
 import argparse
@@ -14,7 +18,11 @@ import shutil
 import struct
 import sys
 
+import atlas
+
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+SHEET_FOLDER = "ui/"
+SHEET = "assets/ui-sheet.png"
 
 
 def png_size(path):
@@ -62,6 +70,7 @@ def main():
     out = args.out
     os.makedirs(out, exist_ok=True)
     listed, served = [], []
+    sheet_sources = {}
     for folder, _, files in sorted(os.walk(args.assets)):
         for name in sorted(files):
             src = os.path.join(folder, name)
@@ -74,6 +83,10 @@ def main():
                     print(f"make_site: {rel} is not a PNG; left out", file=sys.stderr)
                     continue
                 entry = {"path": stem, "url": f"assets/{rel}", "w": size[0], "h": size[1]}
+                if rel.startswith(SHEET_FOLDER):
+                    sheet_sources[entry["url"]] = (src, size)
+                    listed.append(entry)
+                    continue
             elif ext == ".wav":
                 seconds = wav_seconds(src)
                 if seconds is None:
@@ -86,6 +99,23 @@ def main():
             listed.append(entry)
             served.append(f"assets/{rel}")
 
+    if sheet_sources:
+        places, sheet_size = atlas.layout({u: size for u, (_, size) in sheet_sources.items()})
+        for entry in listed:
+            if entry["url"] in places:
+                entry["sheet"] = SHEET
+                entry["x"], entry["y"] = places[entry["url"]]
+        sheet_path = os.path.join(out, SHEET)
+        inputs = [src for src, _ in sheet_sources.values()] + [atlas.__file__]
+        if not os.path.exists(sheet_path) or \
+                os.path.getmtime(sheet_path) < max(os.path.getmtime(i) for i in inputs):
+            os.makedirs(os.path.dirname(sheet_path), exist_ok=True)
+            data = atlas.build({u: src for u, (src, _) in sheet_sources.items()}, places, sheet_size)
+            with open(sheet_path + ".tmp", "wb") as f:
+                f.write(data)
+            os.replace(sheet_path + ".tmp", sheet_path)
+        served.append(SHEET)
+
     program = args.program
     wasm = os.path.splitext(program)[0] + ".wasm"
     for src in (program, wasm):
@@ -93,7 +123,8 @@ def main():
         served.append(os.path.basename(src))
     for name in sorted(os.listdir(args.page)):
         copy_if_changed(os.path.join(args.page, name), os.path.join(out, name))
-        if name != "sw.js":
+        # The remote settings are asked of the server on every visit, never kept offline.
+        if name not in ("sw.js", "remote-config.json"):
             served.append(name)
     if os.path.isfile(args.font):
         copy_if_changed(args.font, os.path.join(out, "fonts", "ui.ttf"))
@@ -101,6 +132,15 @@ def main():
     else:
         print(f"make_site: no font at {args.font}; the page falls back to the browser's",
               file=sys.stderr)
+
+    # Pictures and sounds of earlier builds that this one no longer serves (now in a sheet, or
+    # gone from assets/) leave the folder, so it holds what a fresh build would.
+    kept = set(served)
+    for folder, _, files in os.walk(os.path.join(out, "assets")):
+        for name in files:
+            path = os.path.join(folder, name)
+            if os.path.relpath(path, out).replace(os.sep, "/") not in kept:
+                os.remove(path)
 
     with open(os.path.join(out, "assets.json"), "w") as f:
         json.dump(listed, f, separators=(",", ":"))

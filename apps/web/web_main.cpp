@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/resources.h"
 #include "engine/ui_system.h"
 #include "platform/platform_services.h"
+#include "platform/scripted_notifications.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
 #include "scene/asset_source.h"
@@ -32,6 +34,7 @@
 #include "screens/home_page.h"
 #include "screens/page_manager.h"
 #include "web_prefs.h"
+#include "web_services.h"
 
 // clang-format off
 EM_JS(void, js_begin, (int vx, int vy, int vw, int vh, int cw, int ch), {
@@ -76,6 +79,26 @@ EM_JS(void, js_open_address, (const char* address), {
     Module.lumoraIntents.open(UTF8ToString(address));
 });
 EM_JS(void, js_share_text, (const char* text), { Module.lumoraIntents.share(UTF8ToString(text)); });
+// The page's fetch (lumora.js) hands the body, or why there is none, back to lumora_fetch_done.
+EM_JS(void, js_fetch, (int id, const char* url, double maxBytes, int timeoutMs), {
+    const give = (ok, bytes, error) => {
+        const data = ok ? _malloc(Math.max(1, bytes.length)) : 0;
+        if (ok) HEAPU8.set(bytes, data);
+        const size = ok ? 0 : lengthBytesUTF8(error) + 1;
+        const text = ok ? 0 : _malloc(size);
+        if (!ok) stringToUTF8(error, text, size);
+        _lumora_fetch_done(id, data, ok ? bytes.length : 0, text);
+        _free(data);
+        _free(text);
+    };
+    Module.lumoraFetch(UTF8ToString(url), maxBytes, timeoutMs).then(
+        (bytes) => give(true, bytes, ""), (error) => give(false, null, String(error)));
+});
+EM_JS(void, js_local_time, (int* out), {
+    const d = new Date();
+    HEAP32.set([d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(),
+                d.getSeconds()], out >> 2);
+});
 EM_JS(void, js_log, (int level, const char* text), { Module.lumoraLog(level, UTF8ToString(text)); });
 EM_JS(void, js_notice, (const char* text), { Module.lumoraNotice(UTF8ToString(text)); });
 EM_JS(int, js_storage_available, (), { return Module.lumoraStorage.available() ? 1 : 0; });
@@ -174,7 +197,7 @@ class PageSound : public engine::AudioBackend {
 
 // The device as the page sees it: the browser's online flag (counted as a local network, since
 // a page cannot tell a carrier's data from Wi-Fi), addresses opened in a new tab, sharing
-// through the Web Share sheet or the clipboard, analytics to the console and a bounded queue.
+// through the Web Share sheet or the clipboard.
 class PageNetwork : public platform::Network {
   public:
     platform::Reachability Reach() const override {
@@ -192,28 +215,28 @@ class PageIntents : public platform::Intents {
     }
 };
 
-class PageAnalytics : public platform::Analytics {
+// The browser's local time: the calendar of the daily gift and the reminders.
+class PageCalendarClock : public platform::CalendarClock {
   public:
-    static constexpr std::size_t kQueueLimit = 256;
-    using Analytics::Report;
-    void Report(platform::AnalyticsEvent event) override {
-        std::string line = "Analytics: " + event.name;
-        for (const platform::AnalyticsParam& p : event.params) {
-            line += " " + p.name + "=";
-            if (const auto* text = std::get_if<std::string>(&p.value))
-                line += *text;
-            else
-                line += engine::Str(std::get<double>(p.value));
-        }
-        Log::Info(line);
-        // Kept for a sender that does not exist yet; the oldest go first.
-        if (_queue.size() >= kQueueLimit) _queue.erase(_queue.begin());
-        _queue.push_back(std::move(event));
+    platform::LocalDateTime Now() const override {
+        int t[6] = {1970, 1, 1, 0, 0, 0};
+        js_local_time(t);
+        return {t[0], t[1], t[2], t[3], t[4], t[5]};
     }
-
-  private:
-    std::vector<platform::AnalyticsEvent> _queue;
 };
+
+// Fetches in flight, by the number the page knows them by.
+std::map<int, platform::Downloads::Callback>& PendingFetches() {
+    static std::map<int, platform::Downloads::Callback> pending;
+    return pending;
+}
+
+void PageFetchGet(const std::string& url, std::size_t maxBytes, int timeoutMs,
+                  platform::Downloads::Callback done) {
+    static int last = 0;
+    PendingFetches()[++last] = std::move(done);
+    js_fetch(last, url.c_str(), static_cast<double>(maxBytes), timeoutMs);
+}
 
 class PageStorage : public TextStorage {
   public:
@@ -317,8 +340,10 @@ using namespace lumora::web;
 extern "C" {
 
 // Boots the game on a canvas of this many pixels. `assets` is the page's asset list (JSON).
+// `remoteConfig` is where the remote configuration comes from (the page's ?remote-config= or
+// the file shipped beside it).
 EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double seed,
-                                      const char* assets) {
+                                      const char* assets, const char* remoteConfig) {
     Page& p = ThePage();
     if (p.session) return 1;
     engine::Log::SetSink([](const engine::LogLine& line) {
@@ -336,18 +361,26 @@ EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double 
     config.screenHeight = p.view.height;
     config.seed = static_cast<std::uint64_t>(seed);
     config.assets = &source;
-    // The scripted bundle stands in for what the page does not have yet (remote configuration,
-    // downloads, ads, notifications); the page's own services replace the rest.
-    config.platform = [](engine::MainThreadPoster post) {
-        platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(std::move(post), "");
+    // The scripted bundle stands in for what the page does not have yet (ads, the video network,
+    // notifications); the page's own services replace the rest.
+    auto storage = std::make_shared<PageStorage>();
+    config.platform = [storage, remote = std::string(remoteConfig)](engine::MainThreadPoster post) {
+        platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(post, "");
         platform::PlatformServices services = std::move(scripted.services);
         services.network = std::make_unique<PageNetwork>();
         services.intents = std::make_unique<PageIntents>();
-        services.analytics = std::make_unique<PageAnalytics>();
+        services.analytics = std::make_unique<WebAnalytics>(storage);
+        services.downloads = std::make_unique<WebDownloads>(post, PageFetchGet);
+        services.remoteConfig =
+            std::make_unique<WebRemoteConfig>(post, storage, remote, PageFetchGet);
+        // The reminders read the calendar, so they go with it.
+        auto clock = std::make_unique<PageCalendarClock>();
+        services.notifications = std::make_unique<platform::ScriptedNotifications>(*clock);
+        services.clock = std::move(clock);
         return services;
     };
-    config.prefs = MakeWebPrefsBackend(std::make_shared<PageStorage>(),
-                                       [](const std::string& text) { js_notice(text.c_str()); });
+    config.prefs =
+        MakeWebPrefsBackend(storage, [](const std::string& text) { js_notice(text.c_str()); });
     p.session = std::make_unique<lumora::GameSession>(std::move(config));
     p.renderer = std::make_unique<CanvasRenderer>(p.canvas);
     E().Audio().SetBackend(std::make_unique<PageSound>());
@@ -359,6 +392,22 @@ EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double 
     }
     p.renderer->WorldList().SetParticleSortingOrder(lumora::SortingOrder::kFlyingPicture);
     return 0;
+}
+
+// A fetch of PageFetchGet is over: `bytes` (`size` of them) when `error` is null.
+EMSCRIPTEN_KEEPALIVE void lumora_fetch_done(int id, const std::uint8_t* bytes, int size,
+                                            const char* error) {
+    auto it = PendingFetches().find(id);
+    if (it == PendingFetches().end()) return;
+    platform::Downloads::Callback done = std::move(it->second);
+    PendingFetches().erase(it);
+    platform::DownloadResult result;
+    result.ok = error == nullptr;
+    if (result.ok)
+        result.bytes.assign(bytes, bytes + size);
+    else
+        result.error = error;
+    if (done) done(std::move(result));
 }
 
 EMSCRIPTEN_KEEPALIVE void lumora_resize(int canvasWidth, int canvasHeight) {

@@ -2,34 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "engine/log.h"
+#include "map_storage.h"
 
 namespace lumora::web {
 namespace {
-
-// The page's storage as a map, which can be switched off or filled up.
-class MapStorage : public TextStorage {
-  public:
-    bool Available() override { return available; }
-    std::optional<std::string> Get(const std::string& key) override {
-        if (!available) return std::nullopt;
-        auto it = texts.find(key);
-        if (it == texts.end()) return std::nullopt;
-        return it->second;
-    }
-    bool Set(const std::string& key, const std::string& text) override {
-        if (!available || full) return false;
-        texts[key] = text;
-        return true;
-    }
-    void Remove(const std::string& key) override { texts.erase(key); }
-
-    std::map<std::string, std::string> texts;
-    bool available = true;
-    bool full = false;
-};
 
 struct Opened {
     std::unique_ptr<engine::PrefsStore> store;

@@ -4,9 +4,7 @@
 // temporary file and renamed into place, so a crash leaves the old file or the new one), so a
 // later run starts from the last activation; a failed fetch activates nothing and the earlier
 // values stay. Without a source nothing is fetched and the last activation is what the run reads.
-//
-// Document values are texts, numbers or booleans. An object or a list is kept as its JSON text,
-// so the table texts may be written either as a text or as the object itself.
+// The document's form is in remote_document.h.
 #pragma once
 
 #include <atomic>
@@ -21,6 +19,7 @@
 #include "engine/main_thread_queue.h"
 #include "platform/desktop_http_fetch.h"
 #include "platform/remote_config_source.h"
+#include "platform/remote_document.h"
 
 namespace platform {
 
@@ -32,13 +31,7 @@ struct RemoteFetchLimits : HttpLimits {
     }
 };
 
-using RemoteValues = std::vector<std::pair<std::string, RemoteValue>>;
-
-// The members of a remote document in listed order, or nothing with `error` set when the text is
-// not a JSON object. Members that are null are left out.
-std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::string& error);
-
-class DesktopRemoteConfig : public RemoteConfigSource {
+class DesktopRemoteConfig : public DocumentRemoteConfig {
   public:
     static constexpr const char* kFileName = "remote-config.json";
 
@@ -51,30 +44,15 @@ class DesktopRemoteConfig : public RemoteConfigSource {
     DesktopRemoteConfig(const DesktopRemoteConfig&) = delete;
     DesktopRemoteConfig& operator=(const DesktopRemoteConfig&) = delete;
 
-    void Fetch(double cacheSeconds, FetchCallback done) override;
-    bool Activate() override;
-    std::vector<std::string> Keys() const override;
-    std::optional<RemoteValue> Get(const std::string& key) const override;
-    std::string SourceName() const override { return _source; }
+  protected:
+    void Retrieve(const std::string& source, TextCallback done) override;
+    void Keep(const SavedActivation& saved) override;
 
   private:
-    void LoadActivation();
-    void SaveActivation() const;
-
-    engine::MainThreadPoster _post;
     std::string _dataFolder;
-    std::string _source;
     RemoteFetchLimits _limits;
-    RemoteValues _active;
-    RemoteValues _fetched;
-    bool _hasFetched = false;
-    // The last successful fetch of this source (unix seconds, 0 for none) and its document.
-    double _lastFetchUnix = 0;
-    RemoteValues _lastDocument;
     std::thread _worker;
     std::shared_ptr<std::atomic<bool>> _cancel = std::make_shared<std::atomic<bool>>(false);
-    // Shared with posted completions, which must not outlive the source's state.
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace platform

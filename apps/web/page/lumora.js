@@ -17,51 +17,88 @@ const byte = (v) => Math.max(0, Math.min(255, Math.round(v * 255)));
 const pictures = [];
 const pictureIds = new Map();
 let picturesPending = 0;
+// Pictures packed into a sprite sheet: url -> { sheet, x, y } from the asset list; the sheets'
+// images by their own url, each loaded once for all its pictures.
+const inSheet = new Map();
+const sheets = new Map();
 
+function loadImage(url) {
+  let load = sheets.get(url);
+  if (!load) {
+    const img = new Image();
+    img.src = url;
+    load = img.decode().then(() => img);
+    sheets.set(url, load);
+  }
+  return load;
+}
+
+// A picture is an image and the rectangle of it that is the picture (all of it, or its cell of
+// a sheet).
 function loadPicture(url) {
-  const entry = { img: new Image(), ready: false, w: 1, h: 1, tints: new Map() };
+  const entry = { img: null, ready: false, x: 0, y: 0, w: 1, h: 1, tints: new Map() };
+  const place = inSheet.get(url);
   picturesPending++;
-  entry.img.onload = () => {
+  loadImage(place ? place.sheet : url).then((img) => {
+    entry.img = img;
+    entry.x = place ? place.x : 0;
+    entry.y = place ? place.y : 0;
+    entry.w = place ? place.w : img.naturalWidth;
+    entry.h = place ? place.h : img.naturalHeight;
     entry.ready = true;
-    entry.w = entry.img.naturalWidth;
-    entry.h = entry.img.naturalHeight;
     picturesPending--;
-  };
-  entry.img.onerror = () => {
+  }, () => {
     picturesPending--;
     console.error(`lumora: cannot load ${url}`);
-  };
-  entry.img.src = url;
+  });
   return entry;
 }
 
 // Canvas 2D cannot tint a picture while drawing it, so each colour a picture is drawn in gets
 // a copy of its own, multiplied once; "white" is the flash's all-white copy. Colours are kept
-// to steps of 8 (of 255), so the sparks' many hues share a few dozen copies.
+// to steps of 8 (of 255), so the sparks' many hues share a few dozen copies. Gives the image to
+// draw from and where the picture starts in it.
 const TINT_STEP = 8;
 const TINT_COPIES = 128;
+const TINT_COPIES_PER_FRAME = 2;
+let tintsThisFrame = 0;
 function tinted(entry, r, g, b, white) {
-  if (!white && r >= 252 && g >= 252 && b >= 252) return entry.img;
+  if (!white && r >= 252 && g >= 252 && b >= 252) return [entry.img, entry.x, entry.y];
   const q = (v) => Math.min(255, Math.round(v / TINT_STEP) * TINT_STEP);
   if (!white) [r, g, b] = [q(r), q(g), q(b)];
   const key = white ? "white" : (r << 16) | (g << 8) | b;
   let copy = entry.tints.get(key);
-  if (copy) return copy;
+  if (copy) return [copy, 0, 0];
+  // Making copies is what makes a frame slow (a burst of sparks asks for a dozen new hues at
+  // once), so a frame makes a few; a colour past them is drawn, for a frame or two, in the
+  // nearest colour the picture already has.
+  if (!white && tintsThisFrame >= TINT_COPIES_PER_FRAME) {
+    let best = null;
+    let distance = Infinity;
+    for (const [k, c] of entry.tints) {
+      if (k === "white") continue;
+      const d = ((k >> 16) - r) ** 2 + (((k >> 8) & 255) - g) ** 2 + ((k & 255) - b) ** 2;
+      if (d < distance) [best, distance] = [c, d];
+    }
+    return best ? [best, 0, 0] : [entry.img, entry.x, entry.y];
+  }
+  tintsThisFrame++;
   if (entry.tints.size >= TINT_COPIES) entry.tints.delete(entry.tints.keys().next().value);
   copy = document.createElement("canvas");
   copy.width = entry.w;
   copy.height = entry.h;
   const c = copy.getContext("2d");
-  c.drawImage(entry.img, 0, 0);
+  const picture = () => c.drawImage(entry.img, entry.x, entry.y, entry.w, entry.h, 0, 0, entry.w, entry.h);
+  picture();
   c.globalCompositeOperation = white ? "source-in" : "multiply";
   c.fillStyle = white ? "#fff" : `rgb(${r},${g},${b})`;
   c.fillRect(0, 0, entry.w, entry.h);
   if (!white) {
     c.globalCompositeOperation = "destination-in";
-    c.drawImage(entry.img, 0, 0);
+    picture();
   }
   entry.tints.set(key, copy);
-  return copy;
+  return [copy, 0, 0];
 }
 
 // --- Text ---
@@ -136,6 +173,7 @@ let clipped = false;
 
 const gfx = {
   begin(vx, vy, vw, vh, cw, ch) {
+    tintsThisFrame = 0;
     if (clipped) ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -161,19 +199,19 @@ const gfx = {
     const entry = pictures[id];
     if (!entry || !entry.ready || !(a > 0) || !(sw > 0) || !(sh > 0)) return;
     const add = (flags & 4) !== 0;
-    const source = tinted(entry, byte(r), byte(g), byte(b), add);
+    const [source, ox, oy] = tinted(entry, byte(r), byte(g), byte(b), add);
     ctx.globalAlpha = Math.min(1, a);
     ctx.globalCompositeOperation = add ? "lighter" : "source-over";
     const W = entry.w;
     const H = entry.h;
     if (angle === 0 && (flags & 3) === 0) {
-      ctx.drawImage(source, sx * W, sy * H, sw * W, sh * H, dx, dy, dw, dh);
+      ctx.drawImage(source, ox + sx * W, oy + sy * H, sw * W, sh * H, dx, dy, dw, dh);
     } else {
       ctx.save();
       ctx.translate(dx + dw / 2, dy + dh / 2);
       ctx.rotate(angle);
       ctx.scale(flags & 1 ? -1 : 1, flags & 2 ? -1 : 1);
-      ctx.drawImage(source, sx * W, sy * H, sw * W, sh * H, -dw / 2, -dh / 2, dw, dh);
+      ctx.drawImage(source, ox + sx * W, oy + sy * H, sw * W, sh * H, -dw / 2, -dh / 2, dw, dh);
       ctx.restore();
     }
     ctx.globalCompositeOperation = "source-over";
@@ -222,8 +260,8 @@ const gfx = {
       ctx.clip();
       ctx.transform(ma, mb, mc, md, me, mf);
       ctx.globalAlpha = Math.min(1, a);
-      ctx.drawImage(tinted(entry, byte(v[i0 + 2]), byte(v[i0 + 3]), byte(v[i0 + 4]), false),
-        0, 0, 1, 1);
+      const [source, ox, oy] = tinted(entry, byte(v[i0 + 2]), byte(v[i0 + 3]), byte(v[i0 + 4]), false);
+      ctx.drawImage(source, ox, oy, entry.w, entry.h, 0, 0, 1, 1);
       ctx.restore();
     }
     ctx.globalCompositeOperation = "source-over";
@@ -399,6 +437,57 @@ const intents = {
   },
 };
 
+// --- Fetching for the program ---
+
+// The body at `address` (resolved against the page) as bytes. Only the web: other schemes are
+// refused before anything is asked. A body over `maxBytes` is refused as soon as it is seen to
+// be (by its declared length or while it streams in), and a fetch that has not finished in
+// `timeoutMs` is aborted. No cookies go with it.
+async function fetchBytes(address, maxBytes, timeoutMs) {
+  let url;
+  try {
+    url = new URL(address, location.href);
+  } catch (e) {
+    throw new Error("not an address");
+  }
+  if (url.protocol !== "https:" && url.protocol !== "http:") throw new Error("not a web address");
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), timeoutMs);
+  const tooLarge = () => new Error(`larger than ${maxBytes} bytes`);
+  try {
+    const response = await fetch(url.href, { signal: abort.signal, credentials: "omit",
+      cache: "no-cache" });
+    if (!response.ok) throw new Error(`HTTP ${response.status}`);
+    const declared = Number(response.headers.get("content-length"));
+    if (declared > maxBytes && !response.headers.get("content-encoding")) throw tooLarge();
+    const chunks = [];
+    let size = 0;
+    if (!response.body) return new Uint8Array(0);
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > maxBytes) throw tooLarge();
+      chunks.push(value);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  } catch (e) {
+    if (abort.signal.aborted && e.name === "AbortError") throw new Error(`no answer in ${timeoutMs} ms`);
+    throw e instanceof Error ? new Error(e.message) : new Error(String(e));
+  } finally {
+    clearTimeout(timer);
+    // Stops a body that is no longer read (too large, failed).
+    abort.abort();
+  }
+}
+
 // --- Storage, log and notices ---
 
 const storage = {
@@ -465,13 +554,17 @@ function numberFromPage(name) {
 async function start() {
   const [program, assetsText] = await Promise.all([
     LumoraModule({ lumoraGfx: gfx, lumoraLog: log, lumoraNotice: notice, lumoraStorage: storage,
-      lumoraSound: sound, lumoraIntents: intents }),
+      lumoraSound: sound, lumoraIntents: intents, lumoraFetch: fetchBytes }),
     fetch("assets.json").then((r) => r.text()),
     document.fonts.load(fontAt(20)).catch(() => null),
   ]);
   // The interface pictures first: every page shows them.
-  for (const entry of JSON.parse(assetsText)) {
-    if (entry.path.startsWith("ui/")) gfx.picture(entry.url);
+  const listed = JSON.parse(assetsText);
+  for (const e of listed) {
+    if (e.sheet) inSheet.set(e.url, { sheet: e.sheet, x: e.x, y: e.y, w: e.w, h: e.h });
+  }
+  for (const e of listed) {
+    if (e.path.startsWith("ui/")) gfx.picture(e.url);
   }
 
   let width = 1;
@@ -488,8 +581,11 @@ async function start() {
     return false;
   }
   fit();
-  program.ccall("lumora_start", "number", ["number", "number", "number", "string"],
-    [width, height, numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48), assetsText]);
+  // ?remote-config=URL tries other remote settings; otherwise the file beside the page.
+  const remoteConfig = new URLSearchParams(location.search).get("remote-config") || "remote-config.json";
+  program.ccall("lumora_start", "number", ["number", "number", "number", "string", "string"],
+    [width, height, numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48), assetsText,
+      remoteConfig]);
   canvas.addEventListener("contextlost", (e) => {
     e.preventDefault();
     log(2, "the canvas was lost; drawing again once the browser gives it back");

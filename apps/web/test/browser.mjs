@@ -133,17 +133,28 @@ export function findPair(board) {
   return null;
 }
 
-// The colour at CSS pixel (x, y) of a PNG screenshot, decoded by the browser itself.
-export async function pixels(page, png, points, scale) {
-  return page.evaluate(async ([data, pts, s]) => {
+// A PNG decoded by the browser itself: its size and RGBA bytes, row by row.
+export async function decoded(page, png) {
+  const { w, h, data } = await page.evaluate(async (base64) => {
     const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
+    img.src = `data:image/png;base64,${base64}`;
     await img.decode();
     const c = document.createElement("canvas");
     c.width = img.naturalWidth;
     c.height = img.naturalHeight;
-    const g = c.getContext("2d");
+    const g = c.getContext("2d", { willReadFrequently: true });
     g.drawImage(img, 0, 0);
-    return pts.map(([x, y]) => Array.from(g.getImageData(Math.round(x * s), Math.round(y * s), 1, 1).data));
-  }, [png.toString("base64"), points, scale]);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let text = "";
+    for (let i = 0; i < px.length; i += 0x8000) text += String.fromCharCode(...px.subarray(i, i + 0x8000));
+    return { w: c.width, h: c.height, data: btoa(text) };
+  }, png.toString("base64"));
+  const px = Buffer.from(data, "base64");
+  return { w, h, at: (x, y) => Array.from(px.subarray((y * w + x) * 4, (y * w + x) * 4 + 4)) };
+}
+
+// The colour at CSS pixel (x, y) of a PNG screenshot.
+export async function pixels(page, png, points, scale) {
+  const image = await decoded(page, png);
+  return points.map(([x, y]) => image.at(Math.round(x * scale), Math.round(y * scale)));
 }

@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  PHONE, ROOT, findPair, launch, open, pixels, serve, state, tapButton, tapCell, until,
+  PHONE, ROOT, SITE, decoded, findPair, launch, open, pixels, serve, state, tapButton, tapCell, until,
 } from "./browser.mjs";
 
 const SHOTS = process.env.LUMORA_WEB_SHOTS || path.join(ROOT, "build/web/shots");
@@ -102,11 +102,11 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   await context.close();
 });
 
-// One command line to the native driver and its answer.
-function driverAnswers(lines) {
+// Command lines to the native driver and its answers.
+function driverAnswers(lines, args = []) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), "lumora-web-driver-"));
   return new Promise((resolve, reject) => {
-    const cli = spawn(CLI, ["--data-dir", data, "--seed", "7"], { stdio: ["pipe", "pipe", "ignore"] });
+    const cli = spawn(CLI, ["--data-dir", data, "--seed", "7", ...args], { stdio: ["pipe", "pipe", "ignore"] });
     let out = "";
     cli.stdout.on("data", (c) => { out += c; });
     cli.on("error", reject);
@@ -183,6 +183,167 @@ test("after one visit the game starts and plays offline", async () => {
   // The board's pictures, first drawn now, come from the cache too.
   await page.waitForTimeout(500);
   assert.deepEqual(missing, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The operator's settings come from ?remote-config=, through the page's fetch: the level they
+// shape is the one the native driver deals from the same document.
+test("remote settings from an address shape the level as on the driver", { skip: !fs.existsSync(CLI) && `no ${CLI}` }, async () => {
+  const settings = { LevelConfig: { 0: "60:6:8" }, NumberSearch: 7 };
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "lumora-web-remote-")), "remote.json");
+  fs.writeFileSync(file, JSON.stringify(settings));
+  const answers = await driverAnswers(["wait 0.5", "click ButtonHomePlayClick", "wait 0.5", "state"],
+    ["--remote-config", file]);
+  const driver = answers[3];
+  assert.equal(driver.ok, true);
+
+  const { context, page, errors } = await phonePage();
+  const address = "https://settings.example/lumora.json";
+  await page.route(address, (r) => r.fulfill({ contentType: "application/json", body: JSON.stringify(settings),
+    headers: { "access-control-allow-origin": "*" } }));
+  await open(page, `${server.url}?seed=7&remote-config=${encodeURIComponent(address)}`);
+  await page.waitForFunction(() => window.lumora.log().includes("Active"), null, { timeout: 5000 });
+  await tapButton(page, "ButtonHomePlayClick");
+  const web = await until(page, (s) => s.page === "game" && s.numItem > 0, "a dealt board");
+  assert.equal(web.maxTime, 60);
+  assert.equal(web.numSearch, 7);
+  for (const key of ["rows", "cols", "maxTime", "numSearch", "board"]) assert.deepEqual(web[key], driver[key], key);
+  // Kept for the next visit, which starts from it even when the address does not answer.
+  const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("lumora.remote-config")));
+  assert.equal(kept.source, address);
+  assert.equal(kept.values.NumberSearch, 7);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("remote settings that are too large or not on the web are refused and the game plays on", async () => {
+  const { context, page, errors } = await phonePage();
+  let asked = 0;
+  const big = "https://settings.example/big.json";
+  await page.route(big, (r) => {
+    asked++;
+    return r.fulfill({ contentType: "application/json", headers: { "access-control-allow-origin": "*" },
+      body: JSON.stringify({ NumberSearch: 7, Padding: "x".repeat(1 << 20) }) });
+  });
+  for (const [source, reason] of [[big, /larger than 1048576 bytes/], ["file:///etc/passwd", /not a web address/],
+    ["javascript:alert(1)", /not a web address/]]) {
+    await open(page, `${server.url}?seed=7&remote-config=${encodeURIComponent(source)}`);
+    await page.waitForFunction(() => window.lumora.log().some((l) => l.includes("fetch failed")), null, { timeout: 5000 });
+    const log = await page.evaluate(() => window.lumora.log());
+    assert.match(log.find((l) => l.includes("fetch failed")), reason, source);
+    assert.ok(!log.includes("Active"), source);
+  }
+  assert.equal(asked, 1);
+  await tapButton(page, "ButtonHomePlayClick");
+  const s = await until(page, (x) => x.page === "game" && x.numItem > 0, "a level");
+  assert.notEqual(s.numSearch, 7);
+  assert.equal(await page.evaluate(() => localStorage.getItem("lumora.remote-config")), null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A desktop browser: the mouse's main button is the pointer, the other buttons do nothing.
+test("a level played with a mouse", async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await open(page, `${server.url}?seed=11&level=1`);
+  const level = await until(page, (s) => s.page === "game" && s.isPlaying && s.numItem > 0, "the level");
+  const pair = findPair(level.board);
+  assert.ok(pair, "the board has a pair that joins");
+  const at = async ([r, c]) => page.evaluate(([row, col]) => window.lumora.cell(row, col), [r, c]);
+  const [a, b] = [await at(pair[0]), await at(pair[1])];
+
+  await page.mouse.click(a[0], a[1], { button: "right" });
+  await page.mouse.click(a[0], a[1], { button: "middle" });
+  await page.waitForTimeout(200);
+  assert.equal((await state(page)).selected, null, "only the main button picks");
+
+  await page.mouse.click(a[0], a[1]);
+  await until(page, (s) => s.selected !== null, "the first tile to be picked");
+  await page.mouse.move(b[0], b[1], { steps: 5 });
+  await page.mouse.click(b[0], b[1]);
+  const matched = await until(page, (s) => s.board[pair[0][0]][pair[0][1]] === -1 &&
+      s.board[pair[1][0]][pair[1][1]] === -1, "both tiles to leave");
+  assert.equal(matched.numItem, level.numItem - 2);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// On a touch screen a second finger down while the first is held is not a second press.
+test("the first finger is the pointer; a second finger does not press", async () => {
+  const { context, page, errors } = await phonePage();
+  await open(page, `${server.url}?seed=11&level=1`);
+  const level = await until(page, (s) => s.page === "game" && s.isPlaying && s.numItem > 0, "the level");
+  const pair = findPair(level.board);
+  const at = async ([r, c]) => page.evaluate(([row, col]) => window.lumora.cell(row, col), [r, c]);
+  const [a, b] = [await at(pair[0]), await at(pair[1])];
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  // The first finger rests on an empty corner of the view; the second taps tile a and lifts.
+  const rest = [5, 200];
+  await touch("touchStart", [rest]);
+  await touch("touchStart", [rest, a]);
+  await touch("touchEnd", [rest]);
+  await page.waitForTimeout(200);
+  assert.equal((await state(page)).selected, null, "the second finger picked a tile");
+  await touch("touchEnd", []);
+  // Once the first finger is up, the next finger down is the pointer again.
+  await page.touchscreen.tap(a[0], a[1]);
+  await until(page, (s) => s.selected !== null, "the tile picked by a lone finger");
+  await page.touchscreen.tap(b[0], b[1]);
+  await until(page, (s) => s.board[pair[0][0]][pair[0][1]] === -1, "the pair to join");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The interface pictures come from one sprite sheet: each cell holds its picture pixel for
+// pixel (both decoded by the browser), with its edge repeated into the padding around it.
+test("the sprite sheet holds every interface picture as it is, with its edges repeated", async () => {
+  const listed = JSON.parse(fs.readFileSync(path.join(SITE, "assets.json"), "utf8"))
+    .filter((e) => e.sheet);
+  const inUi = fs.readdirSync(path.join(ROOT, "assets/ui")).filter((f) => f.endsWith(".png"));
+  assert.equal(listed.length, inUi.length);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const sheet = await decoded(page, fs.readFileSync(path.join(SITE, listed[0].sheet)));
+  const same = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 1);
+  const problems = [];
+  for (const e of listed) {
+    const pic = await decoded(page, fs.readFileSync(path.join(ROOT, e.url)));
+    if (pic.w !== e.w || pic.h !== e.h) problems.push(`${e.url}: ${pic.w}x${pic.h} listed as ${e.w}x${e.h}`);
+    let differ = 0;
+    for (let y = 0; y < e.h; y++) {
+      for (let x = 0; x < e.w; x++) if (!same(pic.at(x, y), sheet.at(e.x + x, e.y + y))) differ++;
+    }
+    if (differ) problems.push(`${e.url}: ${differ} pixels differ`);
+    for (const [px, py, sx, sy] of [[-1, 0, 0, 0], [-2, e.h - 1, 0, e.h - 1], [e.w + 1, 3, e.w - 1, 3],
+      [5, -2, 5, 0], [e.w - 1, e.h + 1, e.w - 1, e.h - 1], [-2, -2, 0, 0]]) {
+      const a = sheet.at(e.x + px, e.y + py);
+      const b = pic.at(sx, sy);
+      if (!same(a, b)) problems.push(`${e.url}: padding at ${px},${py} is ${a}, edge ${b}`);
+    }
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// A settings server that never answers: the fetch is given up after its time limit, and the game
+// plays meanwhile.
+test("remote settings that never come are given up and the game plays meanwhile", async () => {
+  const { context, page, errors } = await phonePage();
+  const silent = "https://settings.example/silent.json";
+  await page.route(silent, () => {});
+  await open(page, `${server.url}?seed=7&remote-config=${encodeURIComponent(silent)}`);
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (s) => s.page === "game" && s.numItem > 0, "a level while the settings are awaited");
+  await page.waitForFunction(() => window.lumora.log().some((l) => l.includes("fetch failed")), null,
+    { timeout: 25000 });
+  const log = await page.evaluate(() => window.lumora.log());
+  assert.match(log.find((l) => l.includes("fetch failed")), /no answer in 15000 ms/);
   assert.deepEqual(errors, []);
   await context.close();
 });
