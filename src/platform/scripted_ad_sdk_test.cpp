@@ -20,6 +20,7 @@ struct EventLog {
             [this](const AdReward&) { events.push_back("rewarded"); },
             [this] { events.push_back("closed"); },
             [this] { events.push_back("left"); },
+            [this](const std::string& m) { events.push_back("failedToShow:" + m); },
         };
     }
 };
@@ -158,6 +159,74 @@ TEST_F(ScriptedAdSdkTest, NativeAdsArriveWithTheirPartsAndLeavingTheAppIsReporte
     EXPECT_TRUE(sdk.LeaveApplication(AdFormat::Banner));
     queue.Drain();
     EXPECT_EQ(log.events.back(), "left");
+}
+
+TEST_F(ScriptedAdSdkTest, BannerFillIsScriptedPerPositionOverTheFormatsFill) {
+    sdk.SetFill(AdFormat::Banner, false);
+    sdk.SetBannerFill(BannerPosition::Top, true);
+    EventLog top;
+    auto bottom = sdk.CreateBanner("b", BannerSize::SmartBanner, BannerPosition::Bottom,
+                                   log.Listener());
+    auto ingame = sdk.CreateBanner("t", BannerSize::Standard, BannerPosition::Top, top.Listener());
+    bottom->Load({});
+    ingame->Load({});
+    queue.Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"failed:No fill"}));
+    EXPECT_EQ(top.events, (std::vector<std::string>{"loaded"}));
+    EXPECT_TRUE(sdk.BannerVisible(BannerPosition::Top));
+    EXPECT_FALSE(sdk.BannerLoaded(BannerPosition::Bottom));
+    EXPECT_TRUE(sdk.BannerExists(BannerPosition::Bottom));
+    EXPECT_EQ(sdk.BannerRequestCount(BannerPosition::Bottom), 1);
+    EXPECT_EQ(sdk.BannerRequestCount(BannerPosition::Top), 1);
+    bottom->Destroy();
+    EXPECT_FALSE(sdk.BannerExists(BannerPosition::Bottom));
+}
+
+TEST_F(ScriptedAdSdkTest, TheNextShowCanStayOnScreenOrFailToOpenOnce) {
+    auto interstitial = sdk.CreateInterstitial("f", log.Listener());
+    auto load = [&] {
+        interstitial->Load({});
+        queue.Drain();
+        log.events.clear();
+    };
+    load();
+    sdk.SetNextShowFails();
+    interstitial->Show();
+    queue.Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"failedToShow:Ad failed to show"}));
+    EXPECT_FALSE(interstitial->IsLoaded()) << "the failed creative is spent";
+    EXPECT_EQ(sdk.ShowCount(AdFormat::Interstitial), 0);
+
+    load();
+    sdk.SetNextShowStays();
+    interstitial->Show();
+    queue.Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"opening"}));
+    EXPECT_EQ(sdk.OnScreen(), AdFormat::Interstitial);
+    EXPECT_TRUE(sdk.CloseCreative());
+    queue.Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"opening", "closed"}));
+
+    load();
+    interstitial->Show();  // both scripts applied to one show only
+    queue.Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"opening", "closed"}));
+}
+
+TEST_F(ScriptedAdSdkTest, TheNextNativeLoadCanDeliverAGivenAd) {
+    std::vector<std::shared_ptr<NativeAd>> loaded;
+    auto loader = sdk.CreateNativeLoader(
+        "n", {.loaded = [&](std::shared_ptr<NativeAd> ad) { loaded.push_back(ad); }});
+    loader->Load({});
+    queue.Drain();
+    ASSERT_EQ(loaded.size(), 1u);
+    sdk.SetNextNativeAd(loaded[0]);
+    loader->Load({});
+    loader->Load({});
+    queue.Drain();
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[1], loaded[0]);
+    EXPECT_NE(loaded[2], loaded[0]);
 }
 
 }  // namespace

@@ -54,5 +54,24 @@ TEST(ScriptedVideoNetworkTest, AVideoCanStayOnScreenUntilClosed) {
     EXPECT_EQ(network.Shows(), (std::vector<std::string>{"video"}));
 }
 
+TEST(ScriptedVideoNetworkTest, TheNextShowCanStayOnScreenUntilClosed) {
+    engine::MainThreadQueue queue;
+    ScriptedVideoNetwork network(queue.Poster());
+    std::vector<FinishState> got;
+    network.SetNextShowStays();
+    network.SetNextResult(FinishState::Skipped);
+    ASSERT_TRUE(network.Show("rewardedVideo", [&got](FinishState r) { got.push_back(r); }));
+    queue.Drain();
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(network.ShowingPlacement(), "rewardedVideo");
+    EXPECT_TRUE(network.Close());
+    queue.Drain();
+    EXPECT_EQ(got, std::vector{FinishState::Skipped});
+    EXPECT_EQ(network.ShowingPlacement(), "");
+    ASSERT_TRUE(network.Show("video", [&got](FinishState r) { got.push_back(r); }));
+    queue.Drain();
+    EXPECT_EQ(got, (std::vector{FinishState::Skipped, FinishState::Finished})) << "one show only";
+}
+
 }  // namespace
 }  // namespace platform
