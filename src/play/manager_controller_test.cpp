@@ -704,7 +704,7 @@ TEST_F(ManagerControllerTest, LevelIndicesStayInRangeOnEveryReadAndAdvance) {
         ManagerController& mc = *app.mc;
         EXPECT_EQ(mc.Level(), c.level);
         const std::string number = std::to_string(c.level + 1);
-        EXPECT_EQ(mc.LevelView->GetText(), "l " + number);
+        EXPECT_EQ(mc.LevelView->GetText(), "Level " + number);
         mc.ButtonPauseClick();
         app.run->Seconds(0.6f);
         EXPECT_EQ(GamePage::Instance->GameBoard->Level->GetText(), "Level " + number);
@@ -716,7 +716,7 @@ TEST_F(ManagerControllerTest, LevelIndicesStayInRangeOnEveryReadAndAdvance) {
     app.mc->ButtonNextClick();
     app.run->Seconds(1.0f);
     EXPECT_EQ(app.mc->Level(), kLastLevelIndex);
-    EXPECT_EQ(app.mc->LevelView->GetText(), "l " + std::to_string(kLastLevelIndex + 1));
+    EXPECT_EQ(app.mc->LevelView->GetText(), "Level " + std::to_string(kLastLevelIndex + 1));
 }
 
 // The win's save is on disk at once: an app that ends now without a quit keeps the level won.

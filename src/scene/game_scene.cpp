@@ -16,6 +16,7 @@
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/text.h"
+#include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
@@ -411,15 +412,20 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     SceneObject& topbar = Element(e, "Topbar", game, {0.5f, 1}, {0, 0}, {1080, 240});
     topbar.GetComponent<engine::RectTransform>()->SetPivot({0.5f, 1});
     topbar.AddComponent<engine::Image>().SetColor({0.1f, 0.13f, 0.28f, 0.9f});
-    Label(e, "ScoreCaption", topbar, {0.3f, 0.5f}, {0, 62}, {300, 50},
+    // Score and best sit at mirrored places, the level between them on the numbers' line, so
+    // the bar reads the same at every width.
+    constexpr float kScoreColumn = 0.27f;
+    constexpr float kBestColumn = 1 - kScoreColumn;
+    Label(e, "ScoreCaption", topbar, {kScoreColumn, 0.5f}, {0, 62}, {260, 50},
           "<color=#9FB4E8>SCORE</color>", 30);
-    engine::Text& score = Label(e, "TxtScore", topbar, {0.3f, 0.5f}, {0, 10}, {300, 80}, "0", 62);
-    Label(e, "HighScoreCaption", topbar, {0.72f, 0.5f}, {0, 62}, {300, 50},
+    engine::Text& score =
+        Label(e, "TxtScore", topbar, {kScoreColumn, 0.5f}, {0, 10}, {260, 80}, "0", 62);
+    Label(e, "HighScoreCaption", topbar, {kBestColumn, 0.5f}, {0, 62}, {260, 50},
           "<color=#9FB4E8>BEST</color>", 30);
     engine::Text& high =
-        Label(e, "TxtHighScore", topbar, {0.72f, 0.5f}, {0, 10}, {300, 80}, "0", 62);
-    engine::Text& levelView =
-        Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {160, 80}, "l 1", 44);
+        Label(e, "TxtHighScore", topbar, {kBestColumn, 0.5f}, {0, 10}, {260, 80}, "0", 62);
+    engine::Text& levelView = Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {230, 80},
+                                    LevelCaption(0), 44);
     IconButton(e, ButtonHandlerNamed("ButtonPauseClick"), topbar, {0, 0.5f}, {90, 20}, 110,
                "ui/icon_pause", "II");
     engine::Button& gameSound = IconButton(e, "ButtonSoundClick", topbar, {1, 0.5f}, {-90, 20}, 100,

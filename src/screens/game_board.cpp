@@ -37,7 +37,7 @@ void GameBoard::OnDestroy() {
 }
 
 void GameBoard::SetLevelCaption(int level) {
-    if (Level) Level->SetText("Level " + std::to_string(LevelNumber(level)));
+    if (Level) Level->SetText(LevelCaption(level));
 }
 
 void GameBoard::Reset() {
