@@ -483,6 +483,8 @@ void SdlApp::SetFocused(bool focused) {
     if (focused == _focused) return;
     _focused = focused;
     _engine->NotifyFocus(focused);
+    // A player who switched to another window is not watching the clock run out.
+    if (!focused && _session->PauseLevelInPlay()) Log::Info("Paused: the window lost focus");
 }
 
 void SdlApp::ToggleFullscreen() {

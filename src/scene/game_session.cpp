@@ -72,4 +72,10 @@ void GameSession::StartAtLevel(int level) {
     _controller->ButtonHomePlayClick();
 }
 
+bool GameSession::PauseLevelInPlay() {
+    if (!_controller->IsPlaying()) return false;
+    _controller->ButtonPauseClick();
+    return true;
+}
+
 }  // namespace lumora

@@ -70,6 +70,10 @@ class GameSession {
     // Starts `level` (1-based) the way the home page's play button starts a level, without the
     // first-start tutorial, which would cover the board. Runs no frame.
     void StartAtLevel(int level);
+    // The window went to the background while the player may not be looking: a level being
+    // played opens the pause overlay, so its clock stops. Anything else (a page, an overlay or
+    // a popup already up) is left as it is. True when it paused.
+    bool PauseLevelInPlay();
 
   private:
     // Declared before the engine, so they outlive it: what the scene holds of them goes first.
