@@ -171,6 +171,44 @@ TEST_F(DriverTest, ARestartContinuesTheLevelSavedOnPause) {
     EXPECT_TRUE(after.at("isPlay").get<bool>());
 }
 
+// The sound switch silences every clip the game plays (music, effects, button clicks, pop-up
+// sounds), and the next start remembers it; switching back brings the sounds back.
+TEST_F(DriverTest, TheSoundSwitchSilencesEveryClipAndIsKeptAcrossARestart) {
+    Run("pref-set ShowTUT int 1");
+    ASSERT_FALSE(Run("sounds").at("sounds").empty());  // the music started with the scene
+    Run("click ButtonSoundClick");
+    EXPECT_EQ(Run("prefs").at("prefs").at("IsSoundOn"), 0);
+    auto playSome = [&] {
+        Run("click ButtonHomePlayClick");
+        Run("wait 1");
+        TapAPair();
+        Run("wait 1");
+        Run("click ButtonSearchClick");
+        Run("click ButtonSwapClick");
+        Run("wait 1");
+        Run("click ButtonPauseClick");
+        Run("wait 1");
+        Run("click ButtonHomeClick");
+        Run("wait 1");
+    };
+    Run("sounds");
+    playSome();
+    EXPECT_EQ(Run("sounds").at("sounds"), json::array());
+
+    Run("restart");
+    EXPECT_EQ(Run("state").at("page"), "home");
+    EXPECT_EQ(Run("sounds").at("sounds"), json::array());
+    playSome();
+    EXPECT_EQ(Run("sounds").at("sounds"), json::array());
+
+    Run("click ButtonSoundClick");
+    Run("sounds");
+    playSome();
+    const json heard = Run("sounds").at("sounds");
+    for (const char* clip : {"click", "good", "popup"})
+        EXPECT_NE(std::find(heard.begin(), heard.end(), clip), heard.end()) << clip;
+}
+
 // A second click while the home page fades out is refused, so the game page stays on and its
 // revive offer can be answered; the play flag follows the overlay.
 TEST_F(DriverTest, ASecondClickOnPlayWhileTheHomePageLeavesIsRefused) {

@@ -181,7 +181,7 @@ void BuildSound(engine::Engine& e) {
     sound.ImgOn = sound.ImgSoundOn;
     sound.ImgOff = sound.ImgSoundOff;
     o.SetActive(true);
-    source.Play();
+    if (sound.OnSound) source.Play();
 }
 
 ManagerController& BuildController(engine::Engine& e) {
@@ -477,6 +477,7 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     mc.RandomeView = &randomView;
     mc.IconVideoSearchView = &searchVideo;
     mc.IconVideoRandomView = &randomVideo;
+    sound.ShowSwitch();
     // The controller starts once everything it reaches for exists.
     mc.Object().SetActive(true);
     home.SetActive(true);

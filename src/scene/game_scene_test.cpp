@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/audio.h"
@@ -40,7 +41,7 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 }
 
 // Every button ticks and the pause panel pops as it opens, through the sound-effect player,
-// which the sound setting mutes for the whole run and the sound button leaves alone.
+// which the sound setting silences; the sound button flips the setting for both players.
 TEST(GameSceneSound, ButtonsClickAndThePausePanelPopsUnlessTheSoundSettingIsOff) {
     struct Step {
         const char* button;
@@ -48,8 +49,6 @@ TEST(GameSceneSound, ButtonsClickAndThePausePanelPopsUnlessTheSoundSettingIsOff)
         std::vector<std::string> heard;  // with the sound setting on, in name order
     };
     const Step timeline[] = {
-        // The sound button silences the effects of play (and the bird calls) but not the ticks.
-        {"ButtonSoundClick", "none", {"click"}},
         {"ButtonHomePlayClick", "none", {"click"}},
         {"ButtonPauseClick", "Pause", {"click", "popup"}},
         {"ButtonContinue", "none", {"click"}},
@@ -82,6 +81,11 @@ TEST(GameSceneSound, ButtonsClickAndThePausePanelPopsUnlessTheSoundSettingIsOff)
             EXPECT_STREQ(GamePage::Instance ? app.Overlay() : "none", step.overlayAfter);
             EXPECT_EQ(Sorted(app.TakeSounds()), soundOn ? step.heard : std::vector<std::string>{});
         }
+        ASSERT_TRUE(TapButton(app, "ButtonSoundClick"));
+        for (engine::SceneObject* holder : {&SoundManager::Instance(*app.engine).Object(),
+                                            &MusicManager::Instance(*app.engine).Object()})
+            EXPECT_EQ(holder->GetComponent<engine::AudioSource>()->Mute(), soundOn);
+        EXPECT_EQ(std::get<int>(disk->values.at("IsSoundOn")), soundOn ? 0 : 1);
     }
 }
 
