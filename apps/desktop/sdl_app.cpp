@@ -124,6 +124,19 @@ bool SdlApp::OpenVideo() {
         Log::Error(Str("Cannot start the video system: ", SDL_GetError()));
         return false;
     }
+    // A window asked larger than the display would hang off it, its buttons out of reach.
+    SDL_Rect display;
+    if (SDL_GetDisplayUsableBounds(0, &display) == 0) {
+        const WindowSize asked{_options.windowWidth, _options.windowHeight};
+        const WindowSize fitted = FitWindowToDisplay(asked, display.w, display.h);
+        if (!(fitted == asked)) {
+            Log::Info(Str("Window ", asked.width, "x", asked.height, " is larger than the display (",
+                          display.w, "x", display.h, "): opening it at ", fitted.width, "x",
+                          fitted.height));
+            _options.windowWidth = fitted.width;
+            _options.windowHeight = fitted.height;
+        }
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     _window = SDL_CreateWindow("Lumora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -191,6 +204,14 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
 
 int SdlApp::Run() {
     Log::SetSink(Log::StderrSink);
+    // Without its pictures and sounds there is no game to show: say which folder and why, and
+    // stop as for a bad option.
+    const std::string assetsDir =
+        _options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir;
+    if (const std::string problem = AssetsFolderProblem(assetsDir); !problem.empty()) {
+        Log::Error(Str("Cannot use the assets folder ", assetsDir, ": ", problem));
+        return 2;
+    }
     const bool dataDirReady = OpenDataDir();
     if (!_options.remoteConfig.empty())
         Log::Info(Str("Remote configuration: ", _options.remoteConfig));
@@ -224,7 +245,7 @@ int SdlApp::Run() {
     } else {
         Log::Warning("Preferences are kept in memory only for this run");
     }
-    const FolderAssets assets(_options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir);
+    const FolderAssets assets(assetsDir);
     config.assets = &assets;
     _session = std::make_unique<GameSession>(std::move(config));
     _engine = &_session->GetEngine();
