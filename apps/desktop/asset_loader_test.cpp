@@ -111,16 +111,14 @@ TEST(AssetLoaderTest, TellsWhyAFolderCannotBeTheGamesAssets) {
     const Case cases[] = {
         {"none", [](const ScratchDir&) {}, ""},
         {"no folder", [](const ScratchDir& d) { fs::remove_all(d.Path()); }, "no folder there"},
-        {"no tile art",
-         [](const ScratchDir& d) { fs::remove_all(d.File("character")); },
+        {"no tile art", [](const ScratchDir& d) { fs::remove_all(d.File("character")); },
          "no tile pictures in character/item"},
         {"broken tile",
          [](const ScratchDir& d) { std::ofstream(d.File("character/item/a001.png")) << "x"; },
          "character/item/a001.png is not a readable PNG"},
-        {"no tile face",
-         [](const ScratchDir& d) { fs::remove(d.File("ui/tile.png")); }, "ui/tile.png is missing"},
-        {"no click",
-         [](const ScratchDir& d) { fs::remove(d.File("sound/click.wav")); },
+        {"no tile face", [](const ScratchDir& d) { fs::remove(d.File("ui/tile.png")); },
+         "ui/tile.png is missing"},
+        {"no click", [](const ScratchDir& d) { fs::remove(d.File("sound/click.wav")); },
          "sound/click.wav is missing"},
     };
     for (const Case& c : cases) {

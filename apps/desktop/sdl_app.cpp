@@ -130,9 +130,9 @@ bool SdlApp::OpenVideo() {
         const WindowSize asked{_options.windowWidth, _options.windowHeight};
         const WindowSize fitted = FitWindowToDisplay(asked, display.w, display.h);
         if (!(fitted == asked)) {
-            Log::Info(Str("Window ", asked.width, "x", asked.height, " is larger than the display (",
-                          display.w, "x", display.h, "): opening it at ", fitted.width, "x",
-                          fitted.height));
+            Log::Info(Str("Window ", asked.width, "x", asked.height,
+                          " is larger than the display (", display.w, "x", display.h,
+                          "): opening it at ", fitted.width, "x", fitted.height));
             _options.windowWidth = fitted.width;
             _options.windowHeight = fitted.height;
         }

@@ -62,12 +62,12 @@ TEST(ViewLayoutTest, AWindowLargerThanTheDisplayShrinksToItKeepingItsShape) {
         WindowSize expected;
     };
     const Case cases[] = {
-        {{540, 960}, 1920, 1080, {540, 960}},         // fits: as asked
-        {{1080, 1920}, 1920, 1080, {607, 1080}},      // too tall
-        {{16384, 16384}, 1280, 1024, {1024, 1024}},   // too big both ways
-        {{1200, 700}, 1024, 768, {1024, 597}},        // too wide
-        {{1920, 1080}, 1920, 1080, {1920, 1080}},     // exactly the display
-        {{800, 600}, 0, 0, {800, 600}},               // the display does not say
+        {{540, 960}, 1920, 1080, {540, 960}},        // fits: as asked
+        {{1080, 1920}, 1920, 1080, {607, 1080}},     // too tall
+        {{16384, 16384}, 1280, 1024, {1024, 1024}},  // too big both ways
+        {{1200, 700}, 1024, 768, {1024, 597}},       // too wide
+        {{1920, 1080}, 1920, 1080, {1920, 1080}},    // exactly the display
+        {{800, 600}, 0, 0, {800, 600}},              // the display does not say
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.asked.width << "x" << c.asked.height << " on "

@@ -329,6 +329,20 @@ TEST_F(ManagerControllerTest, SameTypeWithoutAPathIsRejectedWithTheBadSound) {
     EXPECT_EQ(app.TakeSounds(), (std::vector<std::string>{"click", "bad"}));
     EXPECT_FALSE(mc.SelectedItem1);
     EXPECT_EQ(mc.NumItem, 36);
+    // Beside the sound, both pictures shake, and neither tile leaves its cell.
+    const engine::Vector3 cellA = mc.Items.At(a)->GetTransform().Position();
+    float swingA = 0;
+    float swingB = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        app.run->Frames(1);
+        swingA =
+            std::max(swingA, std::abs(mc.Items.At(a)->Charater->GetTransform().LocalPosition().x));
+        swingB =
+            std::max(swingB, std::abs(mc.Items.At(b)->Charater->GetTransform().LocalPosition().x));
+    }
+    EXPECT_GT(swingA, 0.02f);
+    EXPECT_GT(swingB, 0.02f);
+    EXPECT_EQ(mc.Items.At(a)->GetTransform().Position(), cellA);
 }
 
 TEST_F(ManagerControllerTest, APressOverTheUiIsIgnoredAndFreezesTheClock) {

@@ -424,8 +424,8 @@ ManagerController& BuildGameScene(engine::Engine& e) {
           "<color=#9FB4E8>BEST</color>", 30);
     engine::Text& high =
         Label(e, "TxtHighScore", topbar, {kBestColumn, 0.5f}, {0, 10}, {260, 80}, "0", 62);
-    engine::Text& levelView = Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {230, 80},
-                                    LevelCaption(0), 44);
+    engine::Text& levelView =
+        Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {230, 80}, LevelCaption(0), 44);
     IconButton(e, ButtonHandlerNamed("ButtonPauseClick"), topbar, {0, 0.5f}, {90, 20}, 110,
                "ui/icon_pause", "II");
     engine::Button& gameSound = IconButton(e, "ButtonSoundClick", topbar, {1, 0.5f}, {-90, 20}, 100,
