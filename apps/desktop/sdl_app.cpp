@@ -289,7 +289,13 @@ int SdlApp::Run() {
                           static_cast<int>(drawn - sceneReady), " ms)"));
             OpenSound();
             if (_options.level > 0) _session->StartAtLevel(_options.level);
-            if (!_options.call.empty()) CallHandler(_options.call);
+            // "--call A,B" presses A, then B, one after the other in the same frame.
+            for (std::size_t from = 0; from < _options.call.size();) {
+                const std::size_t comma =
+                    std::min(_options.call.find(',', from), _options.call.size());
+                if (comma > from) CallHandler(_options.call.substr(from, comma - from));
+                from = comma + 1;
+            }
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen) {

@@ -28,6 +28,7 @@
 #include "screens/panel_gift.h"
 #include "screens/panel_tut.h"
 #include "screens/popup_notices.h"
+#include "screens/ui_components.h"
 #include "services/music_manager.h"
 #include "services/play_sound_on_appear.h"
 #include "services/play_sound_on_click.h"
@@ -81,9 +82,10 @@ std::shared_ptr<const engine::AudioClip> Clip(engine::Engine& e, const char* nam
     return e.GetResources().LoadClip(std::string("sound/") + name);
 }
 
-// Every button ticks when clicked, through the sound-effect player.
-engine::Button& WithClickSound(engine::Engine& e, engine::Button& button) {
+// Every button shades while pressed and ticks when clicked, through the sound-effect player.
+engine::Button& WithFeedback(engine::Engine& e, engine::Button& button) {
     button.Object().AddComponent<PlaySoundOnClick>().soundClip = Clip(e, "click");
+    button.Object().AddComponent<PressedLook>();
     return button;
 }
 
@@ -101,7 +103,7 @@ engine::Button& MakeButton(engine::Engine& e, const std::string& name, SceneObje
     auto& button = o.AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
     Label(e, name + "Caption", o, {0.5f, 0.5f}, {0, 0}, size, caption, 46);
-    return WithClickSound(e, button);
+    return WithFeedback(e, button);
 }
 
 // A button drawn as its icon alone. Without the icon art (the stand-in assets) it falls back
@@ -117,7 +119,7 @@ engine::Button& IconButton(engine::Engine& e, const std::string& name, SceneObje
     o.AddComponent<engine::Image>(std::move(sprite));
     auto& button = o.AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
-    return WithClickSound(e, button);
+    return WithFeedback(e, button);
 }
 
 // Calls a handler of the game controller, whichever instance is live when clicked.
@@ -444,17 +446,28 @@ ManagerController& BuildGameScene(engine::Engine& e) {
                                         {0, 140}, {300, 150}, "Hint");
     engine::Button& swap = MakeButton(e, ButtonHandlerNamed("ButtonSwapClick"), game, {0.7f, 0},
                                       {0, 140}, {300, 150}, "Shuffle");
-    auto badge = [&](const char* name, engine::Button& on, const char* text) -> SceneObject& {
-        SceneObject& b = Element(e, name, on.Object(), {1, 1}, {-12, -12}, {76, 76});
-        b.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor({0.85f, 0.2f, 0.3f, 1});
-        auto& label = b.AddComponent<engine::Text>(text, 40);
+    // The count badge is red; with none left a green "play a video" badge takes its place, wider
+    // and marked with a play sign, so the button plainly offers a video now.
+    constexpr Color kCountBadge{0.85f, 0.2f, 0.3f, 1};
+    constexpr Color kVideoBadge{0.16f, 0.62f, 0.3f, 1};
+    auto badge = [&](const char* name, engine::Button& on, const char* text, Color color,
+                     Vector2 size) -> SceneObject& {
+        SceneObject& b = Element(e, name, on.Object(), {1, 1}, {-12, -12}, size);
+        auto& image = b.AddComponent<engine::Image>(Art(e, "ui/button"));
+        image.SetColor(color);
+        image.SetRaycastTarget(false);
+        auto& label = b.AddComponent<engine::Text>(text, 38);
         label.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
         return b;
     };
-    engine::Text& searchView = *badge("SearchView", search, "0").GetComponent<engine::Text>();
-    engine::Text& randomView = *badge("RandomeView", swap, "0").GetComponent<engine::Text>();
-    SceneObject& searchVideo = badge("IconVideoSearchView", search, "+");
-    SceneObject& randomVideo = badge("IconVideoRandomView", swap, "+");
+    engine::Text& searchView =
+        *badge("SearchView", search, "0", kCountBadge, {76, 76}).GetComponent<engine::Text>();
+    engine::Text& randomView =
+        *badge("RandomeView", swap, "0", kCountBadge, {76, 76}).GetComponent<engine::Text>();
+    SceneObject& searchVideo =
+        badge("IconVideoSearchView", search, "\u25B6 AD", kVideoBadge, {136, 70});
+    SceneObject& randomVideo =
+        badge("IconVideoRandomView", swap, "\u25B6 AD", kVideoBadge, {136, 70});
 
     auto& gamePage = game.AddComponent<GamePage>();
     gamePage.Canvas = game.GetComponent<engine::CanvasGroup>();
