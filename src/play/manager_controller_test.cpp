@@ -679,6 +679,50 @@ TEST_F(ManagerControllerTest, TheHintButtonWorksOnTheBoardAfterAHintInUse) {
     }
 }
 
+// The game-over and level-complete panels show the level played, its score and the best as
+// they stood when the level ended, though a loss starts again from the first level at 0.
+TEST_F(ManagerControllerTest, TheEndPanelsShowTheLevelTheScoreAndTheBest) {
+    struct Case {
+        const char* ending;
+        const char* overlay;
+        std::function<void(App&)> end;
+    };
+    const Case cases[] = {
+        {"loss", "Gameover", [](App& app) { app.run->Seconds(61.0f); }},
+        {"win", "Complete",
+         [](App& app) {
+             for (int guard = 0; guard < 40 && app.mc->NumItem > 0; ++guard) {
+                 MatchAPair(app);
+                 app.run->Seconds(0.6f);
+             }
+             app.run->Seconds(1.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        app.Prefs().SetInt("REVIVE", 0);
+        StartLevel(app, 2);
+        MatchAPair(app);
+        app.run->Seconds(1.0f);
+        const int score = ManagerController::Score();
+        ASSERT_GT(score, 0);
+        c.end(app);
+        ASSERT_STREQ(app.Overlay(), c.overlay);
+        const GameBoard& board = *GamePage::Instance->GameBoard;
+        ASSERT_TRUE(board.Result->ActiveInHierarchy());
+        const int shown = std::stoi(board.ResultScore->GetText());
+        // A win adds the rest of the board's matches to the score.
+        if (std::string(c.ending) == "loss")
+            EXPECT_EQ(shown, score);
+        else
+            EXPECT_GT(shown, score);
+        EXPECT_EQ(board.ResultBest->GetText(), std::to_string(ManagerController::HighScore));
+        EXPECT_GE(ManagerController::HighScore, shown);
+        EXPECT_EQ(board.Level->GetText(), "Level 3");
+    }
+}
+
 // Two last matches made within the wait before the win test: one win, one finish sound, one
 // complete overlay.
 TEST_F(ManagerControllerTest, TwoLastMatchesCompleteTheLevelOnce) {

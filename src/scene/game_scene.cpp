@@ -238,15 +238,16 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
                "Continue");
     MakeButton(e, ButtonHandlerNamed("ButtonHomeClick"), pause, {0.5f, 0.5f}, {0, -140}, {520, 130},
                "Home", kSecondary);
+    // Game over and level complete keep their buttons lower, under the result.
     SceneObject& gameover = content("Gameover", "Game over");
-    MakeButton(e, ButtonHandlerNamed("ButtonReplayClick"), gameover, {0.5f, 0.5f}, {0, 40},
+    MakeButton(e, ButtonHandlerNamed("ButtonReplayClick"), gameover, {0.5f, 0.5f}, {0, -50},
                {520, 130}, "Play again");
-    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), gameover, {0.5f, 0.5f}, {0, -140},
+    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), gameover, {0.5f, 0.5f}, {0, -230},
                {520, 130}, "Home", kSecondary);
     SceneObject& complete = content("Complete", "Level complete!");
-    MakeButton(e, ButtonHandlerNamed("ButtonNextClick"), complete, {0.5f, 0.5f}, {0, 40},
+    MakeButton(e, ButtonHandlerNamed("ButtonNextClick"), complete, {0.5f, 0.5f}, {0, -50},
                {520, 130}, "Next level");
-    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), complete, {0.5f, 0.5f}, {0, -140},
+    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), complete, {0.5f, 0.5f}, {0, -230},
                {520, 130}, "Home", kSecondary);
     SceneObject& revive = content("Continue", "Time's up!");
     MakeButton(e, ButtonHandlerNamed("ButtonReviveAd"), revive, {0.5f, 0.5f}, {0, 40}, {520, 130},
@@ -296,7 +297,18 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     board.Continue = &revive;
     board.Gift = &gift;
     board.Tut = &tut;
-    board.Level = &Label(e, "Level", popup, {0.5f, 1}, {0, -40}, {600, 70}, "Level 1", 44);
+    board.Level = &Label(e, "Level", popup, {0.5f, 1}, {0, -48}, {600, 80}, LevelCaption(0), 54);
+    // The result between the title and the buttons: two columns, a caption over a big number.
+    SceneObject& result = Element(e, "Result", popup, {0.5f, 0.5f}, {0, 165}, {760, 170});
+    auto column = [&](const char* name, const char* caption, float x) -> engine::Text& {
+        Label(e, std::string(name) + "Caption", result, {0.5f, 0.5f}, {x, 55}, {340, 50},
+              std::string("<color=#9FB4E8>") + caption + "</color>", 36);
+        return Label(e, name, result, {0.5f, 0.5f}, {x, -20}, {340, 100}, "0", 84);
+    };
+    board.ResultScore = &column("ResultScore", "SCORE", -190);
+    board.ResultBest = &column("ResultBest", "BEST", 190);
+    board.Result = &result;
+    result.SetActive(false);
     overlay.SetActive(false);
     gamePage.GameBoard = &board;
 }
