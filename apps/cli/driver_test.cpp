@@ -209,6 +209,26 @@ TEST_F(DriverTest, TheSoundSwitchSilencesEveryClipAndIsKeptAcrossARestart) {
         EXPECT_NE(std::find(heard.begin(), heard.end(), clip), heard.end()) << clip;
 }
 
+// The keyboard through the driver: each key answers what it did and where the cursor and the
+// focus are, and its press lands as a tap would.
+TEST_F(DriverTest, KeysPlayAsTheDesktopKeyboardDoes) {
+    Run("pref-set ShowTUT int 1");
+    Run("wait 1");
+    json answer = Run("key Tab");
+    EXPECT_EQ(answer.at("did"), "focus");
+    EXPECT_TRUE(answer.at("focus").is_string());
+    EXPECT_EQ(Run("key Q").at("did"), "none");
+    Run("call ButtonHomePlayClick");
+    Run("wait 1");
+    answer = Run("key Down");
+    EXPECT_EQ(answer.at("cursor"), json::array({1, 1}));
+    EXPECT_EQ(answer.at("focus"), nullptr);
+    EXPECT_EQ(Run("key Enter").at("did"), "press");
+    EXPECT_EQ(Run("state").at("selected"), json::array({1, 1}));
+    const json bad = json::parse(driver->Execute("key"));
+    EXPECT_EQ(bad, json::parse(R"({"ok":false,"error":"usage: key NAME"})"));
+}
+
 // A second click while the home page fades out is refused, so the game page stays on and its
 // revive offer can be answered; the play flag follows the overlay.
 TEST_F(DriverTest, ASecondClickOnPlayWhileTheHomePageLeavesIsRefused) {

@@ -80,6 +80,7 @@ const std::vector<Rule>& Rules() {
              return {};
          }},
         Text("--call", &Options::call),
+        Text("--keys", &Options::keys),
         {"--seed", true,
          [](Options& o, std::string_view v) -> std::string {
              std::uint64_t seed = 0;
@@ -180,6 +181,8 @@ std::string HelpText() {
            "  --level N                start straight into level N (1-based)\n"
            "  --call HANDLER[,HANDLER] after the first frame, do what those buttons do,\n"
            "                           in order (ButtonPauseClick, ButtonReviveAd, ...)\n"
+           "  --keys KEY[,KEY]         then press these keys, one a frame (Left, Right, Up,\n"
+           "                           Down, Enter, Space, H, S, Escape, Tab, Shift+Tab)\n"
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"
            "  --frames N               frames to run before the screenshot (default 60);\n"
            "                           without --screenshot, quit after N frames\n"

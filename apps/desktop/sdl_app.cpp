@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "desktop/asset_loader.h"
 #include "desktop/sdl_audio.h"
@@ -24,6 +25,7 @@
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
+#include "scene/keyboard_control.h"
 
 #ifndef LUMORA_ASSETS_DIR
 #define LUMORA_ASSETS_DIR "assets"
@@ -45,6 +47,49 @@ constexpr std::size_t kLogLimitBytes = 4u << 20;
 std::uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// The game's name of a key that plays (see keyboard_control.h); nullptr for any other.
+const char* KeyName(SDL_Keycode key, Uint16 mod) {
+    switch (key) {
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Enter";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_h:
+            return "H";
+        case SDLK_s:
+            return "S";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_TAB:
+            return (mod & KMOD_SHIFT) != 0 ? "Shift+Tab" : "Tab";
+        default:
+            return nullptr;
+    }
+}
+
+bool IsArrow(SDL_Keycode key) {
+    return key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN;
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& list) {
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from < list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from) parts.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return parts;
 }
 
 double MillisecondsSince(SdlApp::TimePoint start) {
@@ -290,12 +335,11 @@ int SdlApp::Run() {
             OpenSound();
             if (_options.level > 0) _session->StartAtLevel(_options.level);
             // "--call A,B" presses A, then B, one after the other in the same frame.
-            for (std::size_t from = 0; from < _options.call.size();) {
-                const std::size_t comma =
-                    std::min(_options.call.find(',', from), _options.call.size());
-                if (comma > from) CallHandler(_options.call.substr(from, comma - from));
-                from = comma + 1;
-            }
+            for (const std::string& name : SplitAtCommas(_options.call)) CallHandler(name);
+            for (std::string& key : SplitAtCommas(_options.keys)) _keys.push_back(std::move(key));
+        } else if (!_keys.empty()) {
+            _session->Keyboard().Key(_keys.front());
+            _keys.pop_front();
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen) {
@@ -427,7 +471,14 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                ToggleFullscreen();
+                break;
+            }
+            // Held arrows repeat, so the cursor runs along the board; the rest act once.
+            if (const char* key = KeyName(event.key.keysym.sym, event.key.keysym.mod);
+                key != nullptr && (event.key.repeat == 0 || IsArrow(event.key.keysym.sym)))
+                _session->Keyboard().Key(key);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

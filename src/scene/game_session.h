@@ -25,6 +25,7 @@
 namespace lumora {
 
 class AssetSource;
+class KeyboardControl;
 class ManagerController;
 
 struct GameSessionConfig {
@@ -60,6 +61,8 @@ class GameSession {
     engine::Engine& GetEngine() { return *_engine; }
     engine::FrameRunner& Runner() { return *_runner; }
     ManagerController& Controller() { return *_controller; }
+    // The keyboard's way into the game (see keyboard_control.h).
+    KeyboardControl& Keyboard() { return *_keyboard; }
     platform::PlatformServices& Services() { return _services; }
     // The scripted services, for a test or the driver to script and read back; null when the
     // config brought its own bundle.
@@ -85,6 +88,7 @@ class GameSession {
     std::optional<EngineBinding> _binding;
     std::unique_ptr<engine::FrameRunner> _runner;
     ManagerController* _controller = nullptr;
+    KeyboardControl* _keyboard = nullptr;
 };
 
 }  // namespace lumora
