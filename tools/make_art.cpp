@@ -336,7 +336,9 @@ struct Character {
     const char* name;
 };
 
-// Friendly animals: faces and whole creatures that stay easy to tell apart at tile size.
+// Friendly animals: faces and whole creatures that stay easy to tell apart at tile size. No two
+// share a creature (a face and a whole body of one animal read as one tile at a glance), nor a
+// shape and a colour (two yellow chicks, two fish).
 const std::vector<Character> kAnimals = {
     {0x1F42D, "mouse face"},     {0x1F42E, "cow face"},
     {0x1F42F, "tiger face"},     {0x1F430, "rabbit face"},
@@ -348,19 +350,21 @@ const std::vector<Character> kAnimals = {
     {0x1F428, "koala"},          {0x1F43F, "chipmunk"},
     {0x1F418, "elephant"},       {0x1F422, "turtle"},
     {0x1F427, "penguin"},        {0x1F426, "bird"},
-    {0x1F424, "baby chick"},     {0x1F423, "hatching chick"},
+    {0x1F424, "baby chick"},     {0x1F419, "octopus"},
     {0x1F413, "rooster"},        {0x1F40C, "snail"},
     {0x1F41D, "honeybee"},       {0x1F41E, "lady beetle"},
-    {0x1F41F, "fish"},           {0x1F420, "tropical fish"},
+    {0x1F41F, "fish"},           {0x1F41A, "spiral shell"},
     {0x1F421, "blowfish"},       {0x1F42C, "dolphin"},
     {0x1F433, "spouting whale"}, {0x1F42A, "camel"},
     {0x1F410, "goat"},           {0x1F411, "ewe"},
     {0x1F429, "poodle"},         {0x1F406, "leopard"},
-    {0x1F417, "boar"},           {0x1F412, "monkey"},
-    {0x1F407, "rabbit"},         {0x1F40E, "horse"},
+    {0x1F417, "boar"},           {0x1F432, "dragon face"},
+    {0x1F40D, "snake"},         {0x1F403, "water buffalo"},
 };
 
-// Monsters and odd beasts: the whole crab-to-microbe block, then the classic spooks.
+// Monsters and odd beasts: most of the crab-to-microbe block, then the classic spooks. Where
+// two would look alike on a full board (crab and lobster, two green dinosaurs, squid and
+// octopus, the red ogre and goblin masks) one gave way to a creature of another shape.
 const std::vector<Character> kMonsters = {
     {0x1F980, "crab"},     {0x1F981, "lion"},
     {0x1F982, "scorpion"}, {0x1F983, "turkey"},
@@ -372,17 +376,17 @@ const std::vector<Character> kMonsters = {
     {0x1F98E, "lizard"},   {0x1F98F, "rhinoceros"},
     {0x1F990, "shrimp"},   {0x1F991, "squid"},
     {0x1F992, "giraffe"},  {0x1F993, "zebra"},
-    {0x1F994, "hedgehog"}, {0x1F995, "sauropod"},
+    {0x1F994, "hedgehog"}, {0x1F9A5, "sloth"},
     {0x1F996, "T-Rex"},    {0x1F997, "cricket"},
     {0x1F998, "kangaroo"}, {0x1F999, "llama"},
     {0x1F99A, "peacock"},  {0x1F99B, "hippopotamus"},
     {0x1F99C, "parrot"},   {0x1F99D, "raccoon"},
-    {0x1F99E, "lobster"},  {0x1F99F, "mosquito"},
+    {0x1F577, "spider"},  {0x1F9DB, "vampire"},
     {0x1F9A0, "microbe"},  {0x1F47E, "alien monster"},
     {0x1F47B, "ghost"},    {0x1F479, "ogre"},
-    {0x1F47A, "goblin"},   {0x1F916, "robot"},
+    {0x1F921, "clown face"},   {0x1F916, "robot"},
     {0x1F47D, "alien"},    {0x1F409, "dragon"},
-    {0x1F419, "octopus"},  {0x1F40A, "crocodile"},
+    {0x1F9A9, "flamingo"}, {0x1F9DF, "zombie"},
     {0x1F480, "skull"},    {0x1F383, "jack-o-lantern"},
 };
 
