@@ -275,16 +275,30 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     SceneObject& tut = content("Tut", "How to play");
     {
         auto& panel = tut.AddComponent<PanelTut>();
-        const char* rules =
-            "Tap two equal tiles. They break away when a line with at most two "
-            "turns joins them through empty cells.";
-        panel.panelReal =
-            &Label(e, "panelReal", tut, {0.5f, 0.5f}, {0, 80}, {780, 320}, rules, 40).Object();
-        panel.panelFake =
-            &Label(e, "panelFake", tut, {0.5f, 0.5f}, {0, 80}, {780, 320},
-                   std::string(rules) + " Clear the board before the time runs out.", 40)
-                 .Object();
-        panel.buttonClose = &MakeButton(e, "buttonClose", tut, {0.5f, 0.5f}, {0, -200}, {520, 130},
+        const std::string rules =
+            "Tap two equal tiles. They break away when a line with at most two turns joins "
+            "them through empty cells.";
+        // Each art set has its picture of the rule, drawn with its own characters: joined with
+        // one turn, with two, and a pair no such line can join.
+        auto picture = [&](const char* name, const char* art, const std::string& text) {
+            SceneObject& o = Element(e, name, tut, {0.5f, 0.5f}, {0, 0}, {860, 900});
+            Label(e, std::string(name) + "Rules", o, {0.5f, 0.5f}, {0, -85}, {780, 160}, text, 36);
+            if (auto sprite = Art(e, art)) {
+                SceneObject& p = Element(e, std::string(name) + "Picture", o, {0.5f, 0.5f},
+                                         {0, 150}, {820, 820.0f * 324 / 1320});
+                p.AddComponent<engine::Image>(std::move(sprite)).SetRaycastTarget(false);
+                const char* captions[] = {"1 turn", "2 turns", "no line"};
+                for (int i = 0; i < 3; ++i)
+                    Label(e, std::string(name) + "Caption" + std::to_string(i), o, {0.5f, 0.5f},
+                          {-276.0f + 276.0f * static_cast<float>(i), 25}, {260, 50},
+                          std::string("<color=#9FB4E8>") + captions[i] + "</color>", 34);
+            }
+            return &o;
+        };
+        panel.panelReal = picture("panelReal", "ui/tut_real", rules);
+        panel.panelFake = picture("panelFake", "ui/tut_fake",
+                                  rules + " Clear the board before the time runs out.");
+        panel.buttonClose = &MakeButton(e, "buttonClose", tut, {0.5f, 0.5f}, {0, -260}, {520, 130},
                                         "Got it", nullptr);
     }
 
