@@ -338,7 +338,9 @@ struct Character {
     const char* name;
 };
 
-// Friendly animals: faces and whole creatures that stay easy to tell apart at tile size.
+// Friendly animals: faces and whole creatures that stay easy to tell apart at tile size. No two
+// share a creature (a face and a whole body of one animal read as one tile at a glance), nor a
+// shape and a colour (two yellow chicks, two fish).
 const std::vector<Character> kAnimals = {
     {0x1F42D, "mouse face"},     {0x1F42E, "cow face"},
     {0x1F42F, "tiger face"},     {0x1F430, "rabbit face"},
@@ -350,19 +352,21 @@ const std::vector<Character> kAnimals = {
     {0x1F428, "koala"},          {0x1F43F, "chipmunk"},
     {0x1F418, "elephant"},       {0x1F422, "turtle"},
     {0x1F427, "penguin"},        {0x1F426, "bird"},
-    {0x1F424, "baby chick"},     {0x1F423, "hatching chick"},
+    {0x1F424, "baby chick"},     {0x1F419, "octopus"},
     {0x1F413, "rooster"},        {0x1F40C, "snail"},
     {0x1F41D, "honeybee"},       {0x1F41E, "lady beetle"},
-    {0x1F41F, "fish"},           {0x1F420, "tropical fish"},
+    {0x1F41F, "fish"},           {0x1F41A, "spiral shell"},
     {0x1F421, "blowfish"},       {0x1F42C, "dolphin"},
     {0x1F433, "spouting whale"}, {0x1F42A, "camel"},
     {0x1F410, "goat"},           {0x1F411, "ewe"},
     {0x1F429, "poodle"},         {0x1F406, "leopard"},
-    {0x1F417, "boar"},           {0x1F412, "monkey"},
-    {0x1F407, "rabbit"},         {0x1F40E, "horse"},
+    {0x1F417, "boar"},           {0x1F432, "dragon face"},
+    {0x1F40D, "snake"},         {0x1F403, "water buffalo"},
 };
 
-// Monsters and odd beasts: the whole crab-to-microbe block, then the classic spooks.
+// Monsters and odd beasts: most of the crab-to-microbe block, then the classic spooks. Where
+// two would look alike on a full board (crab and lobster, two green dinosaurs, squid and
+// octopus, the red ogre and goblin masks) one gave way to a creature of another shape.
 const std::vector<Character> kMonsters = {
     {0x1F980, "crab"},     {0x1F981, "lion"},
     {0x1F982, "scorpion"}, {0x1F983, "turkey"},
@@ -374,17 +378,17 @@ const std::vector<Character> kMonsters = {
     {0x1F98E, "lizard"},   {0x1F98F, "rhinoceros"},
     {0x1F990, "shrimp"},   {0x1F991, "squid"},
     {0x1F992, "giraffe"},  {0x1F993, "zebra"},
-    {0x1F994, "hedgehog"}, {0x1F995, "sauropod"},
+    {0x1F994, "hedgehog"}, {0x1F9A5, "sloth"},
     {0x1F996, "T-Rex"},    {0x1F997, "cricket"},
     {0x1F998, "kangaroo"}, {0x1F999, "llama"},
     {0x1F99A, "peacock"},  {0x1F99B, "hippopotamus"},
     {0x1F99C, "parrot"},   {0x1F99D, "raccoon"},
-    {0x1F99E, "lobster"},  {0x1F99F, "mosquito"},
+    {0x1F577, "spider"},  {0x1F9DB, "vampire"},
     {0x1F9A0, "microbe"},  {0x1F47E, "alien monster"},
     {0x1F47B, "ghost"},    {0x1F479, "ogre"},
-    {0x1F47A, "goblin"},   {0x1F916, "robot"},
+    {0x1F921, "clown face"},   {0x1F916, "robot"},
     {0x1F47D, "alien"},    {0x1F409, "dragon"},
-    {0x1F419, "octopus"},  {0x1F40A, "crocodile"},
+    {0x1F9A9, "flamingo"}, {0x1F9DF, "zombie"},
     {0x1F480, "skull"},    {0x1F383, "jack-o-lantern"},
 };
 
@@ -785,6 +789,103 @@ void WritePromotedApps(TTF_Font* font, const fs::path& folder) {
     }
 }
 
+// --- Tutorial pictures ---
+
+// Distance from (x, y) to the segment from a to b.
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float length2 = dx * dx + dy * dy;
+    const float t = length2 > 0 ? Clamp01(((x - ax) * dx + (y - ay) * dy) / length2) : 0;
+    const float px = ax + t * dx - x, py = ay + t * dy - y;
+    return std::sqrt(px * px + py * py);
+}
+
+struct Stroke {
+    std::vector<std::pair<float, float>> points;  // a polyline, in pixels
+    float width;
+    Colour colour;
+};
+
+// Paints a polyline with round joins and ends, soft by one pixel.
+void Draw(Picture& picture, const Stroke& stroke) {
+    picture.Paint([&](float x, float y) {
+        float nearest = 1e9f;
+        for (std::size_t i = 1; i < stroke.points.size(); ++i)
+            nearest = std::min(nearest, SegmentDistance(x, y, stroke.points[i - 1].first,
+                                                        stroke.points[i - 1].second,
+                                                        stroke.points[i].first,
+                                                        stroke.points[i].second));
+        return stroke.colour * Inside(nearest - stroke.width / 2);
+    });
+}
+
+// One small board of the rule: `cells` rows of characters ('A' the pair, '1'..'9' other
+// characters of the set, '.' empty), and the path drawn over it through cell centres, or a red
+// cross where no path of at most two turns exists.
+Picture DrawRuleBoard(const std::vector<std::string>& cells, const std::vector<Frames>& set,
+                      const Picture& tile, const std::vector<std::pair<int, int>>& path,
+                      bool joined) {
+    constexpr int kCell = 96, kPicture = 74, kMargin = 18;
+    const int rows = static_cast<int>(cells.size());
+    const int cols = static_cast<int>(cells[0].size());
+    Picture board(cols * kCell + 2 * kMargin, rows * kCell + 2 * kMargin);
+    const float right = static_cast<float>(board.Width()), bottom = static_cast<float>(board.Height());
+    board.Paint([&](float x, float y) {
+        return Hex(0x1E2A6A) * Inside(RoundBox(x, y, 0, 0, right, bottom, 22));
+    });
+    const Picture face = Resize(tile, kCell - 6, kCell - 6);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const char mark = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            if (mark == '.') continue;
+            const std::size_t who = mark == 'A' ? 0 : static_cast<std::size_t>(mark - '0');
+            const int left = kMargin + c * kCell + 3, top = kMargin + r * kCell + 3;
+            board.Composite(face, left, top);
+            const int inset = (kCell - 6 - kPicture) / 2;
+            board.Composite(Resize(set[who % set.size()].glance, kPicture, kPicture), left + inset,
+                            top + inset - 3);
+        }
+    const auto centre = [&](int r, int c) {
+        return std::pair<float, float>{kMargin + (static_cast<float>(c) + 0.5f) * kCell,
+                                       kMargin + (static_cast<float>(r) + 0.5f) * kCell};
+    };
+    std::vector<std::pair<float, float>> points;
+    for (const auto& [r, c] : path) points.push_back(centre(r, c));
+    if (joined) {
+        // The game's lightning colour, edged in blue so it reads over the cream tiles.
+        Draw(board, {points, 16, Hex(0x2A5BD8)});
+        Draw(board, {points, 8, Hex(0xBFF6FF)});
+    } else {
+        const auto [ax, ay] = points.front();
+        const auto [bx, by] = points.back();
+        const float mx = (ax + bx) / 2, my = (ay + by) / 2, arm = 34;
+        for (const Stroke& bar : {Stroke{{{mx - arm, my - arm}, {mx + arm, my + arm}}, 24, Hex(0xFFFFFF)},
+                                  Stroke{{{mx - arm, my + arm}, {mx + arm, my - arm}}, 24, Hex(0xFFFFFF)},
+                                  Stroke{{{mx - arm, my - arm}, {mx + arm, my + arm}}, 14, Hex(0xE8384F)},
+                                  Stroke{{{mx - arm, my + arm}, {mx + arm, my - arm}}, 14, Hex(0xE8384F)}})
+            Draw(board, bar);
+    }
+    return board;
+}
+
+// The tutorial's picture for one art set: a pair joined with one turn, a pair joined with two
+// turns around a blocked straight line, and a walled-in pair that cannot be joined. The game
+// writes the captions under the three boards.
+Picture DrawTutorial(const std::vector<Frames>& set, const Picture& tile) {
+    const Picture oneTurn = DrawRuleBoard({"A...", "123.", "451A"}, set, tile,
+                                          {{0, 0}, {0, 3}, {2, 3}}, true);
+    const Picture twoTurns = DrawRuleBoard({"A23A", "....", "5614"}, set, tile,
+                                           {{0, 0}, {1, 0}, {1, 3}, {0, 3}}, true);
+    const Picture blocked = DrawRuleBoard({"5A23", "4617", "28A9"}, set, tile,
+                                          {{0, 1}, {2, 2}}, false);
+    constexpr int kGap = 30;
+    Picture picture(oneTurn.Width() * 3 + kGap * 2, oneTurn.Height());
+    picture.Composite(oneTurn, 0, 0);
+    picture.Composite(twoTurns, oneTurn.Width() + kGap, 0);
+    picture.Composite(blocked, 2 * (oneTurn.Width() + kGap), 0);
+    return picture;
+}
+
 // --- Review sheets ---
 
 // Every character of a set on the tile face at its in-game size: the cell is 0.86 world units
@@ -895,6 +996,8 @@ int main(int argc, char** argv) {
 
     const auto animals = WriteCharacterSet(font, kAnimals, assets / "character/item");
     const auto monsters = WriteCharacterSet(font, kMonsters, assets / "character/monster");
+    SavePng(DrawTutorial(animals, tile), assets / "ui/tut_real.png");
+    SavePng(DrawTutorial(monsters, tile), assets / "ui/tut_fake.png");
     if (!sheets.empty()) {
         WriteTileSheet(animals, tile, sheets / "tiles_item.png");
         WriteTileSheet(monsters, tile, sheets / "tiles_monster.png");
@@ -902,7 +1005,7 @@ int main(int argc, char** argv) {
         WriteFrameSheet(monsters, sheets / "frames_monster.png");
     }
     if (!promo.empty()) WritePromotedApps(font, promo);
-    std::printf("make_art: %zu animals, %zu monsters, 6 interface pictures, %zu icons, 4 test-ad "
+    std::printf("make_art: %zu animals, %zu monsters, 8 interface pictures, %zu icons, 4 test-ad "
                 "pictures\n",
                 kAnimals.size(), kMonsters.size(), std::size(icons));
 

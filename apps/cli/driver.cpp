@@ -37,6 +37,7 @@
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
 #include "scene/game_state.h"
+#include "scene/keyboard_control.h"
 #include "screens/confirm_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
@@ -180,6 +181,19 @@ struct DriverCommands {
         chosen->Click();
         Session(d).Runner().Frames(1);
         return Ok();
+    }
+
+    // A key as the desktop's keyboard sends it, then the frame in which its press or click
+    // lands; the answer says what the key did and where the cursor and the focus are.
+    static std::string Key(Driver& d, const Args& a) {
+        KeyboardControl& keys = Session(d).Keyboard();
+        const std::string did = keys.Key(a.w[1]);
+        Session(d).Runner().Frames(1);
+        const std::optional<Point> cursor = keys.Cursor();
+        const std::string focus = keys.Focused();
+        return Ok({{"did", did},
+                   {"cursor", cursor ? json::array({cursor->Row, cursor->Col}) : json(nullptr)},
+                   {"focus", focus.empty() ? json(nullptr) : json(focus)}});
     }
 
     static std::string Call(Driver&, const Args& a) {
@@ -529,6 +543,7 @@ constexpr std::array kCommands = {
     Command{"tap-cell",   "usage: tap-cell R C",                       2,    2,    &DriverCommands::TapCell},
     Command{"click",      "usage: click NAME",                         1,    1,    &DriverCommands::Click},
     Command{"call",       "usage: call NAME",                          1,    1,    &DriverCommands::Call},
+    Command{"key",        "usage: key NAME",                           1,    1,    &DriverCommands::Key},
     Command{"state",      "",                                          kAny, kAny, &DriverCommands::State},
     Command{"prefs",      "",                                          kAny, kAny, &DriverCommands::Prefs},
     Command{"pref-set",   "usage: pref-set KEY int|float|string VALUE", 2,   kAny, &DriverCommands::PrefSet},

@@ -172,6 +172,64 @@ TEST_F(DriverTest, ARestartContinuesTheLevelSavedOnPause) {
     EXPECT_TRUE(after.at("isPlay").get<bool>());
 }
 
+// The sound switch silences every clip the game plays (music, effects, button clicks, pop-up
+// sounds), and the next start remembers it; switching back brings the sounds back.
+TEST_F(DriverTest, TheSoundSwitchSilencesEveryClipAndIsKeptAcrossARestart) {
+    Run("pref-set ShowTUT int 1");
+    ASSERT_FALSE(Run("sounds").at("sounds").empty());  // the music started with the scene
+    Run("click ButtonSoundClick");
+    EXPECT_EQ(Run("prefs").at("prefs").at("IsSoundOn"), 0);
+    auto playSome = [&] {
+        Run("click ButtonHomePlayClick");
+        Run("wait 1");
+        TapAPair();
+        Run("wait 1");
+        Run("click ButtonSearchClick");
+        Run("click ButtonSwapClick");
+        Run("wait 1");
+        Run("click ButtonPauseClick");
+        Run("wait 1");
+        Run("click ButtonHomeClick");
+        Run("wait 1");
+    };
+    Run("sounds");
+    playSome();
+    EXPECT_EQ(Run("sounds").at("sounds"), json::array());
+
+    Run("restart");
+    EXPECT_EQ(Run("state").at("page"), "home");
+    EXPECT_EQ(Run("sounds").at("sounds"), json::array());
+    playSome();
+    EXPECT_EQ(Run("sounds").at("sounds"), json::array());
+
+    Run("click ButtonSoundClick");
+    Run("sounds");
+    playSome();
+    const json heard = Run("sounds").at("sounds");
+    for (const char* clip : {"click", "good", "popup"})
+        EXPECT_NE(std::find(heard.begin(), heard.end(), clip), heard.end()) << clip;
+}
+
+// The keyboard through the driver: each key answers what it did and where the cursor and the
+// focus are, and its press lands as a tap would.
+TEST_F(DriverTest, KeysPlayAsTheDesktopKeyboardDoes) {
+    Run("pref-set ShowTUT int 1");
+    Run("wait 1");
+    json answer = Run("key Tab");
+    EXPECT_EQ(answer.at("did"), "focus");
+    EXPECT_TRUE(answer.at("focus").is_string());
+    EXPECT_EQ(Run("key Q").at("did"), "none");
+    Run("call ButtonHomePlayClick");
+    Run("wait 1");
+    answer = Run("key Down");
+    EXPECT_EQ(answer.at("cursor"), json::array({1, 1}));
+    EXPECT_EQ(answer.at("focus"), nullptr);
+    EXPECT_EQ(Run("key Enter").at("did"), "press");
+    EXPECT_EQ(Run("state").at("selected"), json::array({1, 1}));
+    const json bad = json::parse(driver->Execute("key"));
+    EXPECT_EQ(bad, json::parse(R"({"ok":false,"error":"usage: key NAME"})"));
+}
+
 // A second click while the home page fades out is refused, so the game page stays on and its
 // revive offer can be answered; the play flag follows the overlay.
 TEST_F(DriverTest, ASecondClickOnPlayWhileTheHomePageLeavesIsRefused) {

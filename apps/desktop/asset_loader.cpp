@@ -178,6 +178,37 @@ AssetCounts LoadAssets(const std::string& root, engine::Resources& resources) {
     return counts;
 }
 
+std::string AssetsFolderProblem(const std::string& root) {
+    std::error_code ec;
+    const fs::path base(root);
+    if (!fs::is_directory(base, ec)) return "no folder there";
+    // What the scene cannot do without: the tile faces and pictures, the panels and buttons,
+    // and every clip it plays by name.
+    for (const char* picture : {"ui/tile", "ui/button", "ui/panel"}) {
+        const fs::path file = base / (std::string(picture) + ".png");
+        if (!fs::is_regular_file(file, ec)) return std::string(picture) + ".png is missing";
+        if (!ReadPngSize(file.string())) return std::string(picture) + ".png is not a readable PNG";
+    }
+    for (const char* clip :
+         {"click", "good", "bad", "finish", "gameover", "shuffle", "music", "popup"}) {
+        const fs::path wav = base / "sound" / (std::string(clip) + ".wav");
+        const fs::path ogg = base / "sound" / (std::string(clip) + ".ogg");
+        if (!fs::is_regular_file(wav, ec) && !fs::is_regular_file(ogg, ec))
+            return "sound/" + std::string(clip) + ".wav is missing";
+    }
+    int tiles = 0;
+    const fs::path art = base / "character" / "item";
+    for (auto it = fs::directory_iterator(art, ec); !ec && it != fs::end(it); it.increment(ec)) {
+        const fs::path& file = it->path();
+        if (Lowered(file.extension().string()) != ".png" || IsHidden(file.filename())) continue;
+        if (!ReadPngSize(file.string()))
+            return file.lexically_relative(base).generic_string() + " is not a readable PNG";
+        ++tiles;
+    }
+    if (tiles == 0) return "no tile pictures in character/item";
+    return {};
+}
+
 }  // namespace lumora::desktop
 
 namespace lumora::desktop {

@@ -30,6 +30,12 @@ struct AssetCounts {
 // A missing folder registers nothing and logs an error.
 AssetCounts LoadAssets(const std::string& root, engine::Resources& resources);
 
+// Why `root` cannot be the game's assets folder ("no folder there", "no tile pictures in
+// character/item", "ui/tile.png is missing", "character/item/a003.png is not a readable PNG"),
+// or empty when it can. The game refuses to start without one: stand-ins would make a game
+// nobody meant to ship. Quiet: it logs nothing.
+std::string AssetsFolderProblem(const std::string& root);
+
 // An assets folder as the source of a game session. A folder without tile art gets generated
 // stand-ins, so the game still plays; whatever real assets there are replace them.
 class FolderAssets : public AssetSource {

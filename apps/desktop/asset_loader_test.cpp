@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "desktop/desktop_test_support.h"
+#include "desktop/sdl_app.h"
 #include "engine/log.h"
 
 namespace lumora::desktop {
@@ -87,6 +90,45 @@ TEST(AssetLoaderTest, AMissingFolderRegistersNothing) {
     const AssetCounts counts = LoadAssets("/nonexistent/lumora/assets", resources);
     EXPECT_EQ(counts.sprites + counts.clips + counts.unreadable, 0);
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "/nonexistent/lumora/assets"));
+}
+
+// A folder the game can start from, then one fault at a time, each named in the reason.
+TEST(AssetLoaderTest, TellsWhyAFolderCannotBeTheGamesAssets) {
+    auto complete = [](const ScratchDir& dir) {
+        for (const char* picture : {"ui/tile.png", "ui/button.png", "ui/panel.png",
+                                    "character/item/a000.png", "character/item/a001.png"})
+            EXPECT_TRUE(WritePng(dir.File(picture), 8, 8, 0xFFFFFFFF));
+        for (const char* clip : {"click", "good", "bad", "finish", "gameover", "shuffle", "popup"})
+            EXPECT_TRUE(WriteWav(dir.File(std::string("sound/") + clip + ".wav"), 0.1f));
+        std::ofstream(dir.File("sound/music.ogg")) << "an Ogg stream";
+    };
+    struct Case {
+        const char* fault;
+        std::function<void(const ScratchDir&)> spoil;
+        std::string reason;  // empty: the folder serves
+    };
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"none", [](const ScratchDir&) {}, ""},
+        {"no folder", [](const ScratchDir& d) { fs::remove_all(d.Path()); }, "no folder there"},
+        {"no tile art", [](const ScratchDir& d) { fs::remove_all(d.File("character")); },
+         "no tile pictures in character/item"},
+        {"broken tile",
+         [](const ScratchDir& d) { std::ofstream(d.File("character/item/a001.png")) << "x"; },
+         "character/item/a001.png is not a readable PNG"},
+        {"no tile face", [](const ScratchDir& d) { fs::remove(d.File("ui/tile.png")); },
+         "ui/tile.png is missing"},
+        {"no click", [](const ScratchDir& d) { fs::remove(d.File("sound/click.wav")); },
+         "sound/click.wav is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ScratchDir dir;
+        complete(dir);
+        c.spoil(dir);
+        EXPECT_EQ(AssetsFolderProblem(dir.Path().string()), c.reason);
+    }
+    EXPECT_EQ(AssetsFolderProblem(DefaultAssetsDir()), "");  // the folder we ship
 }
 
 TEST(AssetLoaderTest, ReadsThePngSizeFromTheHeaderOnly) {

@@ -119,6 +119,7 @@ const std::vector<Rule>& Rules() {
                  return "'--now' expects a date and time as \"YYYY-MM-DD HH:MM\", got " + Quoted(v);
              return {};
          }},
+        Text("--keys", &Options::keys),
         {"--seed", true,
          [](Options& o, std::string_view v) -> std::string {
              std::uint64_t seed = 0;
@@ -218,8 +219,11 @@ std::string HelpText() {
            "  --window WxH             window size in points (default 540x960)\n"
            "  --fullscreen             start in fullscreen (F11 toggles)\n"
            "  --level N                start straight into level N (1-based)\n"
-           "  --call HANDLER           after the first frame, do what that button does\n"
-           "                           (ButtonPauseClick, ButtonReviveAd, CheckDailyGift, ...)\n"
+           "  --call HANDLER[,HANDLER] after the first frame, do what those buttons do,\n"
+           "                           in order (ButtonPauseClick, ButtonReviveAd,\n"
+           "                           CheckDailyGift, ...)\n"
+           "  --keys KEY[,KEY]         then press these keys, one a frame (Left, Right, Up,\n"
+           "                           Down, Enter, Space, H, S, Escape, Tab, Shift+Tab)\n"
            "  --now \"YYYY-MM-DD HH:MM\" take this as the date and time now (daily gift, "
            "reminders)\n"
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"

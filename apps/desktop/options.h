@@ -32,6 +32,9 @@ struct Options {
     // Empty, or a button handler of the game controller to call once the first frame is drawn
     // (after --level), as its button would: shows a screen the frames alone do not reach.
     std::string call;
+    // Empty, or keys to press after the calls, one a frame ("Right,Right,Enter"; names as in
+    // keyboard_control.h): scripted keyboard play for screenshots.
+    std::string keys;
     // With a file, the game runs `frames` frames offscreen, writes what the window shows and
     // exits. Without one, `frames` (when set) ends an ordinary run after that many frames.
     std::string screenshot;

@@ -11,6 +11,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "desktop/ad_pointer_gate.h"
 #include "desktop/asset_loader.h"
@@ -39,6 +40,7 @@
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
+#include "scene/keyboard_control.h"
 
 #ifndef LUMORA_ASSETS_DIR
 #define LUMORA_ASSETS_DIR "assets"
@@ -60,6 +62,49 @@ constexpr std::size_t kLogLimitBytes = 4u << 20;
 std::uint64_t FreshSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// The game's name of a key that plays (see keyboard_control.h); nullptr for any other.
+const char* KeyName(SDL_Keycode key, Uint16 mod) {
+    switch (key) {
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Enter";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_h:
+            return "H";
+        case SDLK_s:
+            return "S";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_TAB:
+            return (mod & KMOD_SHIFT) != 0 ? "Shift+Tab" : "Tab";
+        default:
+            return nullptr;
+    }
+}
+
+bool IsArrow(SDL_Keycode key) {
+    return key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN;
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& list) {
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from < list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from) parts.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return parts;
 }
 
 double MillisecondsSince(SdlApp::TimePoint start) {
@@ -160,6 +205,19 @@ bool SdlApp::OpenVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(Str("Cannot start the video system: ", SDL_GetError()));
         return false;
+    }
+    // A window asked larger than the display would hang off it, its buttons out of reach.
+    SDL_Rect display;
+    if (SDL_GetDisplayUsableBounds(0, &display) == 0) {
+        const WindowSize asked{_options.windowWidth, _options.windowHeight};
+        const WindowSize fitted = FitWindowToDisplay(asked, display.w, display.h);
+        if (!(fitted == asked)) {
+            Log::Info(Str("Window ", asked.width, "x", asked.height,
+                          " is larger than the display (", display.w, "x", display.h,
+                          "): opening it at ", fitted.width, "x", fitted.height));
+            _options.windowWidth = fitted.width;
+            _options.windowHeight = fitted.height;
+        }
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -351,6 +409,14 @@ bool SdlApp::CaptureFrame(const std::string& pngPath, std::string& error) {
 
 int SdlApp::Run() {
     Log::SetSink(Log::StderrSink);
+    // Without its pictures and sounds there is no game to show: say which folder and why, and
+    // stop as for a bad option.
+    const std::string assetsDir =
+        _options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir;
+    if (const std::string problem = AssetsFolderProblem(assetsDir); !problem.empty()) {
+        Log::Error(Str("Cannot use the assets folder ", assetsDir, ": ", problem));
+        return 2;
+    }
     const bool dataDirReady = OpenDataDir();
     if (!_options.remoteConfig.empty())
         Log::Info(Str("Remote configuration: ", _options.remoteConfig));
@@ -384,7 +450,7 @@ int SdlApp::Run() {
     } else {
         Log::Warning("Preferences are kept in memory only for this run");
     }
-    const FolderAssets assets(_options.assetsDir.empty() ? DefaultAssetsDir() : _options.assetsDir);
+    const FolderAssets assets(assetsDir);
     config.assets = &assets;
     _session = std::make_unique<GameSession>(std::move(config));
     _engine = &_session->GetEngine();
@@ -438,8 +504,13 @@ int SdlApp::Run() {
                           static_cast<int>(drawn - sceneReady), " ms)"));
             OpenSound();
             if (_options.level > 0) _session->StartAtLevel(_options.level);
-            if (!_options.call.empty()) CallHandler(_options.call);
+            // "--call A,B" presses A, then B, one after the other in the same frame.
+            for (const std::string& name : SplitAtCommas(_options.call)) CallHandler(name);
             if (!_options.showAd.empty()) ShowTestAd(_options.showAd);
+            for (std::string& key : SplitAtCommas(_options.keys)) _keys.push_back(std::move(key));
+        } else if (!_keys.empty()) {
+            _session->Keyboard().Key(_keys.front());
+            _keys.pop_front();
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen) {
@@ -624,7 +695,14 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                ToggleFullscreen();
+                break;
+            }
+            // Held arrows repeat, so the cursor runs along the board; the rest act once.
+            if (const char* key = KeyName(event.key.keysym.sym, event.key.keysym.mod);
+                key != nullptr && (event.key.repeat == 0 || IsArrow(event.key.keysym.sym)))
+                _session->Keyboard().Key(key);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -710,6 +788,8 @@ void SdlApp::SetFocused(bool focused) {
     if (focused == _focused) return;
     _focused = focused;
     _engine->NotifyFocus(focused);
+    // A player who switched to another window is not watching the clock run out.
+    if (!focused && _session->PauseLevelInPlay()) Log::Info("Paused: the window lost focus");
 }
 
 void SdlApp::ToggleFullscreen() {

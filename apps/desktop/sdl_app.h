@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -133,6 +134,7 @@ class SdlApp {
     bool _focused = true;
     bool _pointerHeld = false;
     std::optional<std::int64_t> _finger;  // the touch that acts as the pointer
+    std::deque<std::string> _keys;        // --keys still to press, one a frame
     std::uint64_t _frames = 0;
     std::uint64_t _presented = 0;
     std::optional<std::uint64_t> _shown;  // the signature of the frame on screen

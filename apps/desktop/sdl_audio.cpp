@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,28 @@ using engine::Str;
 constexpr int kFirstChannels = 16;
 constexpr int kMostChannels = 128;
 
+// ALSA writes its own lines to standard error while SDL looks for a device (on a machine with
+// no sound card, eight lines of "cannot find card '0'" and the like), where the game already
+// says it in one line of its log. SDL loads ALSA itself at run time, so the handler is set on
+// the same loaded library, found the same way; without ALSA there is nothing to quieten.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr) return;
+    // The library stays loaded for the process: SDL holds it too.
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set != nullptr) set(&IgnoreAlsaError);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+    QuietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(Str("Audio: no sound system (", SDL_GetError(), "); the game plays silently"));
         return nullptr;

@@ -49,4 +49,14 @@ bool InsideView(engine::Vector2 p, const ViewRect& view) {
            p.y < static_cast<float>(view.height);
 }
 
+WindowSize FitWindowToDisplay(WindowSize asked, int displayWidth, int displayHeight) {
+    if (displayWidth <= 0 || displayHeight <= 0 || asked.width <= 0 || asked.height <= 0)
+        return asked;
+    if (asked.width <= displayWidth && asked.height <= displayHeight) return asked;
+    const double scale = std::min(static_cast<double>(displayWidth) / asked.width,
+                                  static_cast<double>(displayHeight) / asked.height);
+    return {std::max(1, std::min(displayWidth, static_cast<int>(asked.width * scale))),
+            std::max(1, std::min(displayHeight, static_cast<int>(asked.height * scale)))};
+}
+
 }  // namespace lumora::desktop

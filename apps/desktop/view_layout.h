@@ -27,6 +27,17 @@ ViewRect FitView(int outputWidth, int outputHeight);
 // the test ads' banners show), centred in what is left.
 ViewRect FitView(int outputWidth, int outputHeight, int top, int bottom);
 
+// A window of `width` x `height` made small enough for a display of `displayWidth` x
+// `displayHeight`, keeping its shape: a window that fits is kept as asked, a larger one shrinks
+// as a whole until both sides fit. A display that reports no size leaves the window as asked.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize FitWindowToDisplay(WindowSize asked, int displayWidth, int displayHeight);
+
 // A point in window coordinates (SDL's points, which differ from pixels on HiDPI screens) to
 // view pixels, origin at the view's top-left corner. Points in the bars map outside the view.
 engine::Vector2 WindowToView(engine::Vector2 windowPoint, engine::Vector2 windowSize,

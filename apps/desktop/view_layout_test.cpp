@@ -80,5 +80,26 @@ TEST(ViewLayoutTest, MapsWindowPointsToViewPixels) {
     }
 }
 
+TEST(ViewLayoutTest, AWindowLargerThanTheDisplayShrinksToItKeepingItsShape) {
+    struct Case {
+        WindowSize asked;
+        int displayW, displayH;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {{540, 960}, 1920, 1080, {540, 960}},        // fits: as asked
+        {{1080, 1920}, 1920, 1080, {607, 1080}},     // too tall
+        {{16384, 16384}, 1280, 1024, {1024, 1024}},  // too big both ways
+        {{1200, 700}, 1024, 768, {1024, 597}},       // too wide
+        {{1920, 1080}, 1920, 1080, {1920, 1080}},    // exactly the display
+        {{800, 600}, 0, 0, {800, 600}},              // the display does not say
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.asked.width << "x" << c.asked.height << " on "
+                                          << c.displayW << "x" << c.displayH);
+        EXPECT_EQ(FitWindowToDisplay(c.asked, c.displayW, c.displayH), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace lumora::desktop

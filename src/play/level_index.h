@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 
 namespace lumora {
 
@@ -25,6 +26,11 @@ inline constexpr int kLastLevelIndex = 99'999;
 // The level's number as the player sees it: 1 for the first level.
 [[nodiscard]] constexpr int LevelNumber(int level) {
     return ClampLevelIndex(level) + 1;
+}
+
+// The level as captioned on screen: "Level 1" for the first level.
+[[nodiscard]] inline std::string LevelCaption(int level) {
+    return "Level " + std::to_string(LevelNumber(level));
 }
 
 }  // namespace lumora

@@ -145,10 +145,13 @@ void ManagerController::HandlePress() {
         SelectedItem2 = SelectedItem;
         SelectedItem1->Deselect();
         SelectedItem2->Deselect();
-        if (CheckTwoPoint(SelectedItem1->P, SelectedItem2->P, true))
+        if (CheckTwoPoint(SelectedItem1->P, SelectedItem2->P, true)) {
             ResolveMatch();
-        else
+        } else {
             SoundController::Play(&SoundController::BadSound);
+            SelectedItem1->Shake();
+            SelectedItem2->Shake();
+        }
         SelectedItem1.Reset();
         SelectedItem2.Reset();
         SelectedItem.Reset();
@@ -353,8 +356,8 @@ void ManagerController::ButtonSearchClick() {
     SelectedItem2.Reset();
     CheckCanEat();
     if (Hint1) {
-        Hint1->Select();
-        if (Hint2) Hint2->Select();
+        Hint1->ShowHint();
+        if (Hint2) Hint2->ShowHint();
     }
     SetNumSearch(_numSearch - 1);
     RefreshSearchViews();

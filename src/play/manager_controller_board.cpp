@@ -145,7 +145,7 @@ void ManagerController::CreateNewGame(bool reset) {
         RefreshSearchViews();
     }
     TakeBankedShuffles();
-    if (LevelView) LevelView->SetText("l " + std::to_string(LevelNumber(_level)));
+    if (LevelView) LevelView->SetText(LevelCaption(_level));
     MoveType = lumora::MoveType(_level);
     _clock.StartLevel();
     _levelWon = false;

@@ -133,7 +133,7 @@ void ManagerController::LoadData() {
     NumItem = 0;
     NumRow = saved.Keys.NumRow;
     NumColl = saved.Keys.NumColl;
-    if (LevelView) LevelView->SetText("l " + std::to_string(LevelNumber(_level)));
+    if (LevelView) LevelView->SetText(LevelCaption(_level));
     _clock.RestoreLevel(saved.Keys.CurTime, saved.Keys.MaxTime);
     _levelWon = false;
     SetNumSearch(saved.Keys.NumSearch);

@@ -330,6 +330,20 @@ TEST_F(ManagerControllerTest, SameTypeWithoutAPathIsRejectedWithTheBadSound) {
     EXPECT_EQ(app.TakeSounds(), (std::vector<std::string>{"click", "bad"}));
     EXPECT_FALSE(mc.SelectedItem1);
     EXPECT_EQ(mc.NumItem, 36);
+    // Beside the sound, both pictures shake, and neither tile leaves its cell.
+    const engine::Vector3 cellA = mc.Items.At(a)->GetTransform().Position();
+    float swingA = 0;
+    float swingB = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        app.run->Frames(1);
+        swingA =
+            std::max(swingA, std::abs(mc.Items.At(a)->Charater->GetTransform().LocalPosition().x));
+        swingB =
+            std::max(swingB, std::abs(mc.Items.At(b)->Charater->GetTransform().LocalPosition().x));
+    }
+    EXPECT_GT(swingA, 0.02f);
+    EXPECT_GT(swingB, 0.02f);
+    EXPECT_EQ(mc.Items.At(a)->GetTransform().Position(), cellA);
 }
 
 TEST_F(ManagerControllerTest, APressOverTheUiIsIgnoredAndFreezesTheClock) {
@@ -673,6 +687,50 @@ TEST_F(ManagerControllerTest, TheHintButtonWorksOnTheBoardAfterAHintInUse) {
     }
 }
 
+// The game-over and level-complete panels show the level played, its score and the best as
+// they stood when the level ended, though a loss starts again from the first level at 0.
+TEST_F(ManagerControllerTest, TheEndPanelsShowTheLevelTheScoreAndTheBest) {
+    struct Case {
+        const char* ending;
+        const char* overlay;
+        std::function<void(App&)> end;
+    };
+    const Case cases[] = {
+        {"loss", "Gameover", [](App& app) { app.run->Seconds(61.0f); }},
+        {"win", "Complete",
+         [](App& app) {
+             for (int guard = 0; guard < 40 && app.mc->NumItem > 0; ++guard) {
+                 MatchAPair(app);
+                 app.run->Seconds(0.6f);
+             }
+             app.run->Seconds(1.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        app.Prefs().SetInt("REVIVE", 0);
+        StartLevel(app, 2);
+        MatchAPair(app);
+        app.run->Seconds(1.0f);
+        const int score = ManagerController::Score();
+        ASSERT_GT(score, 0);
+        c.end(app);
+        ASSERT_STREQ(app.Overlay(), c.overlay);
+        const GameBoard& board = *GamePage::Instance->GameBoard;
+        ASSERT_TRUE(board.Result->ActiveInHierarchy());
+        const int shown = std::stoi(board.ResultScore->GetText());
+        // A win adds the rest of the board's matches to the score.
+        if (std::string(c.ending) == "loss")
+            EXPECT_EQ(shown, score);
+        else
+            EXPECT_GT(shown, score);
+        EXPECT_EQ(board.ResultBest->GetText(), std::to_string(ManagerController::HighScore));
+        EXPECT_GE(ManagerController::HighScore, shown);
+        EXPECT_EQ(board.Level->GetText(), "Level 3");
+    }
+}
+
 // Two last matches made within the wait before the win test: one win, one finish sound, one
 // complete overlay.
 TEST_F(ManagerControllerTest, TwoLastMatchesCompleteTheLevelOnce) {
@@ -712,7 +770,7 @@ TEST_F(ManagerControllerTest, LevelIndicesStayInRangeOnEveryReadAndAdvance) {
         ManagerController& mc = *app.mc;
         EXPECT_EQ(mc.Level(), c.level);
         const std::string number = std::to_string(c.level + 1);
-        EXPECT_EQ(mc.LevelView->GetText(), "l " + number);
+        EXPECT_EQ(mc.LevelView->GetText(), "Level " + number);
         mc.ButtonPauseClick();
         app.run->Seconds(0.6f);
         EXPECT_EQ(GamePage::Instance->GameBoard->Level->GetText(), "Level " + number);
@@ -724,7 +782,7 @@ TEST_F(ManagerControllerTest, LevelIndicesStayInRangeOnEveryReadAndAdvance) {
     app.mc->ButtonNextClick();
     app.run->Seconds(1.0f);
     EXPECT_EQ(app.mc->Level(), kLastLevelIndex);
-    EXPECT_EQ(app.mc->LevelView->GetText(), "l " + std::to_string(kLastLevelIndex + 1));
+    EXPECT_EQ(app.mc->LevelView->GetText(), "Level " + std::to_string(kLastLevelIndex + 1));
 }
 
 // The win's save is on disk at once: an app that ends now without a quit keeps the level won.

@@ -1,5 +1,8 @@
 #include "presentation/item.h"
 
+#include <cmath>
+#include <memory>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/particle_burst.h"
@@ -44,7 +47,12 @@ void Item::InitItem(int loai) {
     IsMoving = false;
     GetTransform().SetLocalEulerAngles({0, 0, 0});
     Loai = loai;
-    if (Charater) Charater->InitCharater(loai);
+    if (Charater) {
+        tweens.Kill(_shake);
+        const engine::Vector3 at = Charater->GetTransform().LocalPosition();
+        Charater->GetTransform().SetLocalPosition({0, at.y, at.z});
+        Charater->InitCharater(loai);
+    }
     // A break fades the face out and nothing else brings it back, so a tile reused from the
     // pool is made opaque here; a fade still running is stopped first or it would finish the
     // job afterwards.
@@ -63,6 +71,23 @@ void Item::Select() {
                   .SetEase(engine::Ease::OutSine)
                   .Id();
     if (Charater) Charater->LiecMat();
+    tweens.Kill(_lift);
+    _lift = tweens.Scale(GetTransform(), engine::Vector3::One() * kLiftScale, kLiftSeconds).Id();
+}
+
+void Item::ShowHint() {
+    Select();
+    engine::TweenManager& tweens = GetEngine().Tweens();
+    tweens.Kill(_lift);
+    _lift = engine::kNoTween;
+    GetTransform().SetLocalScale(engine::Vector3::One());
+    if (!Face) return;
+    tweens.Kill(_glow);
+    Face->SetColor(engine::Color::White());
+    _glow = tweens.Color(*Face, kGlowColor, kGlowSeconds)
+                .SetLoops(-1, engine::LoopType::Yoyo)
+                .SetEase(engine::Ease::OutSine)
+                .Id();
 }
 
 void Item::Deselect() {
@@ -70,9 +95,46 @@ void Item::Deselect() {
     // Only the wobble stops. A hinted or selected tile may be sliding or swapping at the same
     // time; killing every tween of its transform would leave it stranded between two cells,
     // drawn and touchable away from the cell the board holds it in, and still marked moving.
-    GetEngine().Tweens().Kill(_wobble);
+    engine::TweenManager& tweens = GetEngine().Tweens();
+    tweens.Kill(_wobble);
     _wobble = engine::kNoTween;
     GetTransform().SetLocalEulerAngles({0, 0, 0});
+    if (tweens.IsRunning(_lift) || GetTransform().LocalScale().x > 1.0f) {
+        tweens.Kill(_lift);
+        _lift = tweens.Scale(GetTransform(), engine::Vector3::One(), kLiftSeconds).Id();
+    }
+    if (tweens.IsRunning(_glow)) {
+        tweens.Kill(_glow);
+        if (Face) Face->SetColor(engine::Color::White());
+    }
+    _glow = engine::kNoTween;
+}
+
+void Item::Shake() {
+    if (!Charater) return;
+    engine::TweenManager& tweens = GetEngine().Tweens();
+    engine::Transform& picture = Charater->GetTransform();
+    if (tweens.IsRunning(_shake)) tweens.Kill(_shake);
+    // The picture rests at the middle of its tile; a shake cut short restarts from there.
+    const engine::Vector3 rest = {0, picture.LocalPosition().y, picture.LocalPosition().z};
+    // Three swings either way, dying out, and back to the middle of the tile at the end.
+    engine::Handle<lumora::Charater> target = Charater;
+    auto place = [target, rest](float t) {
+        if (!target) return;
+        const float swing = std::sin(t * 6.0f * 3.14159265f) * (1.0f - t) * kShakeDistance;
+        target->GetTransform().SetLocalPosition({rest.x + swing, rest.y, rest.z});
+    };
+    auto progress = std::make_shared<float>(0.0f);
+    _shake = tweens
+                 .Float(
+                     &picture, Charater->Life(), [progress] { return *progress; },
+                     [progress, place](float t) {
+                         *progress = t;
+                         place(t);
+                     },
+                     1.0f, kShakeSeconds)
+                 .SetEase(engine::Ease::Linear)
+                 .Id();
 }
 
 void Item::MoveTo(engine::Vector3 target, float seconds, std::function<void()> done) {

@@ -35,10 +35,16 @@ class Item : public GamePool<Item> {
     // Makes the tile show type `loai`, level and fully visible, ending any wobble or break
     // without its completion (so a break cut short never recycles the tile).
     void InitItem(int loai);
-    // Starts the selected wobble, an endless swing between +15 and -15 degrees.
+    // Starts the selected wobble, an endless swing between +15 and -15 degrees, and lifts the
+    // tile (it grows a little) so the player's own choice stands out from a hint.
     void Select();
-    // Stops the wobble (without completing it) and sets the tile level.
+    // A hinted tile: the same wobble, not lifted, with its face pulsing a warm glow.
+    void ShowHint();
+    // Stops the wobble (without completing it), the lift and the glow, and sets the tile level.
     void Deselect();
+    // A short sideways shake of the picture: "these two do not join". The tile stays in its
+    // cell and keeps catching taps.
+    void Shake();
     // Breaks the tile: sparks at its place, the face fades out, a short double swing, then
     // EndBreak. The tile stops catching taps at once.
     void EatItem();
@@ -59,6 +65,13 @@ class Item : public GamePool<Item> {
     static constexpr float kSwingDegrees = 15.0f;
     static constexpr float kSwingSeconds = 0.2f;
     static constexpr float kFadeSeconds = 0.3f;
+    static constexpr float kLiftScale = 1.14f;
+    static constexpr float kLiftSeconds = 0.1f;
+    static constexpr engine::Color kGlowColor{1.0f, 0.82f, 0.3f, 1.0f};
+    static constexpr float kGlowSeconds = 0.45f;
+    static constexpr float kShakeSeconds = 0.36f;
+    // How far the picture swings either way, in world units (a tile is about 0.7 wide).
+    static constexpr float kShakeDistance = 0.09f;
 
   protected:
     void OnCreate() override;
@@ -69,6 +82,9 @@ class Item : public GamePool<Item> {
     // from wherever the wobble has got to.
     engine::TweenId _wobble = engine::kNoTween;
     engine::TweenId _move = engine::kNoTween;
+    engine::TweenId _lift = engine::kNoTween;
+    engine::TweenId _glow = engine::kNoTween;
+    engine::TweenId _shake = engine::kNoTween;
 };
 
 }  // namespace lumora

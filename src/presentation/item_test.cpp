@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/particle_burst.h"
 #include "presentation/presentation_test_support.h"
@@ -96,6 +97,54 @@ TEST_F(ItemTest, DeselectLevelsTheTileAndLeavesTheRestAlone) {
         EXPECT_TRUE(IsSpawned(tile));
         tile.Recycle();
     }
+}
+
+// The player's choice and the hint look different: the selection lifts, the hint glows; both
+// end with Deselect, and neither looks like the other meanwhile.
+TEST_F(ItemTest, ASelectionLiftsAHintGlowsAndDeselectEndsBoth) {
+    Item& chosen = SpawnTile(0, {0, 0, 0});
+    Item& hinted = SpawnTile(1, {1, 0, 0});
+    runner.Seconds(0.3f);  // both have popped in
+    chosen.Select();
+    hinted.ShowHint();
+    bool glowed = false;
+    for (int step = 0; step < 10; ++step) {
+        runner.Seconds(0.1f);
+        EXPECT_FLOAT_EQ(chosen.Face->GetColor().b, 1.0f);
+        EXPECT_FLOAT_EQ(hinted.GetTransform().LocalScale().x, 1.0f);
+        if (hinted.Face->GetColor().b < 0.6f) glowed = true;
+    }
+    EXPECT_FLOAT_EQ(chosen.GetTransform().LocalScale().x, Item::kLiftScale);
+    EXPECT_TRUE(glowed);
+    EXPECT_NE(Turn(hinted), 0.0f);  // the hint wobbles as a selection does
+
+    chosen.Deselect();
+    hinted.Deselect();
+    runner.Seconds(0.3f);
+    for (Item* tile : {&chosen, &hinted}) {
+        EXPECT_FLOAT_EQ(tile->GetTransform().LocalScale().x, 1.0f);
+        EXPECT_EQ(tile->Face->GetColor(), engine::Color::White());
+        EXPECT_FLOAT_EQ(Turn(*tile), 0.0f);
+    }
+}
+
+// A wrong pair shakes: the picture swings sideways about its tile and comes back to rest,
+// while the tile itself stays in its cell.
+TEST_F(ItemTest, AShakeSwingsThePictureAndReturnsItToRest) {
+    Item& tile = SpawnTile(0, {2, 1, 0});
+    runner.Seconds(0.3f);
+    const engine::Vector3 rest = tile.Charater->GetTransform().LocalPosition();
+    tile.Shake();
+    float widest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        runner.Frames(1);
+        widest = std::max(widest, std::abs(tile.Charater->GetTransform().LocalPosition().x));
+        EXPECT_EQ(tile.GetTransform().Position(), (engine::Vector3{2, 1, 0}));
+    }
+    EXPECT_GT(widest, Item::kShakeDistance / 2);
+    EXPECT_LE(widest, Item::kShakeDistance);
+    EXPECT_EQ(tile.Charater->GetTransform().LocalPosition(), rest);
+    EXPECT_EQ(tile.Collider->Enabled(), true);
 }
 
 TEST_F(ItemTest, DeselectingASlidingTileLetsItArriveAndInitClearsMoving) {

@@ -19,6 +19,7 @@
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/text.h"
+#include "play/level_index.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
 #include "promotion/app_promotion_controller.h"
@@ -38,6 +39,7 @@
 #include "screens/popup_notices.h"
 #include "services/android_share.h"
 #include "services/message_manager.h"
+#include "screens/ui_components.h"
 #include "services/music_manager.h"
 #include "services/notification_controller.h"
 #include "services/play_sound_on_appear.h"
@@ -92,9 +94,10 @@ std::shared_ptr<const engine::AudioClip> Clip(engine::Engine& e, const char* nam
     return e.GetResources().LoadClip(std::string("sound/") + name);
 }
 
-// Every button ticks when clicked, through the sound-effect player.
-engine::Button& WithClickSound(engine::Engine& e, engine::Button& button) {
+// Every button shades while pressed and ticks when clicked, through the sound-effect player.
+engine::Button& WithFeedback(engine::Engine& e, engine::Button& button) {
     button.Object().AddComponent<PlaySoundOnClick>().soundClip = Clip(e, "click");
+    button.Object().AddComponent<PressedLook>();
     return button;
 }
 
@@ -112,7 +115,7 @@ engine::Button& MakeButton(engine::Engine& e, const std::string& name, SceneObje
     auto& button = o.AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
     Label(e, name + "Caption", o, {0.5f, 0.5f}, {0, 0}, size, caption, 46);
-    return WithClickSound(e, button);
+    return WithFeedback(e, button);
 }
 
 // A button drawn as its icon alone. Without the icon art (the stand-in assets) it falls back
@@ -128,7 +131,7 @@ engine::Button& IconButton(engine::Engine& e, const std::string& name, SceneObje
     o.AddComponent<engine::Image>(std::move(sprite));
     auto& button = o.AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
-    return WithClickSound(e, button);
+    return WithFeedback(e, button);
 }
 
 // Calls a handler of the game controller, whichever instance is live when clicked.
@@ -192,7 +195,7 @@ void BuildSound(engine::Engine& e) {
     sound.ImgOn = sound.ImgSoundOn;
     sound.ImgOff = sound.ImgSoundOff;
     o.SetActive(true);
-    source.Play();
+    if (sound.OnSound) source.Play();
 }
 
 ManagerController& BuildController(engine::Engine& e) {
@@ -283,15 +286,16 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
                "Continue");
     MakeButton(e, ButtonHandlerNamed("ButtonHomeClick"), pause, {0.5f, 0.5f}, {0, -140}, {520, 130},
                "Home", kSecondary);
+    // Game over and level complete keep their buttons lower, under the result.
     SceneObject& gameover = content("Gameover", "Game over");
-    MakeButton(e, ButtonHandlerNamed("ButtonReplayClick"), gameover, {0.5f, 0.5f}, {0, 40},
+    MakeButton(e, ButtonHandlerNamed("ButtonReplayClick"), gameover, {0.5f, 0.5f}, {0, -50},
                {520, 130}, "Play again");
-    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), gameover, {0.5f, 0.5f}, {0, -140},
+    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), gameover, {0.5f, 0.5f}, {0, -230},
                {520, 130}, "Home", kSecondary);
     SceneObject& complete = content("Complete", "Level complete!");
-    MakeButton(e, ButtonHandlerNamed("ButtonNextClick"), complete, {0.5f, 0.5f}, {0, 40},
+    MakeButton(e, ButtonHandlerNamed("ButtonNextClick"), complete, {0.5f, 0.5f}, {0, -50},
                {520, 130}, "Next level");
-    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), complete, {0.5f, 0.5f}, {0, -140},
+    MakeButton(e, ButtonHandlerNamed("ButtonHomeCompleteClick"), complete, {0.5f, 0.5f}, {0, -230},
                {520, 130}, "Home", kSecondary);
     SceneObject& revive = content("Continue", "Time's up!");
     MakeButton(e, ButtonHandlerNamed("ButtonReviveAd"), revive, {0.5f, 0.5f}, {0, 40}, {520, 130},
@@ -322,16 +326,30 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     SceneObject& tut = content("Tut", "How to play");
     {
         auto& panel = tut.AddComponent<PanelTut>();
-        const char* rules =
-            "Tap two equal tiles. They break away when a line with at most two "
-            "turns joins them through empty cells.";
-        panel.panelReal =
-            &Label(e, "panelReal", tut, {0.5f, 0.5f}, {0, 80}, {780, 320}, rules, 40).Object();
-        panel.panelFake =
-            &Label(e, "panelFake", tut, {0.5f, 0.5f}, {0, 80}, {780, 320},
-                   std::string(rules) + " Clear the board before the time runs out.", 40)
-                 .Object();
-        panel.buttonClose = &MakeButton(e, "buttonClose", tut, {0.5f, 0.5f}, {0, -200}, {520, 130},
+        const std::string rules =
+            "Tap two equal tiles. They break away when a line with at most two turns joins "
+            "them through empty cells.";
+        // Each art set has its picture of the rule, drawn with its own characters: joined with
+        // one turn, with two, and a pair no such line can join.
+        auto picture = [&](const char* name, const char* art, const std::string& text) {
+            SceneObject& o = Element(e, name, tut, {0.5f, 0.5f}, {0, 0}, {860, 900});
+            Label(e, std::string(name) + "Rules", o, {0.5f, 0.5f}, {0, -85}, {780, 160}, text, 36);
+            if (auto sprite = Art(e, art)) {
+                SceneObject& p = Element(e, std::string(name) + "Picture", o, {0.5f, 0.5f},
+                                         {0, 150}, {820, 820.0f * 324 / 1320});
+                p.AddComponent<engine::Image>(std::move(sprite)).SetRaycastTarget(false);
+                const char* captions[] = {"1 turn", "2 turns", "no line"};
+                for (int i = 0; i < 3; ++i)
+                    Label(e, std::string(name) + "Caption" + std::to_string(i), o, {0.5f, 0.5f},
+                          {-276.0f + 276.0f * static_cast<float>(i), 25}, {260, 50},
+                          std::string("<color=#9FB4E8>") + captions[i] + "</color>", 34);
+            }
+            return &o;
+        };
+        panel.panelReal = picture("panelReal", "ui/tut_real", rules);
+        panel.panelFake = picture("panelFake", "ui/tut_fake",
+                                  rules + " Clear the board before the time runs out.");
+        panel.buttonClose = &MakeButton(e, "buttonClose", tut, {0.5f, 0.5f}, {0, -260}, {520, 130},
                                         "Got it", nullptr);
     }
 
@@ -344,7 +362,18 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     board.Continue = &revive;
     board.Gift = &gift;
     board.Tut = &tut;
-    board.Level = &Label(e, "Level", popup, {0.5f, 1}, {0, -40}, {600, 70}, "Level 1", 44);
+    board.Level = &Label(e, "Level", popup, {0.5f, 1}, {0, -48}, {600, 80}, LevelCaption(0), 54);
+    // The result between the title and the buttons: two columns, a caption over a big number.
+    SceneObject& result = Element(e, "Result", popup, {0.5f, 0.5f}, {0, 165}, {760, 170});
+    auto column = [&](const char* name, const char* caption, float x) -> engine::Text& {
+        Label(e, std::string(name) + "Caption", result, {0.5f, 0.5f}, {x, 55}, {340, 50},
+              std::string("<color=#9FB4E8>") + caption + "</color>", 36);
+        return Label(e, name, result, {0.5f, 0.5f}, {x, -20}, {340, 100}, "0", 84);
+    };
+    board.ResultScore = &column("ResultScore", "SCORE", -190);
+    board.ResultBest = &column("ResultBest", "BEST", 190);
+    board.Result = &result;
+    result.SetActive(false);
     overlay.SetActive(false);
     gamePage.GameBoard = &board;
 }
@@ -408,7 +437,7 @@ engine::Button& PromotionButton(engine::Engine& e, const std::string& name, Scen
     view.textName->SetRaycastTarget(false);
     view.button = &o;
     o.SetActive(false);
-    return WithClickSound(e, button);
+    return WithFeedback(e, button);
 }
 
 // The promotion on the home page: the rotating icon button at the left, which a
@@ -621,15 +650,20 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     SceneObject& topbar = Element(e, "Topbar", game, {0.5f, 1}, {0, 0}, {1080, 240});
     topbar.GetComponent<engine::RectTransform>()->SetPivot({0.5f, 1});
     topbar.AddComponent<engine::Image>().SetColor({0.1f, 0.13f, 0.28f, 0.9f});
-    Label(e, "ScoreCaption", topbar, {0.3f, 0.5f}, {0, 62}, {300, 50},
+    // Score and best sit at mirrored places, the level between them on the numbers' line, so
+    // the bar reads the same at every width.
+    constexpr float kScoreColumn = 0.27f;
+    constexpr float kBestColumn = 1 - kScoreColumn;
+    Label(e, "ScoreCaption", topbar, {kScoreColumn, 0.5f}, {0, 62}, {260, 50},
           "<color=#9FB4E8>SCORE</color>", 30);
-    engine::Text& score = Label(e, "TxtScore", topbar, {0.3f, 0.5f}, {0, 10}, {300, 80}, "0", 62);
-    Label(e, "HighScoreCaption", topbar, {0.72f, 0.5f}, {0, 62}, {300, 50},
+    engine::Text& score =
+        Label(e, "TxtScore", topbar, {kScoreColumn, 0.5f}, {0, 10}, {260, 80}, "0", 62);
+    Label(e, "HighScoreCaption", topbar, {kBestColumn, 0.5f}, {0, 62}, {260, 50},
           "<color=#9FB4E8>BEST</color>", 30);
     engine::Text& high =
-        Label(e, "TxtHighScore", topbar, {0.72f, 0.5f}, {0, 10}, {300, 80}, "0", 62);
+        Label(e, "TxtHighScore", topbar, {kBestColumn, 0.5f}, {0, 10}, {260, 80}, "0", 62);
     engine::Text& levelView =
-        Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {160, 80}, "l 1", 44);
+        Label(e, "LevelView", topbar, {0.5f, 0.5f}, {0, 10}, {230, 80}, LevelCaption(0), 44);
     IconButton(e, ButtonHandlerNamed("ButtonPauseClick"), topbar, {0, 0.5f}, {90, 20}, 110,
                "ui/icon_pause", "II");
     engine::Button& gameSound = IconButton(e, "ButtonSoundClick", topbar, {1, 0.5f}, {-90, 20}, 100,
@@ -648,17 +682,28 @@ ManagerController& BuildGameScene(engine::Engine& e) {
                                         {0, 140}, {300, 150}, "Hint");
     engine::Button& swap = MakeButton(e, ButtonHandlerNamed("ButtonSwapClick"), game, {0.7f, 0},
                                       {0, 140}, {300, 150}, "Shuffle");
-    auto badge = [&](const char* name, engine::Button& on, const char* text) -> SceneObject& {
-        SceneObject& b = Element(e, name, on.Object(), {1, 1}, {-12, -12}, {76, 76});
-        b.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor({0.85f, 0.2f, 0.3f, 1});
-        auto& label = b.AddComponent<engine::Text>(text, 40);
+    // The count badge is red; with none left a green "play a video" badge takes its place, wider
+    // and marked with a play sign, so the button plainly offers a video now.
+    constexpr Color kCountBadge{0.85f, 0.2f, 0.3f, 1};
+    constexpr Color kVideoBadge{0.16f, 0.62f, 0.3f, 1};
+    auto badge = [&](const char* name, engine::Button& on, const char* text, Color color,
+                     Vector2 size) -> SceneObject& {
+        SceneObject& b = Element(e, name, on.Object(), {1, 1}, {-12, -12}, size);
+        auto& image = b.AddComponent<engine::Image>(Art(e, "ui/button"));
+        image.SetColor(color);
+        image.SetRaycastTarget(false);
+        auto& label = b.AddComponent<engine::Text>(text, 38);
         label.SetAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
         return b;
     };
-    engine::Text& searchView = *badge("SearchView", search, "0").GetComponent<engine::Text>();
-    engine::Text& randomView = *badge("RandomeView", swap, "0").GetComponent<engine::Text>();
-    SceneObject& searchVideo = badge("IconVideoSearchView", search, "+");
-    SceneObject& randomVideo = badge("IconVideoRandomView", swap, "+");
+    engine::Text& searchView =
+        *badge("SearchView", search, "0", kCountBadge, {76, 76}).GetComponent<engine::Text>();
+    engine::Text& randomView =
+        *badge("RandomeView", swap, "0", kCountBadge, {76, 76}).GetComponent<engine::Text>();
+    SceneObject& searchVideo =
+        badge("IconVideoSearchView", search, "\u25B6 AD", kVideoBadge, {136, 70});
+    SceneObject& randomVideo =
+        badge("IconVideoRandomView", swap, "\u25B6 AD", kVideoBadge, {136, 70});
 
     auto& gamePage = game.AddComponent<GamePage>();
     gamePage.Canvas = game.GetComponent<engine::CanvasGroup>();
@@ -681,6 +726,7 @@ ManagerController& BuildGameScene(engine::Engine& e) {
     mc.RandomeView = &randomView;
     mc.IconVideoSearchView = &searchVideo;
     mc.IconVideoRandomView = &randomVideo;
+    sound.ShowSwitch();
     // The controller starts once everything it reaches for exists.
     mc.Object().SetActive(true);
     homePage.Object().SetActive(true);

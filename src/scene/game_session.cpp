@@ -6,6 +6,7 @@
 #include "engine/statics.h"
 #include "play/manager_controller.h"
 #include "scene/game_scene.h"
+#include "scene/keyboard_control.h"
 #include "scene/placeholder_assets.h"
 #include "screens/home_page.h"
 #include "screens/page_manager.h"
@@ -45,11 +46,13 @@ GameSession::GameSession(GameSessionConfig config) {
     const AssetSource& assets = config.assets != nullptr ? *config.assets : placeholders;
     assets.Register(_engine->GetResources());
     _controller = &BuildGameScene(*_engine);
+    _keyboard = &_engine->CreateObject("KeyboardControl").AddComponent<KeyboardControl>();
 }
 
 GameSession::~GameSession() {
     _engine->NotifyQuit();
     _controller = nullptr;
+    _keyboard = nullptr;
     _runner.reset();
     _binding.reset();
     _engine.reset();
@@ -70,6 +73,12 @@ void GameSession::StartAtLevel(int level) {
     _engine->Prefs().SetInt("ShowTUT", 1);
     _controller->SetLevel(std::max(1, level) - 1);
     _controller->ButtonHomePlayClick();
+}
+
+bool GameSession::PauseLevelInPlay() {
+    if (!_controller->IsPlaying()) return false;
+    _controller->ButtonPauseClick();
+    return true;
 }
 
 }  // namespace lumora

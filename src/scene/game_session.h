@@ -25,6 +25,7 @@
 namespace lumora {
 
 class AssetSource;
+class KeyboardControl;
 class ManagerController;
 
 struct GameSessionConfig {
@@ -60,6 +61,8 @@ class GameSession {
     engine::Engine& GetEngine() { return *_engine; }
     engine::FrameRunner& Runner() { return *_runner; }
     ManagerController& Controller() { return *_controller; }
+    // The keyboard's way into the game (see keyboard_control.h).
+    KeyboardControl& Keyboard() { return *_keyboard; }
     platform::PlatformServices& Services() { return _services; }
     // The scripted services, for a test or the driver to script and read back; null when the
     // config brought its own bundle.
@@ -70,6 +73,10 @@ class GameSession {
     // Starts `level` (1-based) the way the home page's play button starts a level, without the
     // first-start tutorial, which would cover the board. Runs no frame.
     void StartAtLevel(int level);
+    // The window went to the background while the player may not be looking: a level being
+    // played opens the pause overlay, so its clock stops. Anything else (a page, an overlay or
+    // a popup already up) is left as it is. True when it paused.
+    bool PauseLevelInPlay();
 
   private:
     // Declared before the engine, so they outlive it: what the scene holds of them goes first.
@@ -81,6 +88,7 @@ class GameSession {
     std::optional<EngineBinding> _binding;
     std::unique_ptr<engine::FrameRunner> _runner;
     ManagerController* _controller = nullptr;
+    KeyboardControl* _keyboard = nullptr;
 };
 
 }  // namespace lumora

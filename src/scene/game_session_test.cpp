@@ -58,6 +58,29 @@ TEST(GameSession, StartsAOneBasedLevelWithoutTheTutorial) {
     EXPECT_STREQ(GamePage::Instance->GameBoard->ShownContent(), "none");
 }
 
+// Losing the window's focus pauses a level in play and nothing else: the clock stops with the
+// pause overlay up, and a second loss, or one on the home page, opens nothing.
+TEST(GameSession, FocusLossPausesALevelInPlayOnly) {
+    GameSession session(OnDisk(std::make_shared<engine::MemoryPrefsDisk>()));
+    ASSERT_TRUE(session.RunUntilHomePage());
+    EXPECT_FALSE(session.PauseLevelInPlay());
+    session.Runner().Seconds(1.0f);
+    EXPECT_EQ(PageManager::Instance->CurrentPage(), PageManager::Instance->HomePage.Get());
+
+    session.StartAtLevel(1);
+    session.Runner().Seconds(1.0f);
+    ManagerController& mc = session.Controller();
+    ASSERT_TRUE(mc.IsPlaying());
+    EXPECT_TRUE(session.PauseLevelInPlay());
+    session.Runner().Seconds(1.0f);
+    EXPECT_STREQ(GamePage::Instance->GameBoard->ShownContent(), "Pause");
+    EXPECT_FALSE(mc.IsPlaying());
+    const float paused = mc.CurTime();
+    session.Runner().Seconds(3.0f);
+    EXPECT_EQ(mc.CurTime(), paused);
+    EXPECT_FALSE(session.PauseLevelInPlay());
+}
+
 // Ending a session is the app quitting: what the game left unsaved is flushed by the quit
 // notice before the engine goes, and no static state reaches the next session.
 TEST(GameSession, EndingQuitsInOrderSoTheNextStartFindsTheStore) {

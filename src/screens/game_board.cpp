@@ -31,8 +31,10 @@ void GameBoard::AttachTo(ManagerController& controller) {
 void GameBoard::OnCreate() {
     SetLevelCaption(ManagerController::Ins ? ManagerController::Ins->Level() : 0);
     engine::Handle<GameBoard> self = this;
+    // A loss starts again from the first level as the game-over panel opens; the panel keeps
+    // the level the player reached until another content opens.
     _levelSub = ManagerController::OnLevelChanged.Subscribe([self](int level) {
-        if (self) self->SetLevelCaption(level);
+        if (self && !(self->Gameover && self->Gameover->ActiveSelf())) self->SetLevelCaption(level);
     });
 }
 
@@ -41,12 +43,22 @@ void GameBoard::OnDestroy() {
 }
 
 void GameBoard::SetLevelCaption(int level) {
-    if (Level) Level->SetText("Level " + std::to_string(LevelNumber(level)));
+    if (Level) Level->SetText(LevelCaption(level));
 }
 
 void GameBoard::Reset() {
-    for (auto* content : {&Pause, &Gameover, &Complete, &Continue, &Gift, &Tut})
+    for (auto* content : {&Pause, &Gameover, &Complete, &Continue, &Gift, &Tut, &Result})
         if (*content) (*content)->SetActive(false);
+    // The game-over panel may have kept the level of the lost game on show.
+    if (ManagerController::Ins) SetLevelCaption(ManagerController::Ins->Level());
+}
+
+// Taken when the content opens: a loss puts the score back to 0 right after, and the panel
+// still shows what the player reached.
+void GameBoard::ShowResult() {
+    if (ResultScore) ResultScore->SetText(std::to_string(ManagerController::Score()));
+    if (ResultBest) ResultBest->SetText(std::to_string(ManagerController::HighScore));
+    if (Result) Result->SetActive(true);
 }
 
 void GameBoard::CutHideShort() {
@@ -77,6 +89,7 @@ void GameBoard::SetGameover() {
     SoundController::Play(&SoundController::GameoverSound);
     if (Continue) Continue->SetActive(false);
     Open(Gameover);
+    ShowResult();
     CountOccasionThen(&GameBoard::ShowAdGameOver);
 }
 
@@ -124,6 +137,7 @@ void GameBoard::SetPause() {
 void GameBoard::SetComplete() {
     SoundController::Play(&SoundController::FinishSound);
     Open(Complete);
+    ShowResult();
     CountOccasionThen(&GameBoard::ShowAdComplete);
 }
 

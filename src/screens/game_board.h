@@ -32,6 +32,10 @@ class GameBoard : public PagePase, public BoardOverlay {
     engine::Handle<engine::SceneObject> Gift;
     engine::Handle<engine::SceneObject> Tut;
     engine::Handle<engine::Text> Level;
+    // The level's result (score and best), shown with the game-over and level-complete
+    // contents and hidden with every other.
+    engine::Handle<engine::SceneObject> Result;
+    engine::Handle<engine::Text> ResultScore, ResultBest;
 
     // Lends this overlay to `controller` for as long as this component lives.
     void AttachTo(ManagerController& controller);
@@ -49,7 +53,7 @@ class GameBoard : public PagePase, public BoardOverlay {
     // From the first opening until the end of the slide that hides it.
     bool IsOpen() const override;
     void ShowPage() override;
-    // Switches all six contents off.
+    // Switches all six contents off, and the result with them.
     void Reset();
     // The delayed interstitials of game over and level complete. Game over resets the
     // interstitial count when its interstitial closes, level complete before it asks.
@@ -72,6 +76,8 @@ class GameBoard : public PagePase, public BoardOverlay {
     void CutHideShort();
     void FinishHide();
     void SetLevelCaption(int level);
+    // Writes the score and the best as they stand and shows them.
+    void ShowResult();
     std::uint64_t _levelSub = 0;
     engine::Registration _lent;
     engine::TweenId _slide = engine::kNoTween;

@@ -1,10 +1,13 @@
 #include "screens/ui_components.h"
 
+#include "engine/button.h"
 #include "engine/engine.h"
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/raw_image.h"
 #include "engine/scene_object.h"
 #include "engine/tween.h"
+#include "engine/ui_system.h"
 
 namespace lumora {
 
@@ -91,6 +94,30 @@ void BaseObject::Destroy() {
 
 void BaseObject::OnDisable() {
     Despawn(Object());
+}
+
+void PressedLook::OnStart() {
+    _button = Object().GetComponent<engine::Button>();
+    _image = Object().GetComponent<engine::Image>();
+}
+
+void PressedLook::OnUpdate() {
+    Show(_button && _button->IsInteractable() && GetEngine().Ui().PressedButton() == _button.Get());
+}
+
+void PressedLook::OnDisable() {
+    Show(false);
+}
+
+void PressedLook::Show(bool pressed) {
+    if (pressed == _pressed || !_image) return;
+    _pressed = pressed;
+    if (pressed) {
+        _rest = _image->GetColor();
+        _image->SetColor({_rest.r * kShade, _rest.g * kShade, _rest.b * kShade, _rest.a});
+    } else {
+        _image->SetColor(_rest);
+    }
 }
 
 }  // namespace lumora

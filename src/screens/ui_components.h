@@ -8,6 +8,8 @@
 #include "engine/math.h"
 
 namespace engine {
+class Button;
+class Image;
 class RawImage;
 class SceneObject;
 }  // namespace engine
@@ -84,6 +86,27 @@ class BaseObject : public engine::Component {
 
   protected:
     void OnDisable() override;
+};
+
+// Shades a button's picture while a press holds it, so the press shows before the release
+// clicks; the picture's own colour comes back when the press ends or the button goes away.
+class PressedLook : public engine::Component {
+  public:
+    // How much of each colour channel a held button keeps.
+    static constexpr float kShade = 0.7f;
+
+  protected:
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+
+  private:
+    void Show(bool pressed);
+
+    engine::Handle<engine::Button> _button;
+    engine::Handle<engine::Image> _image;
+    bool _pressed = false;
+    engine::Color _rest;
 };
 
 }  // namespace lumora

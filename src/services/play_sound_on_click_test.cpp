@@ -16,14 +16,13 @@ using testing::TestClip;
 
 class PlaySoundOnClickTest : public testing::SoundTest {};
 
-TEST_F(PlaySoundOnClickTest, AClickPlaysThroughTheSoundManagerEvenWithTheScreenSwitchOff) {
+TEST_F(PlaySoundOnClickTest, AClickPlaysThroughTheSoundManagerWhileTheSwitchIsOn) {
     SoundController& screen = engine.CreateObject("screen").AddComponent<SoundController>();
-    screen.ButtonSoundClick();
-    ASSERT_FALSE(screen.OnSound);
-
     engine::SceneObject& object = engine.CreateObject("button");
     engine::Button& button = object.AddComponent<engine::Button>();
     object.AddComponent<PlaySoundOnClick>().soundClip = TestClip("click");
+    engine::SceneObject& popup = engine.CreateObject("popup", nullptr, false);
+    popup.AddComponent<PlaySoundOnAppear>().soundClip = TestClip("whoosh");
     runner.Frames(1);
     Recorded().TakePlayed();
 
@@ -37,6 +36,18 @@ TEST_F(PlaySoundOnClickTest, AClickPlaysThroughTheSoundManagerEvenWithTheScreenS
     }
     EXPECT_EQ(button.ListenerCount(), 1u);
     EXPECT_TRUE(screen.AudioSources.empty());
+
+    // Switched off, neither the click nor the pop-up's sound starts; on again, both do.
+    screen.ButtonSoundClick();
+    ASSERT_FALSE(DataManager::IsSoundOn());
+    ASSERT_TRUE(button.Click());
+    popup.SetActive(true);
+    popup.SetActive(false);
+    EXPECT_TRUE(Recorded().TakePlayed().empty());
+    screen.ButtonSoundClick();
+    ASSERT_TRUE(button.Click());
+    popup.SetActive(true);
+    EXPECT_EQ(Names(Recorded().TakePlayed()), (std::vector<std::string>{"click", "whoosh"}));
 }
 
 TEST_F(PlaySoundOnClickTest, AButtonThatOutlivesItsSoundStaysQuiet) {

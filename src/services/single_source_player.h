@@ -22,8 +22,11 @@ class SingleSourcePlayer : public PersistentSingleton<T> {
     engine::Handle<engine::AudioSource> audioSource;
 
     // Plays `clip` once on top of whatever is playing, a little quieter than full volume.
+    // While the source is muted nothing starts: a click made with the sound off is not heard
+    // later either.
     void PlaySound(std::shared_ptr<const engine::AudioClip> clip) {
-        if (audioSource) audioSource->PlayOneShot(std::move(clip), kVolumeScale);
+        if (audioSource && !audioSource->Mute())
+            audioSource->PlayOneShot(std::move(clip), kVolumeScale);
     }
     // Mutes or unmutes the source to match the sound setting; call it after the setting changes.
     void RefreshSound() {

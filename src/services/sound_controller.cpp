@@ -3,12 +3,16 @@
 #include <utility>
 
 #include "engine/scene_object.h"
+#include "services/music_manager.h"
+#include "services/sound_manager.h"
+#include "settings/data_manager.h"
 
 namespace lumora {
 
 void SoundController::OnCreate() {
     (void)&_registrar;  // keeps the statics reset linked in
     Ins = this;
+    OnSound = DataManager::IsSoundOn();
 }
 
 void SoundController::PlayerSound(std::shared_ptr<const engine::AudioClip> clip) {
@@ -26,10 +30,17 @@ void SoundController::PlayerSound(std::shared_ptr<const engine::AudioClip> clip)
     added.Play();
 }
 
-void SoundController::ButtonSoundClick() {
-    OnSound = !OnSound;
+void SoundController::ShowSwitch() {
     if (ImgView) ImgView->SetSprite(OnSound ? ImgOn : ImgOff);
     if (ImgHomeView) ImgHomeView->SetSprite(OnSound ? ImgSoundOn : ImgSoundOff);
+}
+
+void SoundController::ButtonSoundClick() {
+    OnSound = !OnSound;
+    DataManager::SetIsSoundOn(OnSound);
+    SoundManager::Instance(GetEngine()).RefreshSound();
+    MusicManager::Instance(GetEngine()).RefreshSound();
+    ShowSwitch();
     if (OnSound) {
         if (BgSound) BgSound->Play();
         return;

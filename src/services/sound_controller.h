@@ -1,7 +1,8 @@
 // The game screen's sound switch and effect player: it plays short effects on a small set of
 // audio sources that grows when all are busy, and the sound button turns everything off or on
-// (music included) and swaps the button pictures. Screens and the game controller call it
-// through Ins; it does not store the choice (SoundManager and the settings do that).
+// (music included, and the button and pop-up sounds of SoundManager) and swaps the button
+// pictures. The choice is the stored setting IsSoundOn, so it holds across starts. Screens and
+// the game controller call it through Ins.
 #pragma once
 
 #include <memory>
@@ -29,7 +30,7 @@ class SoundController : public engine::Component {
     std::vector<std::shared_ptr<const engine::AudioClip>> BirdSoundsClip;
     std::shared_ptr<const engine::AudioClip> ClickSound, BadSound, FinishSound, GameoverSound,
         RandomSound, GoodSound;
-    // On whenever the controller is made: the switch lasts for one screen.
+    // The stored setting, read when the controller is made.
     bool OnSound = true;
     std::shared_ptr<const engine::Sprite> ImgOn, ImgOff;
     engine::Handle<engine::Image> ImgView, ImgHomeView;
@@ -40,9 +41,12 @@ class SoundController : public engine::Component {
     // PlayerSound with one of the controller's own clips (`&SoundController::GoodSound`), when
     // the scene has a controller.
     static void Play(std::shared_ptr<const engine::AudioClip> SoundController::*clip);
-    // The sound button: flips the switch. On restarts the music from its start; off stops the
-    // music and every effect. The button pictures follow; views or sources not set are skipped.
+    // The sound button: flips the switch and stores it. On restarts the music from its start;
+    // off stops the music and every effect and mutes the button and music players. The button
+    // pictures follow; views or sources not set are skipped.
     void ButtonSoundClick();
+    // Shows the switch's state on both sound buttons; for the scene once it has set the views.
+    void ShowSwitch();
 
   protected:
     void OnCreate() override;

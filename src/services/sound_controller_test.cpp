@@ -4,6 +4,7 @@
 
 #include "engine/scene_object.h"
 #include "services/sound_test_support.h"
+#include "settings/data_manager.h"
 
 namespace lumora {
 namespace {
@@ -114,6 +115,20 @@ TEST_F(SoundControllerTest, SwitchingOffSilencesEverythingAndOnRestartsTheMusicF
     EXPECT_TRUE(played[0].loop);
     EXPECT_FALSE(played[0].oneShot);
     for (const auto& source : sound.AudioSources) EXPECT_FALSE(source->IsPlaying());
+}
+
+// The switch is the stored setting: it is written at once and read by the next controller, as
+// at the next start of the app.
+TEST_F(SoundControllerTest, TheSwitchIsStoredAndReadByTheNextController) {
+    sound.ButtonSoundClick();
+    EXPECT_FALSE(DataManager::IsSoundOn());
+    SoundController& next = engine.CreateObject("next").AddComponent<SoundController>();
+    EXPECT_FALSE(next.OnSound);
+    next.PlayerSound(TestClip("a"));
+    EXPECT_TRUE(Recorded().TakePlayed().empty());
+    next.ButtonSoundClick();
+    EXPECT_TRUE(DataManager::IsSoundOn());
+    EXPECT_TRUE(engine.CreateObject("third").AddComponent<SoundController>().OnSound);
 }
 
 TEST_F(SoundControllerTest, TheSwitchWorksWithNoViewsOrMusicSet) {

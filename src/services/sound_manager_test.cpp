@@ -19,7 +19,7 @@ class SoundManagerTest : public testing::SoundTest {};
 using Managers = ::testing::Types<SoundManager, MusicManager>;
 TYPED_TEST_SUITE(SoundManagerTest, Managers);
 
-TYPED_TEST(SoundManagerTest, PlaysAtSixTenthsVolumeMutedWhileTheSettingIsOff) {
+TYPED_TEST(SoundManagerTest, PlaysAtSixTenthsVolumeAndNothingWhileTheSettingIsOff) {
     for (bool soundOn : {false, true}) {
         SCOPED_TRACE(soundOn ? "sound on" : "sound off");
         // A launch of its own for each setting: the player is made once per app run.
@@ -33,17 +33,22 @@ TYPED_TEST(SoundManagerTest, PlaysAtSixTenthsVolumeMutedWhileTheSettingIsOff) {
         EXPECT_EQ(&manager.audioSource->Object(), &manager.Object());
         EXPECT_EQ(manager.audioSource->Mute(), !soundOn);
 
-        manager.PlaySound(TestClip("pop"));
-        const std::vector<engine::PlayedSound> played = app.Audio().Recording()->TakePlayed();
-        ASSERT_EQ(played.size(), 1u);
-        EXPECT_EQ(played[0].clip, "pop");
-        EXPECT_TRUE(played[0].oneShot);
-        EXPECT_FLOAT_EQ(played[0].volume, 0.6f);
-        EXPECT_EQ(played[0].muted, !soundOn);
-
-        DataManager::SetIsSoundOn(!soundOn);
-        manager.RefreshSound();
-        EXPECT_EQ(manager.audioSource->Mute(), soundOn);
+        // Muted, a clip does not start at all; after the setting flips, the other way round.
+        for (bool on : {soundOn, !soundOn}) {
+            manager.PlaySound(TestClip("pop"));
+            const std::vector<engine::PlayedSound> played = app.Audio().Recording()->TakePlayed();
+            if (!on) {
+                EXPECT_TRUE(played.empty());
+            } else {
+                ASSERT_EQ(played.size(), 1u);
+                EXPECT_EQ(played[0].clip, "pop");
+                EXPECT_TRUE(played[0].oneShot);
+                EXPECT_FLOAT_EQ(played[0].volume, 0.6f);
+            }
+            DataManager::SetIsSoundOn(!on);
+            manager.RefreshSound();
+            EXPECT_EQ(manager.audioSource->Mute(), on);
+        }
         engine::Statics::ResetAll();
     }
 }

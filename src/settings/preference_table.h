@@ -155,7 +155,7 @@ inline constexpr std::array kPreferences = {
     PrefDef{Pref::MaxRevive,           "MaxRevive",          "MaxRevive",                    pref::Int(1)},
     PrefDef{Pref::TimeLocalNoti,       "TimeLocalNoti",      "TimeLocalNoti",                pref::Text("24:72:120")},
     PrefDef{Pref::CheckShowAd,         "CheckShowAd",        "CheckShowAd",                  pref::Int(1)},
-    PrefDef{Pref::IsSoundOn,           "IsSoundOn",          "IsSoundOn",                    pref::Flag(true)},
+    PrefDef{Pref::IsSoundOn,           "IsSoundOn",          "IsSoundOn",                    pref::Flag(true), Flush::AtOnce},
     PrefDef{Pref::NumberSearchDefault, "NumberSearchDefault",GameEnums::NUMBER_SEARCH,       pref::Int(2)},
     PrefDef{Pref::NumberRandomDefault, "NumberRandomDefault",GameEnums::NUMBER_RANDOM,       pref::Int(2)},
     PrefDef{Pref::FakeGame,            "FakeGame",           GameEnums::FAKE_GAME,           pref::Int(1)},

@@ -1,0 +1,143 @@
+#include "scene/keyboard_control.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/button.h"
+#include "engine/memory_prefs_backend.h"
+#include "engine/ui_system.h"
+#include "play/manager_controller.h"
+#include "scene/game_session.h"
+#include "screens/base_popup.h"
+#include "screens/confirm_popup.h"
+#include "screens/game_board.h"
+#include "screens/game_page.h"
+#include "screens/page_manager.h"
+
+namespace lumora {
+namespace {
+
+class KeyboardControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.RunUntilHomePage());
+        session.Runner().Seconds(1.0f);  // the home page's entrance is over
+    }
+    static GameSessionConfig Config() {
+        GameSessionConfig config;
+        config.seed = 9;
+        config.prefs = engine::MakeMemoryPrefsBackend(std::make_shared<engine::MemoryPrefsDisk>());
+        return config;
+    }
+    std::string Key(const std::string& name) {
+        const std::string did = keys.Key(name);
+        session.Runner().Frames(1);
+        return did;
+    }
+    void StartPlaying() {
+        session.StartAtLevel(1);
+        session.Runner().Seconds(1.0f);
+        ASSERT_TRUE(mc.IsPlaying());
+    }
+    const char* Overlay() { return GamePage::Instance->GameBoard->ShownContent(); }
+
+    GameSession session{Config()};
+    KeyboardControl& keys = session.Keyboard();
+    ManagerController& mc = session.Controller();
+};
+
+// Tab walks every pressable button on screen in reading order and comes round again; Shift+Tab
+// walks back; Enter presses the focused one as a click would.
+TEST_F(KeyboardControlTest, TabReachesEveryButtonAndEnterPressesIt) {
+    std::vector<std::string> pressable;
+    for (const engine::UiButtonInfo& info : session.GetEngine().Ui().CollectButtons())
+        if (info.reachable && info.button->IsInteractable()) pressable.push_back(info.name);
+    ASSERT_GE(pressable.size(), 2u);
+
+    std::vector<std::string> visited;
+    for (std::size_t i = 0; i < pressable.size(); ++i) {
+        EXPECT_EQ(Key("Tab"), "focus");
+        visited.push_back(keys.Focused());
+    }
+    std::vector<std::string> sortedVisited = visited;
+    std::sort(sortedVisited.begin(), sortedVisited.end());
+    std::sort(pressable.begin(), pressable.end());
+    EXPECT_EQ(sortedVisited, pressable);
+    Key("Tab");
+    EXPECT_EQ(keys.Focused(), visited.front());  // round again
+    Key("Shift+Tab");
+    EXPECT_EQ(keys.Focused(), visited.back());
+
+    while (keys.Focused() != "ButtonHomePlayClick") Key("Tab");
+    EXPECT_EQ(Key("Enter"), "click");
+    session.Runner().Seconds(1.5f);
+    EXPECT_EQ(PageManager::Instance->CurrentPage(), PageManager::Instance->GamePage.Get());
+    EXPECT_EQ(keys.Focused(), "");  // that button went with its page
+}
+
+// The arrows move the cursor over the tiles only, never onto the empty ring; Enter selects the
+// tile under it and a second Enter there lets it go again.
+TEST_F(KeyboardControlTest, TheCursorStaysOnTheTilesAndEnterPressesTheOneUnderIt) {
+    StartPlaying();
+    EXPECT_EQ(keys.Cursor(), std::nullopt);
+    EXPECT_EQ(Key("Down"), "cursor");  // the first key shows the cursor where it is
+    EXPECT_EQ(keys.Cursor(), Point(1, 1));
+    struct Step {
+        const char* key;
+        Point after;
+    };
+    const int last = mc.NumRow - 2;
+    const Step steps[] = {
+        {"Left", {1, 1}}, {"Up", {1, 1}}, {"Right", {1, 2}}, {"Down", {2, 2}}, {"Space", {2, 2}}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        Key(s.key);
+        EXPECT_EQ(keys.Cursor(), s.after);
+    }
+    ASSERT_TRUE(mc.SelectedItem1);
+    EXPECT_EQ(mc.SelectedItem1->P, Point(2, 2));
+    Key("Enter");
+    EXPECT_FALSE(mc.SelectedItem1);
+    for (int i = 0; i < mc.NumRow + 3; ++i) Key("Down");
+    EXPECT_EQ(keys.Cursor()->Row, last);
+}
+
+// H and S press the hint and shuffle buttons; Escape pauses, resumes, and closes a popup first
+// when one is up.
+TEST_F(KeyboardControlTest, LettersPressTheHelpButtonsAndEscapePausesResumesAndCloses) {
+    StartPlaying();
+    const int hints = mc.NumSearch();
+    const int shuffles = mc.NumRandom();
+    EXPECT_EQ(Key("H"), "hint");
+    EXPECT_EQ(mc.NumSearch(), hints - 1);
+    EXPECT_TRUE(mc.Hint1);
+    session.Runner().Seconds(1.0f);
+    EXPECT_EQ(Key("S"), "shuffle");
+    EXPECT_EQ(mc.NumRandom(), shuffles - 1);
+    session.Runner().Seconds(2.0f);
+
+    EXPECT_EQ(Key("Escape"), "pause");
+    session.Runner().Seconds(1.0f);
+    EXPECT_STREQ(Overlay(), "Pause");
+    EXPECT_EQ(Key("H"), "none");  // no help while paused
+    EXPECT_EQ(Key("Escape"), "resume");
+    session.Runner().Seconds(1.0f);
+    EXPECT_STREQ(Overlay(), "none");
+    EXPECT_TRUE(mc.IsPlaying());
+
+    ConfirmPopup::Init(session.GetEngine())
+        ->ShowConfirmBox("Notice", "Hello", nullptr, nullptr, "OK", "", nullptr);
+    session.Runner().Seconds(0.5f);
+    ASSERT_TRUE(BasePopup::AnyShown());
+    EXPECT_EQ(Key("Escape"), "close");
+    session.Runner().Seconds(1.0f);
+    EXPECT_FALSE(BasePopup::AnyShown());
+    EXPECT_STREQ(Overlay(), "none");  // the popup closed; the level did not pause
+}
+
+}  // namespace
+}  // namespace lumora
