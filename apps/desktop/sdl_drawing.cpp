@@ -6,6 +6,12 @@
 #include "desktop/sdl_textures.h"
 
 namespace lumora::desktop {
+namespace {
+
+// Fills of this many pixels or more go through a solid picture on the software renderer.
+constexpr int kSolidFillPixels = 128 * 128;
+
+}  // namespace
 
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -64,11 +70,33 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         _signature->Add(static_cast<std::uint64_t>(flip));
         return;
     }
+    SDL_Texture* drawn = texture;
+    bool unblended = false;
+    if (_textures.Software()) {
+        // SDL's software blend is quick only for a see-through picture drawn untinted, and
+        // an opaque one needs no blending at all: the same pixels either way.
+        Uint8 r = 255;
+        Uint8 g = 255;
+        Uint8 b = 255;
+        Uint8 a = 255;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetTextureColorMod(texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(texture, &a);
+        SDL_GetTextureBlendMode(texture, &mode);
+        if (mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
+            unblended = a == 255;
+        } else if (mode == SDL_BLENDMODE_BLEND && (r & g & b & a) != 255) {
+            const Uint32 tint = (Uint32{r} << 24) | (Uint32{g} << 16) | (Uint32{b} << 8) | a;
+            if (SDL_Texture* tinted = _textures.Tinted(texture, tint)) drawn = tinted;
+        }
+    }
+    if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
     if (angle == 0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(_renderer, texture, src, &dst);
+        SDL_RenderCopyF(_renderer, drawn, src, &dst);
     else
-        SDL_RenderCopyExF(_renderer, texture, src, &dst, angle, nullptr,
+        SDL_RenderCopyExF(_renderer, drawn, src, &dst, angle, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
+    if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
 }
 
 void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
@@ -154,6 +182,20 @@ void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float
         _signature->AddDrawState(_renderer);
         _signature->AddRect(dst);
         return;
+    }
+    // A large see-through fill (a page dimmed under a panel) is drawn as a faded copy of a
+    // solid picture of its colour, which the software renderer blends several times faster.
+    if (_textures.Software() && c.a < 255) {
+        const int w = static_cast<int>(dst.w);
+        const int h = static_cast<int>(dst.h);
+        if (w * h >= kSolidFillPixels) {
+            const Uint32 rgb = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+            if (SDL_Texture* solid = _textures.Solid(rgb, w, h)) {
+                SDL_SetTextureAlphaMod(solid, c.a);
+                SDL_RenderCopyF(_renderer, solid, nullptr, &dst);
+                return;
+            }
+        }
     }
     SDL_RenderFillRectF(_renderer, &dst);
 }

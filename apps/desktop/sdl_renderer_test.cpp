@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -231,6 +232,39 @@ TEST_F(SdlRendererTest, TintsWithTheSpriteColourAndAlpha) {
     sprite.SetColor({1, 1, 1, 0});
     Draw();
     EXPECT_TRUE(Near(Pixel(100, 200), backdrop));
+}
+
+// On the software renderer a tint held from one frame to the next is drawn from a copy with
+// the tint worked in, and a large see-through fill from a solid picture: the pixels must stay
+// those of the tinted draw and of the blend.
+TEST_F(SdlRendererTest, TintedCopiesAndLargeFillsKeepTheirPixels) {
+    auto& sprite = AddSprite(Picture("halves", 0xFF000080, 0x40C0FFFF), {0, 0, 0});
+    auto& canvas = Canvas();
+    auto& veil = Element(canvas, 0, 250, 200, 400).AddComponent<engine::Image>();
+    veil.SetColor({0.2f, 0.4f, 0.6f, 0});
+    Draw();
+    const Rgb under = Pixel(100, 300);
+    veil.SetColor({0.2f, 0.4f, 0.6f, 0.5f});
+    sprite.SetColor({0.5f, 1, 0.25f, 0.6f});
+    auto colours = [&] {
+        std::vector<Rgb> out;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) out.push_back(Pixel(x, y));
+        return out;
+    };
+    Draw();  // the tint seen a first time: drawn tinted as it is
+    const std::vector<Rgb> first = colours();
+    Draw();  // held: drawn from its copy
+    const std::vector<Rgb> held = colours();
+    int unlike = 0;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (!Near(first[i], held[i], 2)) ++unlike;
+    EXPECT_EQ(unlike, 0) << "the tinted copy draws other colours";
+    const Rgb tinted = Pixel(110, 200);  // the opaque half: 0x40C0FF tinted, over the backdrop
+    EXPECT_TRUE(tinted.g > 100 && tinted.r < 80) << tinted.r << "," << tinted.g << "," << tinted.b;
+    const Rgb veiled = Pixel(100, 300);
+    const Rgb want{(under.r + 51) / 2, (under.g + 102) / 2, (under.b + 153) / 2};
+    EXPECT_TRUE(Near(veiled, want)) << veiled.r << "," << veiled.g << "," << veiled.b;
 }
 
 TEST_F(SdlRendererTest, DrawsTheWorldBySortingOrderAndTheUiOverIt) {

@@ -154,6 +154,9 @@ SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
 void SdlTextures::BeginFrame(const ViewRect& view) {
     ++_frame;
     _view = view;
+    // A fade leaves a tint asked once behind every frame.
+    if (_tintsAsked.size() > 256)
+        std::erase_if(_tintsAsked, [&](const auto& asked) { return asked.second + 1 < _frame; });
 }
 
 SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
@@ -182,15 +185,9 @@ TexturePtr SdlTextures::Load(const std::string& source) {
 }
 
 void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
-    for (auto it = _fitted.begin(); it != _fitted.end();) {
-        if (it->first.source == texture) {
-            _fittedPixels -= static_cast<std::size_t>(it->first.width) *
-                             static_cast<std::size_t>(it->first.height);
-            it = _fitted.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    _fitted.Forget(texture);
+    _tinted.Forget(texture);
+    std::erase_if(_tintsAsked, [texture](const auto& asked) { return asked.first.source == texture; });
     if (_viewBackdropSource == texture) {
         _viewBackdrop.reset();
         _viewBackdropSource = nullptr;
@@ -216,60 +213,129 @@ TexturePtr SdlTextures::MakePlaceholder(const std::string& source) {
                      }));
 }
 
-std::size_t SdlTextures::FittedKeyHash::operator()(const FittedKey& k) const {
+std::size_t SdlTextures::CopyKeyHash::operator()(const CopyKey& k) const {
     std::size_t h = std::hash<const void*>{}(k.source);
-    for (int v : {k.width, k.height, k.flip}) h = h * 31 + static_cast<std::size_t>(v);
+    for (std::uint64_t v : {std::uint64_t(k.width), std::uint64_t(k.height), std::uint64_t(k.flip),
+                            std::uint64_t(k.tint)})
+        h = h * 31 + static_cast<std::size_t>(v);
     return h;
 }
 
-SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
-    if (!_software || w <= 0 || h <= 0) return nullptr;
-    const FittedKey key{source, w, h, flip};
-    if (auto it = _fitted.find(key); it != _fitted.end()) {
-        it->second.lastUsed = _frame;
-        return it->second.texture.get();
-    }
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (pixels > kFittedPixelLimit / 4) return nullptr;
-    while (_fittedPixels + pixels > kFittedPixelLimit && !_fitted.empty()) {
-        auto oldest = std::min_element(_fitted.begin(), _fitted.end(), [](auto& a, auto& b) {
+SDL_Texture* SdlTextures::Copies::Find(const CopyKey& key, std::uint64_t frame) {
+    auto it = entries.find(key);
+    if (it == entries.end()) return nullptr;
+    it->second.lastUsed = frame;
+    return it->second.texture.get();
+}
+
+bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
+    const std::size_t wanted = static_cast<std::size_t>(key.width) * key.height;
+    if (wanted > kFittedPixelLimit / 4) return false;
+    while (pixels + wanted > kFittedPixelLimit && !entries.empty()) {
+        auto oldest = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
         });
-        _fittedPixels -= static_cast<std::size_t>(oldest->first.width) *
-                         static_cast<std::size_t>(oldest->first.height);
-        _fitted.erase(oldest);
+        pixels -= static_cast<std::size_t>(oldest->first.width) * oldest->first.height;
+        entries.erase(oldest);
     }
-    // An opaque picture stretched is opaque: its copy needs no alpha channel either.
-    const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    TexturePtr fitted{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h)};
-    if (!fitted) return nullptr;
-    ++_made;
+    return true;
+}
 
-    // Drawn once, unblended, into a clear texture of its own; then the frame's target, view
-    // and clipping come back as they were.
+SDL_Texture* SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr texture,
+                                       std::uint64_t frame) {
+    SDL_Texture* kept = Prepared(texture.get());
+    entries.emplace(key, CopyEntry{std::move(texture), frame});
+    pixels += static_cast<std::size_t>(key.width) * key.height;
+    return kept;
+}
+
+void SdlTextures::Copies::Forget(SDL_Texture* source) {
+    std::erase_if(entries, [&](const auto& entry) {
+        if (entry.first.source != source) return false;
+        pixels -= static_cast<std::size_t>(entry.first.width) * entry.first.height;
+        return true;
+    });
+}
+
+TexturePtr SdlTextures::MadeByDrawing(Uint32 format, int w, int h,
+                                      const std::function<void()>& paint) {
+    TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h)};
+    if (!made) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, fitted.get());
+    SDL_SetRenderTarget(_renderer, made.get());
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-    SDL_RenderClear(_renderer);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    SDL_RenderCopyEx(_renderer, source, nullptr, nullptr, 0, nullptr,
-                     static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    paint();
     SDL_SetRenderTarget(_renderer, target);
     const SDL_Rect viewport{_view.x, _view.y, _view.width, _view.height};
     const SDL_Rect clip{0, 0, _view.width, _view.height};
     SDL_RenderSetViewport(_renderer, &viewport);
     SDL_RenderSetClipRect(_renderer, &clip);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-
-    Prepared(fitted.get());
-    SDL_Texture* made = fitted.get();
-    _fitted.emplace(key, FittedEntry{std::move(fitted), _frame});
-    _fittedPixels += pixels;
     return made;
+}
+
+// `source` drawn unblended over the whole of the current target, with the given multipliers.
+static void CopyWhole(SDL_Renderer* renderer, SDL_Texture* source, Uint32 tint, int flip) {
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF);
+    SDL_SetTextureAlphaMod(source, tint & 0xFF);
+    SDL_RenderCopyEx(renderer, source, nullptr, nullptr, 0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+}
+
+SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    const CopyKey key{source, w, h, flip, 0};
+    if (SDL_Texture* found = _fitted.Find(key, _frame)) return found;
+    if (!_fitted.MakeRoom(key)) return nullptr;
+    // An opaque picture stretched is opaque: its copy needs no alpha channel either. It is
+    // drawn once, unblended, into a clear texture of its own.
+    const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    TexturePtr fitted = MadeByDrawing(format, w, h, [&] {
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(_renderer);
+        CopyWhole(_renderer, source, 0xFFFFFFFF, flip);
+    });
+    if (!fitted) return nullptr;
+    ++_made;
+    return _fitted.Keep(key, std::move(fitted), _frame);
+}
+
+SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
+    if (!_software) return nullptr;
+    int w = 0;
+    int h = 0;
+    if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0)
+        return nullptr;
+    const CopyKey key{source, w, h, 0, tint};
+    if (SDL_Texture* found = _tinted.Find(key, _frame)) return found;
+    auto [asked, fresh] = _tintsAsked.try_emplace(key, _frame);
+    const bool steady = !fresh && asked->second + 1 >= _frame;
+    asked->second = _frame;
+    if (!steady) return nullptr;
+    _tintsAsked.erase(asked);
+    if (!_tinted.MakeRoom(key)) return nullptr;
+    // Drawn unblended, the multipliers land in the copy's colours and alpha as they are.
+    TexturePtr tinted = MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h,
+                                      [&] { CopyWhole(_renderer, source, tint, SDL_FLIP_NONE); });
+    if (!tinted) return nullptr;
+    return _tinted.Keep(key, std::move(tinted), _frame);
+}
+
+SDL_Texture* SdlTextures::Solid(Uint32 rgb, int w, int h) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    const CopyKey key{nullptr, w, h, 0, rgb};
+    if (SDL_Texture* found = _tinted.Find(key, _frame)) return found;
+    if (!_tinted.MakeRoom(key)) return nullptr;
+    TexturePtr solid = MadeByDrawing(SDL_PIXELFORMAT_RGB888, w, h, [&] {
+        SDL_SetRenderDrawColor(_renderer, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+        SDL_RenderClear(_renderer);
+    });
+    if (!solid) return nullptr;
+    return _tinted.Keep(key, std::move(solid), _frame);
 }
 
 SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -49,6 +50,16 @@ class SdlTextures {
     // On the software renderer, `source` stretched to w × h and mirrored by `flip`, so that
     // drawing it is a plain copy; elsewhere, and past the pixel budget, null.
     SDL_Texture* Fitted(SDL_Texture* source, int w, int h, int flip);
+    // On the software renderer, `source` with its colour and alpha multipliers `tint`
+    // (0xRRGGBBAA) worked into its pixels, so that drawing it untinted takes SDL's quick
+    // blend in place of its slow tinted one; null elsewhere, past the pixel budget, and for a
+    // tint not also asked for on the frame before (a fade asks for a new tint every frame,
+    // and making the copy costs as much as one tinted draw).
+    SDL_Texture* Tinted(SDL_Texture* source, Uint32 tint);
+    // On the software renderer, an opaque w × h texture of the colour `rgb` (0xRRGGBB), so that
+    // a large see-through fill becomes a faded copy, which SDL blends several times faster
+    // than it fills; null elsewhere and past the pixel budget.
+    SDL_Texture* Solid(Uint32 rgb, int w, int h);
     // `source` stretched over the whole view once per view size (software renderer only;
     // elsewhere null): stretching it anew each frame is the renderer's slowest copy.
     SDL_Texture* ViewBackdrop(SDL_Texture* source, int w, int h);
@@ -59,27 +70,44 @@ class SdlTextures {
     std::size_t Count() const { return _textures.size(); }
     // Textures made so far, of every kind: a new one may reuse a freed one's address.
     std::uint64_t Made() const { return _made; }
-    std::size_t FittedPixels() const { return _fittedPixels; }
+    std::size_t FittedPixels() const { return _fitted.pixels; }
+    std::size_t TintedPixels() const { return _tinted.pixels; }
 
   private:
     struct Entry {
         TexturePtr texture;  // null: unreadable
         std::uint64_t generation = 0;
     };
-    struct FittedKey {
+    // What a copy is made from and how: the source (null for a solid colour), its size, the
+    // mirroring of a fitted copy and the tint of a tinted one.
+    struct CopyKey {
         SDL_Texture* source;
         int width;
         int height;
         int flip;
-        bool operator==(const FittedKey&) const = default;
+        Uint32 tint;
+        bool operator==(const CopyKey&) const = default;
     };
-    struct FittedKeyHash {
-        std::size_t operator()(const FittedKey& k) const;
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const;
     };
-    struct FittedEntry {
+    struct CopyEntry {
         TexturePtr texture;
         std::uint64_t lastUsed = 0;
     };
+    // Copies kept within a budget of pixels, the one unused the longest going first.
+    struct Copies {
+        std::unordered_map<CopyKey, CopyEntry, CopyKeyHash> entries;
+        std::size_t pixels = 0;
+        SDL_Texture* Find(const CopyKey& key, std::uint64_t frame);
+        // Whether `key`'s pixels fit, once older copies have gone to make room.
+        bool MakeRoom(const CopyKey& key);
+        SDL_Texture* Keep(const CopyKey& key, TexturePtr texture, std::uint64_t frame);
+        void Forget(SDL_Texture* source);
+    };
+    // A target texture of `format` made and drawn into by `paint`, after which the frame's
+    // target, view and clipping come back as they were.
+    TexturePtr MadeByDrawing(Uint32 format, int w, int h, const std::function<void()>& paint);
 
     TexturePtr Load(const std::string& source);
     TexturePtr MakePlaceholder(const std::string& source);
@@ -92,8 +120,9 @@ class SdlTextures {
     std::uint64_t _made = 0;
     ViewRect _view;
     std::unordered_map<std::string, Entry> _textures;  // by source
-    std::unordered_map<FittedKey, FittedEntry, FittedKeyHash> _fitted;
-    std::size_t _fittedPixels = 0;
+    Copies _fitted;
+    Copies _tinted;  // tinted copies and solid colours
+    std::unordered_map<CopyKey, std::uint64_t, CopyKeyHash> _tintsAsked;  // by the frame asked
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _viewBackdrop;
