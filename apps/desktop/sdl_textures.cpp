@@ -155,9 +155,6 @@ void SdlTextures::BeginFrame(const ViewRect& view, bool drawn) {
     _view = view;
     if (!drawn) return;
     ++_frame;
-    // A fade leaves a tint asked once behind every frame.
-    if (_tintsAsked.size() > 256)
-        std::erase_if(_tintsAsked, [&](const auto& asked) { return asked.second + 1 < _frame; });
 }
 
 SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
@@ -188,7 +185,6 @@ TexturePtr SdlTextures::Load(const std::string& source) {
 void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
     _fitted.Forget(texture);
     _tinted.Forget(texture);
-    std::erase_if(_tintsAsked, [texture](const auto& asked) { return asked.first.source == texture; });
     if (_viewBackdropSource == texture) {
         _viewBackdrop.reset();
         _viewBackdropSource = nullptr;
@@ -314,13 +310,6 @@ SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
     const CopyKey key{source, w, h, 0, rgb};
     CopyEntry* entry = _tinted.Find(key, _frame);
     if (entry == nullptr) {
-        if (rgb != 0xFFFFFF) {
-            auto [asked, fresh] = _tintsAsked.try_emplace(key, _frame);
-            const bool steady = !fresh && asked->second + 1 >= _frame;
-            asked->second = _frame;
-            if (!steady) return nullptr;
-            _tintsAsked.erase(asked);
-        }
         if (!_tinted.MakeRoom(key)) return nullptr;
         // The picture drawn unblended in its colour, and read back.
         SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};

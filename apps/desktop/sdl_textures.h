@@ -41,7 +41,7 @@ class SdlTextures {
 
     // Marks a walk over a frame drawn into `view`: making a copy puts the view's viewport and
     // clip back afterwards. A `drawn` walk counts a new frame, by which copies unused the
-    // longest go first and a tint is told to be held from one frame to the next.
+    // longest go first.
     void BeginFrame(const ViewRect& view, bool drawn = true);
     bool Software() const { return _software; }
 
@@ -55,8 +55,8 @@ class SdlTextures {
     // (0xRRGGBBAA) worked into its pixels, so that drawing it untinted takes SDL's quick
     // blend in place of its slow tinted one; null elsewhere and past the pixel budget. The
     // copy keeps the picture's pixels in the colour, so a fade (a new alpha every frame) only
-    // scales their alpha; a colour not also asked for on the frame before gets no copy, as
-    // making one costs about as much as one tinted draw.
+    // scales their alpha. Making a copy costs about one tinted draw, so even a colour that
+    // changes every frame loses nothing.
     SDL_Texture* Tinted(SDL_Texture* source, Uint32 tint);
     // On the software renderer, an opaque w × h texture of the colour `rgb` (0xRRGGBB), so that
     // a large see-through fill becomes a faded copy, which SDL blends several times faster
@@ -128,7 +128,6 @@ class SdlTextures {
     std::unordered_map<std::string, Entry> _textures;  // by source
     Copies _fitted;
     Copies _tinted;  // tinted copies and solid colours
-    std::unordered_map<CopyKey, std::uint64_t, CopyKeyHash> _tintsAsked;  // by the frame asked
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _viewBackdrop;
