@@ -525,7 +525,10 @@ int SdlApp::Run() {
         }
     }
 
-    if (!_offscreen) Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn"));
+    if (!_offscreen)
+        Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn (",
+                      _renderer->FramesOverLayer(), " over a layer of their still part, ",
+                      _renderer->LayersMade(), " layers made)"));
     int code = 0;
     if (_offscreen && !WriteScreenshot()) code = 1;
     return code;
@@ -693,6 +696,12 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
                 default:
                     break;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The driver lost what was drawn into textures: the layer goes with it.
+            if (_renderer) _renderer->ForgetLayer();
+            _redraw = true;
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {

@@ -32,14 +32,104 @@ constexpr SDL_Color kBarColor{10, 12, 26, 255};
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
     : _renderer(renderer),
       _textures(renderer),
-      _text(renderer, std::move(fontFile)),
+      _text(renderer, std::move(fontFile), _textures),
       _draw(renderer, _textures) {}
 
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
+    const SdlDrawing::Layer layer = _layerOn ? PlanLayer(engine, view) : SdlDrawing::Layer{};
     _draw.Measure(nullptr);
+    if (layer.texture != nullptr) ++_framesOverLayer;
+    _draw.BeginWalk(layer);
     Walk(engine, view);
+    _draw.EndWalk();
+    if (!_prefetching) {
+        // Once the first frame is drawn, every picture the game has is decoded in the
+        // background, for the pages and levels to come.
+        _prefetching = true;
+        std::vector<std::string> sources;
+        for (const char* folder : {"ui", "character"})
+            for (const auto& sprite : engine.GetResources().LoadAllSprites(folder))
+                if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
+                    sources.push_back(sprite->source);
+        _textures.Prefetch(std::move(sources));
+    }
+}
+
+// The frame's calls are measured one by one. The leading calls that have not changed for a
+// while (the backdrop, the board's panel and its tiles at rest, the bars above them) are drawn
+// once into the layer, which later frames show in their place as long as those calls stay
+// the same; whatever comes after the first call that moves (a tile in flight, the time bar, a
+// fading page) is drawn over it every frame. Equal calls draw equal pixels, so a frame drawn
+// over the layer is the frame drawn in full. A frame whose leading calls differ from the
+// layer's is drawn in full.
+SdlDrawing::Layer SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
+    _calls.clear();
+    FrameSignature unused;
+    _draw.Measure(&unused, &_calls);
+    Walk(engine, view);
+    _draw.Measure(nullptr);
+
+    const std::uint64_t frame = engine.Time().FrameCount();
+    const std::size_t n = _calls.size();
+    _changedAt.resize(n, frame);
+    for (std::size_t i = 0; i < n; ++i)
+        if (i >= _lastCalls.size() || _lastCalls[i] != _calls[i]) _changedAt[i] = frame;
+    _lastCalls.assign(_calls.begin(), _calls.end());
+    std::size_t settled = 0;
+    while (settled < n && frame - _changedAt[settled] >= kLayerSettleFrames) ++settled;
+
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    // A texture destroyed since the layer was made may have left its address to another
+    // picture: equal calls would no longer mean equal pixels.
+    const std::uint64_t freed = _textures.Freed();
+    const bool fits = _layer && _layerWidth == w && _layerHeight == h && _layerFreed == freed;
+    const bool valid = fits && _layerCalls.size() <= n &&
+                       std::equal(_layerCalls.begin(), _layerCalls.end(), _calls.begin());
+    const bool grown = settled > _layerCalls.size() + kLayerLeastCalls / 2 &&
+                       frame - _layerMadeAt >= kLayerSettleFrames;
+    const int kept = static_cast<int>(_layerCalls.size());
+    if (valid) {
+        _unlikeSince = 0;
+        if (!grown || settled < kLayerLeastCalls) return {_layer.get(), kept, false};
+    } else {
+        // Frames unlike the layer are drawn in full for a while before it is made anew: a
+        // tile that glances or flashes comes back to the picture the layer holds, and making
+        // a layer costs more than drawing one frame in full.
+        if (_unlikeSince == 0) _unlikeSince = frame;
+        if (fits && frame - _unlikeSince < kLayerSettleFrames) return {};
+        if (settled < kLayerLeastCalls) return {};
+    }
+    _unlikeSince = 0;
+    if (!_layer || _layerWidth != w || _layerHeight != h) {
+        _layer.reset(SDL_CreateTexture(_renderer, kLayerFormat, SDL_TEXTUREACCESS_TARGET, w, h));
+        _layerWidth = w;
+        _layerHeight = h;
+        if (!_layer) {
+            _layerOn = false;  // no target textures here: every frame is drawn in full
+            _layerCalls.clear();
+            return {};
+        }
+    }
+    _layerFreed = freed;
+    _layerMadeAt = frame;
+    _layerCalls.assign(_calls.begin(), _calls.begin() + static_cast<std::ptrdiff_t>(settled));
+    ++_layersMade;
+    return {_layer.get(), static_cast<int>(settled), true};
+}
+
+void SdlRenderer::SetLayer(bool on) {
+    _layerOn = on;
+    ForgetLayer();
+}
+
+void SdlRenderer::ForgetLayer() {
+    _layer.reset();
+    _layerCalls.clear();
+    _unlikeSince = 0;
 }
 
 std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view) {
@@ -60,8 +150,9 @@ std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view)
 }
 
 void SdlRenderer::Walk(engine::Engine& engine, const ViewRect& view) {
-    _textures.BeginFrame(view);
-    _text.BeginFrame();
+    // A measuring walk and the drawing walk after it make one frame.
+    _textures.BeginFrame(view, !_draw.Measuring());
+    if (!_draw.Measuring()) _text.BeginFrame();
     _draw.SetView(nullptr, nullptr);
     // A view that fills the target and a backdrop that hides all of it leave nothing of the
     // last frame to clear away.

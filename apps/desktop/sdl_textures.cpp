@@ -126,17 +126,24 @@ bool EveryPixelOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// `surface`, without its alpha channel when every pixel is opaque (the colour channels are
+// copied as they are). Touches no renderer, so any thread may call it.
+SurfacePtr WithoutNeedlessAlpha(SurfacePtr surface) {
+    if (surface && surface->format->Amask != 0 && EveryPixelOpaque(surface.get())) {
+        if (SurfacePtr solid{SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0)})
+            return solid;
+    }
+    return surface;
+}
+
 }  // namespace
 
 TexturePtr ToTexture(SDL_Renderer* renderer, SurfacePtr surface) {
+    surface = WithoutNeedlessAlpha(std::move(surface));
     if (!surface) return nullptr;
-    if (surface->format->Amask != 0 && EveryPixelOpaque(surface.get())) {
-        // The colour channels are copied as they are; only the alpha channel goes.
-        if (SurfacePtr solid{SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0)})
-            surface = std::move(solid);
-    }
     return TexturePtr{Prepared(SDL_CreateTextureFromSurface(renderer, surface.get()))};
 }
+
 
 bool Opaque(SDL_Texture* texture) {
     Uint32 format = 0;
@@ -151,9 +158,42 @@ SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-void SdlTextures::BeginFrame(const ViewRect& view) {
-    ++_frame;
+SdlTextures::~SdlTextures() {
+    _stopPrefetch = true;
+    if (_prefetcher.joinable()) _prefetcher.join();
+}
+
+void SdlTextures::Prefetch(std::vector<std::string> sources) {
+    if (_prefetcher.joinable()) return;
+    _prefetcher = std::thread([this, sources = std::move(sources)] {
+        for (const std::string& source : sources) {
+            if (_stopPrefetch) return;
+            {
+                std::lock_guard lock(_decodedLock);
+                if (_taken.count(source) != 0 || _decoded.count(source) != 0) continue;
+            }
+            SurfacePtr surface = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(source.c_str())});
+            if (!surface) continue;  // loaded on the main thread, which says why it failed
+            std::lock_guard lock(_decodedLock);
+            if (_taken.count(source) == 0) _decoded.emplace(source, std::move(surface));
+        }
+    });
+}
+
+SurfacePtr SdlTextures::TakeDecoded(const std::string& source) {
+    std::lock_guard lock(_decodedLock);
+    _taken.insert(source);
+    auto it = _decoded.find(source);
+    if (it == _decoded.end()) return nullptr;
+    SurfacePtr surface = std::move(it->second);
+    _decoded.erase(it);
+    return surface;
+}
+
+void SdlTextures::BeginFrame(const ViewRect& view, bool drawn) {
     _view = view;
+    if (!drawn) return;
+    ++_frame;
 }
 
 SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
@@ -176,22 +216,19 @@ SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
 
 TexturePtr SdlTextures::Load(const std::string& source) {
     if (source.rfind("placeholder:", 0) == 0) return MakePlaceholder(source);
-    TexturePtr texture = ToTexture(_renderer, SurfacePtr{IMG_Load(source.c_str())});
+    SurfacePtr decoded = TakeDecoded(source);
+    if (!decoded) decoded.reset(IMG_Load(source.c_str()));
+    TexturePtr texture = ToTexture(_renderer, std::move(decoded));
     if (!texture) Log::Warning(Str("Renderer: cannot load ", source, " (", IMG_GetError(), ")"));
     return texture;
 }
 
 void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
-    for (auto it = _fitted.begin(); it != _fitted.end();) {
-        if (it->first.source == texture) {
-            _fittedPixels -= static_cast<std::size_t>(it->first.width) *
-                             static_cast<std::size_t>(it->first.height);
-            it = _fitted.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    ++_freed;  // `texture` itself goes next
+    _fitted.Forget(texture);
+    _tinted.Forget(texture);
     if (_viewBackdropSource == texture) {
+        ++_freed;
         _viewBackdrop.reset();
         _viewBackdropSource = nullptr;
     }
@@ -216,60 +253,156 @@ TexturePtr SdlTextures::MakePlaceholder(const std::string& source) {
                      }));
 }
 
-std::size_t SdlTextures::FittedKeyHash::operator()(const FittedKey& k) const {
+std::size_t SdlTextures::CopyKeyHash::operator()(const CopyKey& k) const {
     std::size_t h = std::hash<const void*>{}(k.source);
-    for (int v : {k.width, k.height, k.flip}) h = h * 31 + static_cast<std::size_t>(v);
+    for (std::uint64_t v : {std::uint64_t(k.width), std::uint64_t(k.height), std::uint64_t(k.flip),
+                            std::uint64_t(k.tint)})
+        h = h * 31 + static_cast<std::size_t>(v);
     return h;
 }
 
-SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
-    if (!_software || w <= 0 || h <= 0) return nullptr;
-    const FittedKey key{source, w, h, flip};
-    if (auto it = _fitted.find(key); it != _fitted.end()) {
-        it->second.lastUsed = _frame;
-        return it->second.texture.get();
-    }
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (pixels > kFittedPixelLimit / 4) return nullptr;
-    while (_fittedPixels + pixels > kFittedPixelLimit && !_fitted.empty()) {
-        auto oldest = std::min_element(_fitted.begin(), _fitted.end(), [](auto& a, auto& b) {
+SdlTextures::CopyEntry* SdlTextures::Copies::Find(const CopyKey& key, std::uint64_t frame) {
+    auto it = entries.find(key);
+    if (it == entries.end()) return nullptr;
+    it->second.lastUsed = frame;
+    return &it->second;
+}
+
+bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
+    const std::size_t wanted = static_cast<std::size_t>(key.width) * key.height;
+    if (wanted > kFittedPixelLimit / 4) return false;
+    while (pixels + wanted > kFittedPixelLimit && !entries.empty()) {
+        auto oldest = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
         });
-        _fittedPixels -= static_cast<std::size_t>(oldest->first.width) *
-                         static_cast<std::size_t>(oldest->first.height);
-        _fitted.erase(oldest);
+        pixels -= static_cast<std::size_t>(oldest->first.width) * oldest->first.height;
+        entries.erase(oldest);
+        ++freed;
     }
-    // An opaque picture stretched is opaque: its copy needs no alpha channel either.
-    const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    TexturePtr fitted{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h)};
-    if (!fitted) return nullptr;
-    ++_made;
+    return true;
+}
 
-    // Drawn once, unblended, into a clear texture of its own; then the frame's target, view
-    // and clipping come back as they were.
+SdlTextures::CopyEntry& SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr texture,
+                                                   std::uint64_t frame) {
+    Prepared(texture.get());
+    pixels += static_cast<std::size_t>(key.width) * key.height;
+    return entries.insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1}).first->second;
+}
+
+void SdlTextures::Copies::Forget(SDL_Texture* source) {
+    std::erase_if(entries, [&](const auto& entry) {
+        if (entry.first.source != source) return false;
+        pixels -= static_cast<std::size_t>(entry.first.width) * entry.first.height;
+        ++freed;
+        return true;
+    });
+}
+
+TexturePtr SdlTextures::MadeByDrawing(Uint32 format, int w, int h,
+                                      const std::function<void()>& paint) {
+    TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h)};
+    if (!made) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, fitted.get());
+    SDL_SetRenderTarget(_renderer, made.get());
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-    SDL_RenderClear(_renderer);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    SDL_RenderCopyEx(_renderer, source, nullptr, nullptr, 0, nullptr,
-                     static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    paint();
     SDL_SetRenderTarget(_renderer, target);
     const SDL_Rect viewport{_view.x, _view.y, _view.width, _view.height};
     const SDL_Rect clip{0, 0, _view.width, _view.height};
     SDL_RenderSetViewport(_renderer, &viewport);
     SDL_RenderSetClipRect(_renderer, &clip);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-
-    Prepared(fitted.get());
-    SDL_Texture* made = fitted.get();
-    _fitted.emplace(key, FittedEntry{std::move(fitted), _frame});
-    _fittedPixels += pixels;
     return made;
+}
+
+// `source` drawn unblended over the whole of the current target, with the given multipliers.
+static void CopyWhole(SDL_Renderer* renderer, SDL_Texture* source, Uint32 tint, int flip) {
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF);
+    SDL_SetTextureAlphaMod(source, tint & 0xFF);
+    SDL_RenderCopyEx(renderer, source, nullptr, nullptr, 0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+}
+
+SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    const CopyKey key{source, w, h, flip, 0};
+    if (CopyEntry* found = _fitted.Find(key, _frame)) return found->texture.get();
+    if (!_fitted.MakeRoom(key)) return nullptr;
+    // An opaque picture stretched is opaque: its copy needs no alpha channel either. It is
+    // drawn once, unblended, into a clear texture of its own.
+    const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    TexturePtr fitted = MadeByDrawing(format, w, h, [&] {
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(_renderer);
+        CopyWhole(_renderer, source, 0xFFFFFFFF, flip);
+    });
+    if (!fitted) return nullptr;
+    ++_made;
+    return _fitted.Keep(key, std::move(fitted), _frame).texture.get();
+}
+
+SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
+    if (!_software) return nullptr;
+    int w = 0;
+    int h = 0;
+    if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0)
+        return nullptr;
+    const Uint32 rgb = tint >> 8;
+    const CopyKey key{source, w, h, 0, rgb};
+    CopyEntry* entry = _tinted.Find(key, _frame);
+    if (entry == nullptr) {
+        if (!_tinted.MakeRoom(key)) return nullptr;
+        // The picture drawn unblended in its colour, and read back.
+        SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
+        TexturePtr streamed{
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h)};
+        bool read = false;
+        if (pixels && streamed)
+            MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h, [&] {
+                CopyWhole(_renderer, source, (rgb << 8) | 0xFF, SDL_FLIP_NONE);
+                read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            pixels->pixels, pixels->pitch) == 0;
+            });
+        if (!read) return nullptr;
+        entry = &_tinted.Keep(key, std::move(streamed), _frame);
+        entry->pixels = std::move(pixels);
+    }
+    const int alpha = static_cast<int>(tint & 0xFF);
+    if (entry->alpha != alpha) {
+        void* out = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(entry->texture.get(), nullptr, &out, &pitch) != 0) return nullptr;
+        // As SDL multiplies: the alpha times the multiplier over 255, rounded down.
+        const SDL_Surface& in = *entry->pixels;
+        const auto a = static_cast<Uint32>(alpha);
+        for (int y = 0; y < h; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(in.pixels) +
+                                                               std::ptrdiff_t{y} * in.pitch);
+            auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + std::ptrdiff_t{y} * pitch);
+            for (int x = 0; x < w; ++x)
+                to[x] = (from[x] & 0x00FFFFFFu) | (((from[x] >> 24) * a / 255) << 24);
+        }
+        SDL_UnlockTexture(entry->texture.get());
+        entry->alpha = alpha;
+    }
+    return entry->texture.get();
+}
+
+SDL_Texture* SdlTextures::Solid(Uint32 rgb, int w, int h) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    const CopyKey key{nullptr, w, h, 0, rgb};
+    if (CopyEntry* found = _tinted.Find(key, _frame)) return found->texture.get();
+    if (!_tinted.MakeRoom(key)) return nullptr;
+    TexturePtr solid = MadeByDrawing(SDL_PIXELFORMAT_RGB888, w, h, [&] {
+        SDL_SetRenderDrawColor(_renderer, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+        SDL_RenderClear(_renderer);
+    });
+    if (!solid) return nullptr;
+    return _tinted.Keep(key, std::move(solid), _frame).texture.get();
 }
 
 SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
@@ -277,6 +410,7 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
     if (_viewBackdrop && _viewBackdropSource == source && _viewBackdropWidth == w &&
         _viewBackdropHeight == h)
         return _viewBackdrop.get();
+    if (_viewBackdrop) ++_freed;
     _viewBackdrop.reset(
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     ++_made;

@@ -8,8 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "desktop/sdl_handles.h"
 #include "desktop/view_layout.h"
@@ -35,12 +41,14 @@ class SdlTextures {
     static constexpr std::size_t kFittedPixelLimit = 8u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
+    ~SdlTextures();
     SdlTextures(const SdlTextures&) = delete;
     SdlTextures& operator=(const SdlTextures&) = delete;
 
-    // Marks a new frame drawn into `view`: fitted copies unused the longest go first, and
-    // making one puts the view's viewport and clip back afterwards.
-    void BeginFrame(const ViewRect& view);
+    // Marks a walk over a frame drawn into `view`: making a copy puts the view's viewport and
+    // clip back afterwards. A `drawn` walk counts a new frame, by which copies unused the
+    // longest go first.
+    void BeginFrame(const ViewRect& view, bool drawn = true);
     bool Software() const { return _software; }
 
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
@@ -49,6 +57,17 @@ class SdlTextures {
     // On the software renderer, `source` stretched to w × h and mirrored by `flip`, so that
     // drawing it is a plain copy; elsewhere, and past the pixel budget, null.
     SDL_Texture* Fitted(SDL_Texture* source, int w, int h, int flip);
+    // On the software renderer, `source` with its colour and alpha multipliers `tint`
+    // (0xRRGGBBAA) worked into its pixels, so that drawing it untinted takes SDL's quick
+    // blend in place of its slow tinted one; null elsewhere and past the pixel budget. The
+    // copy keeps the picture's pixels in the colour, so a fade (a new alpha every frame) only
+    // scales their alpha. Making a copy costs about one tinted draw, so even a colour that
+    // changes every frame loses nothing.
+    SDL_Texture* Tinted(SDL_Texture* source, Uint32 tint);
+    // On the software renderer, an opaque w × h texture of the colour `rgb` (0xRRGGBB), so that
+    // a large see-through fill becomes a faded copy, which SDL blends several times faster
+    // than it fills; null elsewhere and past the pixel budget.
+    SDL_Texture* Solid(Uint32 rgb, int w, int h);
     // `source` stretched over the whole view once per view size (software renderer only;
     // elsewhere null): stretching it anew each frame is the renderer's slowest copy.
     SDL_Texture* ViewBackdrop(SDL_Texture* source, int w, int h);
@@ -59,41 +78,88 @@ class SdlTextures {
     std::size_t Count() const { return _textures.size(); }
     // Textures made so far, of every kind: a new one may reuse a freed one's address.
     std::uint64_t Made() const { return _made; }
-    std::size_t FittedPixels() const { return _fittedPixels; }
+    std::size_t FittedPixels() const { return _fitted.pixels; }
+    std::size_t TintedPixels() const { return _tinted.pixels; }
+
+    // Starts decoding the picture files `sources` on a thread of their own, in order (once;
+    // later calls do nothing), so that a page or level drawn for the first time finds its
+    // pictures decoded: a picture file takes about a third of a millisecond to decode, and a
+    // level start needs dozens at once. What is not decoded yet when it is needed is decoded
+    // then, as without this.
+    void Prefetch(std::vector<std::string> sources);
+    // Waits for the prefetching thread to finish (for measurements that must not share the
+    // processor with it).
+    void FinishPrefetch() {
+        if (_prefetcher.joinable()) _prefetcher.join();
+    }
+
+    // Drops whatever was made from `texture`, before it is destroyed.
+    void ForgetCopiesOf(SDL_Texture* texture);
+    // Textures destroyed so far: an address seen before may now be another picture's.
+    std::uint64_t Freed() const { return _freed + _fitted.freed + _tinted.freed; }
 
   private:
     struct Entry {
         TexturePtr texture;  // null: unreadable
         std::uint64_t generation = 0;
     };
-    struct FittedKey {
+    // What a copy is made from and how: the source (null for a solid colour), its size, the
+    // mirroring of a fitted copy and the tint of a tinted one.
+    struct CopyKey {
         SDL_Texture* source;
         int width;
         int height;
         int flip;
-        bool operator==(const FittedKey&) const = default;
+        Uint32 tint;
+        bool operator==(const CopyKey&) const = default;
     };
-    struct FittedKeyHash {
-        std::size_t operator()(const FittedKey& k) const;
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const;
     };
-    struct FittedEntry {
+    struct CopyEntry {
         TexturePtr texture;
         std::uint64_t lastUsed = 0;
+        // A tinted copy's pixels in its colour, with the picture's own alpha, and the alpha
+        // multiplier its texture holds now (-1: none yet).
+        SurfacePtr pixels;
+        int alpha = -1;
     };
+    // Copies kept within a budget of pixels, the one unused the longest going first.
+    struct Copies {
+        std::unordered_map<CopyKey, CopyEntry, CopyKeyHash> entries;
+        std::size_t pixels = 0;
+        std::uint64_t freed = 0;
+        CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
+        // Whether `key`'s pixels fit, once older copies have gone to make room.
+        bool MakeRoom(const CopyKey& key);
+        CopyEntry& Keep(const CopyKey& key, TexturePtr texture, std::uint64_t frame);
+        void Forget(SDL_Texture* source);
+    };
+    // A target texture of `format` made and drawn into by `paint`, after which the frame's
+    // target, view and clipping come back as they were.
+    TexturePtr MadeByDrawing(Uint32 format, int w, int h, const std::function<void()>& paint);
 
     TexturePtr Load(const std::string& source);
+    // The prefetching thread's surface of `source`, taken from it, or null.
+    SurfacePtr TakeDecoded(const std::string& source);
     TexturePtr MakePlaceholder(const std::string& source);
-    // Drops whatever was made from `texture`, before it is destroyed.
-    void ForgetCopiesOf(SDL_Texture* texture);
 
     SDL_Renderer* _renderer;
     bool _software = false;
+    // The prefetching thread and what it has decoded and not yet handed over (guarded by
+    // _decodedLock); sources taken before it got to them are skipped.
+    std::thread _prefetcher;
+    std::atomic<bool> _stopPrefetch{false};
+    std::mutex _decodedLock;
+    std::unordered_map<std::string, SurfacePtr> _decoded;
+    std::unordered_set<std::string> _taken;
     std::uint64_t _frame = 0;
     std::uint64_t _made = 0;
+    std::uint64_t _freed = 0;
     ViewRect _view;
     std::unordered_map<std::string, Entry> _textures;  // by source
-    std::unordered_map<FittedKey, FittedEntry, FittedKeyHash> _fitted;
-    std::size_t _fittedPixels = 0;
+    Copies _fitted;
+    Copies _tinted;  // tinted copies and solid colours
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _viewBackdrop;
