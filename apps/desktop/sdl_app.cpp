@@ -21,6 +21,7 @@
 #include "desktop/sdl_renderer.h"
 #include "desktop/sdl_screen_capture.h"
 #include "desktop/sdl_toast.h"
+#include "ads/game_services_manager.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -33,10 +34,10 @@
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_remote_config.h"
 #include "platform/scripted_ad_sdk.h"
+#include "platform/scripted_notifications.h"
 #include "platform/scripted_video_network.h"
 #include "platform/test_ad_sdk.h"
 #include "platform/test_video_network.h"
-#include "platform/scripted_notifications.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
@@ -706,6 +707,11 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
                 ToggleFullscreen();
+                break;
+            }
+            // The operator's ad debug menu: show a banner, an interstitial or a video by hand.
+            if (event.key.keysym.sym == SDLK_F12 && event.key.repeat == 0) {
+                if (GameServicesManager::Instance) GameServicesManager::Instance->ToggleTestMenu();
                 break;
             }
             // Held arrows repeat, so the cursor runs along the board; the rest act once.
