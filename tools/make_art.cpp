@@ -361,35 +361,35 @@ const std::vector<Character> kAnimals = {
     {0x1F410, "goat"},           {0x1F411, "ewe"},
     {0x1F429, "poodle"},         {0x1F406, "leopard"},
     {0x1F417, "boar"},           {0x1F432, "dragon face"},
-    {0x1F40D, "snake"},         {0x1F403, "water buffalo"},
+    {0x1F40D, "snake"},          {0x1F403, "water buffalo"},
 };
 
 // Monsters and odd beasts: most of the crab-to-microbe block, then the classic spooks. Where
 // two would look alike on a full board (crab and lobster, two green dinosaurs, squid and
 // octopus, the red ogre and goblin masks) one gave way to a creature of another shape.
 const std::vector<Character> kMonsters = {
-    {0x1F980, "crab"},     {0x1F981, "lion"},
-    {0x1F982, "scorpion"}, {0x1F983, "turkey"},
-    {0x1F984, "unicorn"},  {0x1F985, "eagle"},
-    {0x1F986, "duck"},     {0x1F987, "bat"},
-    {0x1F988, "shark"},    {0x1F989, "owl"},
-    {0x1F98A, "fox"},      {0x1F98B, "butterfly"},
-    {0x1F98C, "deer"},     {0x1F98D, "gorilla"},
-    {0x1F98E, "lizard"},   {0x1F98F, "rhinoceros"},
-    {0x1F990, "shrimp"},   {0x1F991, "squid"},
-    {0x1F992, "giraffe"},  {0x1F993, "zebra"},
-    {0x1F994, "hedgehog"}, {0x1F9A5, "sloth"},
-    {0x1F996, "T-Rex"},    {0x1F997, "cricket"},
-    {0x1F998, "kangaroo"}, {0x1F999, "llama"},
-    {0x1F99A, "peacock"},  {0x1F99B, "hippopotamus"},
-    {0x1F99C, "parrot"},   {0x1F99D, "raccoon"},
-    {0x1F577, "spider"},  {0x1F9DB, "vampire"},
-    {0x1F9A0, "microbe"},  {0x1F47E, "alien monster"},
-    {0x1F47B, "ghost"},    {0x1F479, "ogre"},
-    {0x1F921, "clown face"},   {0x1F916, "robot"},
-    {0x1F47D, "alien"},    {0x1F409, "dragon"},
-    {0x1F9A9, "flamingo"}, {0x1F9DF, "zombie"},
-    {0x1F480, "skull"},    {0x1F383, "jack-o-lantern"},
+    {0x1F980, "crab"},       {0x1F981, "lion"},
+    {0x1F982, "scorpion"},   {0x1F983, "turkey"},
+    {0x1F984, "unicorn"},    {0x1F985, "eagle"},
+    {0x1F986, "duck"},       {0x1F987, "bat"},
+    {0x1F988, "shark"},      {0x1F989, "owl"},
+    {0x1F98A, "fox"},        {0x1F98B, "butterfly"},
+    {0x1F98C, "deer"},       {0x1F98D, "gorilla"},
+    {0x1F98E, "lizard"},     {0x1F98F, "rhinoceros"},
+    {0x1F990, "shrimp"},     {0x1F991, "squid"},
+    {0x1F992, "giraffe"},    {0x1F993, "zebra"},
+    {0x1F994, "hedgehog"},   {0x1F9A5, "sloth"},
+    {0x1F996, "T-Rex"},      {0x1F997, "cricket"},
+    {0x1F998, "kangaroo"},   {0x1F999, "llama"},
+    {0x1F99A, "peacock"},    {0x1F99B, "hippopotamus"},
+    {0x1F99C, "parrot"},     {0x1F99D, "raccoon"},
+    {0x1F577, "spider"},     {0x1F9DB, "vampire"},
+    {0x1F9A0, "microbe"},    {0x1F47E, "alien monster"},
+    {0x1F47B, "ghost"},      {0x1F479, "ogre"},
+    {0x1F921, "clown face"}, {0x1F916, "robot"},
+    {0x1F47D, "alien"},      {0x1F409, "dragon"},
+    {0x1F9A9, "flamingo"},   {0x1F9DF, "zombie"},
+    {0x1F480, "skull"},      {0x1F383, "jack-o-lantern"},
 };
 
 // The four frames of a character, in file order: two flying, then two glancing.
@@ -811,10 +811,10 @@ void Draw(Picture& picture, const Stroke& stroke) {
     picture.Paint([&](float x, float y) {
         float nearest = 1e9f;
         for (std::size_t i = 1; i < stroke.points.size(); ++i)
-            nearest = std::min(nearest, SegmentDistance(x, y, stroke.points[i - 1].first,
-                                                        stroke.points[i - 1].second,
-                                                        stroke.points[i].first,
-                                                        stroke.points[i].second));
+            nearest =
+                std::min(nearest, SegmentDistance(x, y, stroke.points[i - 1].first,
+                                                  stroke.points[i - 1].second,
+                                                  stroke.points[i].first, stroke.points[i].second));
         return stroke.colour * Inside(nearest - stroke.width / 2);
     });
 }
@@ -829,7 +829,8 @@ Picture DrawRuleBoard(const std::vector<std::string>& cells, const std::vector<F
     const int rows = static_cast<int>(cells.size());
     const int cols = static_cast<int>(cells[0].size());
     Picture board(cols * kCell + 2 * kMargin, rows * kCell + 2 * kMargin);
-    const float right = static_cast<float>(board.Width()), bottom = static_cast<float>(board.Height());
+    const float right = static_cast<float>(board.Width()),
+                bottom = static_cast<float>(board.Height());
     board.Paint([&](float x, float y) {
         return Hex(0x1E2A6A) * Inside(RoundBox(x, y, 0, 0, right, bottom, 22));
     });
@@ -859,10 +860,11 @@ Picture DrawRuleBoard(const std::vector<std::string>& cells, const std::vector<F
         const auto [ax, ay] = points.front();
         const auto [bx, by] = points.back();
         const float mx = (ax + bx) / 2, my = (ay + by) / 2, arm = 34;
-        for (const Stroke& bar : {Stroke{{{mx - arm, my - arm}, {mx + arm, my + arm}}, 24, Hex(0xFFFFFF)},
-                                  Stroke{{{mx - arm, my + arm}, {mx + arm, my - arm}}, 24, Hex(0xFFFFFF)},
-                                  Stroke{{{mx - arm, my - arm}, {mx + arm, my + arm}}, 14, Hex(0xE8384F)},
-                                  Stroke{{{mx - arm, my + arm}, {mx + arm, my - arm}}, 14, Hex(0xE8384F)}})
+        for (const Stroke& bar :
+             {Stroke{{{mx - arm, my - arm}, {mx + arm, my + arm}}, 24, Hex(0xFFFFFF)},
+              Stroke{{{mx - arm, my + arm}, {mx + arm, my - arm}}, 24, Hex(0xFFFFFF)},
+              Stroke{{{mx - arm, my - arm}, {mx + arm, my + arm}}, 14, Hex(0xE8384F)},
+              Stroke{{{mx - arm, my + arm}, {mx + arm, my - arm}}, 14, Hex(0xE8384F)}})
             Draw(board, bar);
     }
     return board;
@@ -872,12 +874,12 @@ Picture DrawRuleBoard(const std::vector<std::string>& cells, const std::vector<F
 // turns around a blocked straight line, and a walled-in pair that cannot be joined. The game
 // writes the captions under the three boards.
 Picture DrawTutorial(const std::vector<Frames>& set, const Picture& tile) {
-    const Picture oneTurn = DrawRuleBoard({"A...", "123.", "451A"}, set, tile,
-                                          {{0, 0}, {0, 3}, {2, 3}}, true);
-    const Picture twoTurns = DrawRuleBoard({"A23A", "....", "5614"}, set, tile,
-                                           {{0, 0}, {1, 0}, {1, 3}, {0, 3}}, true);
-    const Picture blocked = DrawRuleBoard({"5A23", "4617", "28A9"}, set, tile,
-                                          {{0, 1}, {2, 2}}, false);
+    const Picture oneTurn =
+        DrawRuleBoard({"A...", "123.", "451A"}, set, tile, {{0, 0}, {0, 3}, {2, 3}}, true);
+    const Picture twoTurns =
+        DrawRuleBoard({"A23A", "....", "5614"}, set, tile, {{0, 0}, {1, 0}, {1, 3}, {0, 3}}, true);
+    const Picture blocked =
+        DrawRuleBoard({"5A23", "4617", "28A9"}, set, tile, {{0, 1}, {2, 2}}, false);
     constexpr int kGap = 30;
     Picture picture(oneTurn.Width() * 3 + kGap * 2, oneTurn.Height());
     picture.Composite(oneTurn, 0, 0);
