@@ -235,7 +235,7 @@ constexpr float kPopupNativeHeight = 1380;
 // A native-ad area under `content`, revealed when the popup body grows, and the popup component
 // that switches it. Built hidden.
 void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransform& body) {
-    SceneObject& area = Element(e, "panelAd", content, {0.5f, 0}, {0, -20}, {800, 440});
+    SceneObject& area = Element(e, "panelAd", content, {0.5f, 0}, {0, -235}, {800, 440});
     area.AddComponent<engine::Image>().SetColor({0.93f, 0.94f, 0.97f, 1});
     auto raw = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
         SceneObject& o = Element(e, name, area, anchor, position, size);
@@ -249,8 +249,9 @@ void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransfor
     auto& panel = area.AddComponent<PanelNativeAd>();
     panel.adIcon = raw("adIcon", {0, 1}, {80, -80}, {120, 120});
     panel.adChoices = raw("adChoices", {1, 1}, {-25, -25}, {40, 40});
-    panel.adHeadline = text("adHeadline", {450, -60}, {560, 70}, 40);
-    panel.adAdvertiser = text("adAdvertiser", {450, -115}, {560, 50}, 30);
+    // A headline may take two lines; the advertiser sits under both.
+    panel.adHeadline = text("adHeadline", {450, -68}, {560, 96}, 34);
+    panel.adAdvertiser = text("adAdvertiser", {450, -140}, {560, 44}, 28);
     panel.image = raw("image", {0.5f, 0}, {0, 150}, {520, 240});
     SceneObject& action = Element(e, "adCallToAction", area, {1, 0}, {-120, 60}, {200, 80});
     action.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor(kPrimary);
@@ -273,7 +274,8 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     popup.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.97f});
 
     auto content = [&](const char* name, const char* title) -> SceneObject& {
-        SceneObject& c = Element(e, name, popup, {0.5f, 0.5f}, {0, 0}, {860, 900});
+        // Held to the top of the body, so a body grown for a native ad grows below the content.
+        SceneObject& c = Element(e, name, popup, {0.5f, 1}, {0, -450}, {860, 900});
         Label(e, std::string(name) + "Title", c, {0.5f, 1}, {0, -130}, {800, 120}, title, 72);
         c.SetActive(false);
         return c;
