@@ -82,6 +82,10 @@ const std::vector<Rule>& Rules() {
              return {};
          }},
         Text("--call", &Options::call),
+        {"--after-frame", true,
+         [](Options& o, std::string_view v) {
+             return WholeNumberAtLeast("--after-frame", v, 1, o.afterFrame);
+         }},
         {"--ads", true,
          [](Options& o, std::string_view v) -> std::string {
              if (v != "fill" && v != "nofill" && v != "flaky" && v != "off")
@@ -220,6 +224,8 @@ std::string HelpText() {
            "  --level N                start straight into level N (1-based)\n"
            "  --call HANDLER           after the first frame, do what that button does\n"
            "                           (ButtonPauseClick, ButtonReviveAd, CheckDailyGift, ...)\n"
+           "  --after-frame N          start --level and --call after frame N instead of the\n"
+           "                           first (default 1)\n"
            "  --now \"YYYY-MM-DD HH:MM\" take this as the date and time now (daily gift, "
            "reminders)\n"
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"

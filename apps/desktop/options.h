@@ -32,6 +32,9 @@ struct Options {
     // Empty, or a button handler of the game controller to call once the first frame is drawn
     // (after --level), as its button would: shows a screen the frames alone do not reach.
     std::string call;
+    // The frame after which `level` and `call` take effect (1: right after the first); a later
+    // one lets the home page's first ad loads arrive first.
+    int afterFrame = 1;
     // With a file, the game runs `frames` frames offscreen, writes what the window shows and
     // exits. Without one, `frames` (when set) ends an ordinary run after that many frames.
     std::string screenshot;

@@ -32,10 +32,10 @@
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_remote_config.h"
 #include "platform/scripted_ad_sdk.h"
+#include "platform/scripted_notifications.h"
 #include "platform/scripted_video_network.h"
 #include "platform/test_ad_sdk.h"
 #include "platform/test_video_network.h"
-#include "platform/scripted_notifications.h"
 #include "presentation/templates.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
@@ -437,9 +437,11 @@ int SdlApp::Run() {
                           static_cast<int>(sceneReady - videoReady), " ms, first frame ",
                           static_cast<int>(drawn - sceneReady), " ms)"));
             OpenSound();
+            if (!_options.showAd.empty()) ShowTestAd(_options.showAd);
+        }
+        if (_frames == static_cast<std::uint64_t>(_options.afterFrame)) {
             if (_options.level > 0) _session->StartAtLevel(_options.level);
             if (!_options.call.empty()) CallHandler(_options.call);
-            if (!_options.showAd.empty()) ShowTestAd(_options.showAd);
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
         if (!_offscreen) {
