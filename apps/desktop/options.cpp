@@ -82,6 +82,10 @@ const std::vector<Rule>& Rules() {
              return {};
          }},
         Text("--call", &Options::call),
+        {"--after-frame", true,
+         [](Options& o, std::string_view v) {
+             return WholeNumberAtLeast("--after-frame", v, 1, o.afterFrame);
+         }},
         {"--ads", true,
          [](Options& o, std::string_view v) -> std::string {
              if (v != "fill" && v != "nofill" && v != "flaky" && v != "off")
@@ -222,6 +226,8 @@ std::string HelpText() {
            "  --call HANDLER[,HANDLER] after the first frame, do what those buttons do,\n"
            "                           in order (ButtonPauseClick, ButtonReviveAd,\n"
            "                           CheckDailyGift, ...)\n"
+           "  --after-frame N          start --level and --call after frame N instead of the\n"
+           "                           first (default 1)\n"
            "  --keys KEY[,KEY]         then press these keys, one a frame (Left, Right, Up,\n"
            "                           Down, Enter, Space, H, S, Escape, Tab, Shift+Tab)\n"
            "  --now \"YYYY-MM-DD HH:MM\" take this as the date and time now (daily gift, "

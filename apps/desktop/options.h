@@ -35,6 +35,9 @@ struct Options {
     // Empty, or keys to press after the calls, one a frame ("Right,Right,Enter"; names as in
     // keyboard_control.h): scripted keyboard play for screenshots.
     std::string keys;
+    // The frame after which `level` and `call` take effect (1: right after the first); a later
+    // one lets the home page's first ad loads arrive first.
+    int afterFrame = 1;
     // With a file, the game runs `frames` frames offscreen, writes what the window shows and
     // exits. Without one, `frames` (when set) ends an ordinary run after that many frames.
     std::string screenshot;

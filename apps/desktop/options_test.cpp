@@ -51,6 +51,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         value(args, "--ads-fallback", "off");
         value(args, "--ad-video-seconds", "15");
         value(args, "--show-ad", "rewarded");
+        value(args, "--after-frame", "120");
         value(args, "--now", "2026-12-24 08:30");
         const ParsedOptions parsed = ParseOptions(args);
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
@@ -70,6 +71,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.adsFallback, "off");
         EXPECT_EQ(o.adVideoSeconds, 15);
         EXPECT_EQ(o.showAd, "rewarded");
+        EXPECT_EQ(o.afterFrame, 120);
         ASSERT_TRUE(o.now);
         EXPECT_EQ(platform::FormatMinute(*o.now), "2026-12-24 08:30");
     }
@@ -119,6 +121,7 @@ TEST(OptionsTest, RefusesWhatItCannotUseWithAMessage) {
         {{"--ads-fallback", "Fill"}, "'--ads-fallback' expects fill, nofill, flaky or off"},
         {{"--ad-video-seconds", "0"}, "'--ad-video-seconds' must be at least 1"},
         {{"--show-ad", "popup"}, "'--show-ad' expects banner"},
+        {{"--after-frame", "0"}, "'--after-frame' must be at least 1"},
         {{"--now", "2026-02-30 08:00"}, "'--now' expects a date and time"},
         {{"--now", "tomorrow"}, "'--now' expects a date and time"},
     };

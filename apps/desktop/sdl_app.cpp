@@ -357,14 +357,14 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
         std::make_unique<platform::DesktopRemoteConfig>(post, dataDir, _options.remoteConfig);
     services.analytics = std::make_unique<platform::DesktopAnalytics>(dataDir);
     // The calendar is the machine's unless --now fixes it. The reminders read the clock they
-    // were made with, so they are remade on the one that stays.
-    if (_options.now) {
+    // are made with, so the scripted ones go before their clock does.
+    services.notifications.reset();
+    if (_options.now)
         scripted.clock->Set(*_options.now);
-    } else {
-        services.notifications.reset();
+    else
         services.clock = std::make_unique<platform::SystemCalendarClock>();
-        services.notifications = std::make_unique<platform::ScriptedNotifications>(*services.clock);
-    }
+    services.notifications =
+        std::make_unique<platform::DesktopNotifications>(dataDir, *services.clock);
     if (_options.network.empty())
         services.network = std::make_unique<platform::DesktopNetwork>();
     else
@@ -374,9 +374,6 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
     services.downloads = std::make_unique<platform::DesktopDownloads>(post);
     services.imageDecoder = std::make_unique<platform::DesktopImageDecoder>();
     services.installedApps = std::make_unique<platform::DesktopInstalledApps>();
-    services.clock = std::make_unique<platform::SystemCalendarClock>();
-    services.notifications =
-        std::make_unique<platform::DesktopNotifications>(dataDir, *services.clock);
     services.intents = std::make_unique<SdlIntents>(SdlSystem([this](const std::string& notice) {
         _toast->Show(notice);
         _redraw = true;
@@ -504,10 +501,12 @@ int SdlApp::Run() {
                           static_cast<int>(sceneReady - videoReady), " ms, first frame ",
                           static_cast<int>(drawn - sceneReady), " ms)"));
             OpenSound();
+            if (!_options.showAd.empty()) ShowTestAd(_options.showAd);
+        }
+        if (_frames == static_cast<std::uint64_t>(_options.afterFrame)) {
             if (_options.level > 0) _session->StartAtLevel(_options.level);
             // "--call A,B" presses A, then B, one after the other in the same frame.
             for (const std::string& name : SplitAtCommas(_options.call)) CallHandler(name);
-            if (!_options.showAd.empty()) ShowTestAd(_options.showAd);
             for (std::string& key : SplitAtCommas(_options.keys)) _keys.push_back(std::move(key));
         } else if (!_keys.empty()) {
             _session->Keyboard().Key(_keys.front());

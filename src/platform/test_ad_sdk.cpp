@@ -57,9 +57,9 @@ std::string TestAdRandom::FailureMessage(AdProfile profile) {
 
 const std::vector<TestCampaign>& TestCampaigns() {
     static const std::vector<TestCampaign> campaigns = {
-        {"Grow a garden that glows at night", "Glowmoth Garden", "Install",
+        {"Gardens that glow at night", "Glowmoth Garden", "Install",
          "https://example.com/test-ads/glowmoth-garden", "ads/image_garden"},
-        {"Sail a calm sea of puzzles", "Harbour of Stars", "Open",
+        {"A calm puzzle voyage", "Harbour of Stars", "Open",
          "https://example.com/test-ads/harbour-of-stars", "ads/image_harbour"},
     };
     return campaigns;
@@ -127,11 +127,9 @@ std::shared_ptr<NativeAd> TestAdSdk::MakeNativeAd(const std::string&, int) {
     TestNativeAd::Content content;
     content.icon = TestAdPicture(_config.pictures, kTestAdIcon);
     content.adChoices = TestAdPicture(_config.pictures, kTestAdChoices);
-    // Both main images, so a panel that picks one at random has a choice.
+    // The campaign's own picture only: a panel picks one of the images at random, and another
+    // campaign's picture would not match the texts.
     content.images = {TestAdPicture(_config.pictures, campaign.image)};
-    for (const TestCampaign& other : TestCampaigns())
-        if (other.image != campaign.image)
-            content.images.push_back(TestAdPicture(_config.pictures, other.image));
     content.headline = std::string(AdScreen::kMark) + ": " + campaign.headline;
     content.callToAction = campaign.callToAction;
     content.advertiser = campaign.advertiser;

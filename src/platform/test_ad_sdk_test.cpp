@@ -333,8 +333,10 @@ TEST_F(TestAdSdkTest, NativeAdsCarryTheGeneratedPicturesAndMarkThemselvesAsTestA
     ASSERT_NE(ad, nullptr);
     EXPECT_EQ(ad->IconTexture()->source, "/assets/ads/icon.png");
     EXPECT_EQ(ad->AdChoicesTexture()->source, "/assets/ads/choices.png");
-    ASSERT_GE(ad->ImageTextures().size(), 2u);
-    EXPECT_TRUE(ad->ImageTextures()[0]->source.starts_with("/assets/ads/image_"));
+    ASSERT_EQ(ad->ImageTextures().size(), 1u);
+    const TestCampaign& campaign = TestCampaigns()[0];
+    EXPECT_EQ(ad->ImageTextures()[0]->source, "/assets/" + campaign.image + ".png");
+    EXPECT_EQ(ad->Advertiser(), campaign.advertiser) << "the picture matches the texts";
     EXPECT_TRUE(ad->Headline().starts_with("Test ad"));
     EXPECT_FALSE(ad->CallToAction().empty());
     EXPECT_FALSE(ad->Advertiser().empty());
