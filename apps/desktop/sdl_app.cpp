@@ -509,7 +509,7 @@ int SdlApp::Run() {
             for (const std::string& name : SplitAtCommas(_options.call)) CallHandler(name);
             for (std::string& key : SplitAtCommas(_options.keys)) _keys.push_back(std::move(key));
         } else if (!_keys.empty()) {
-            _session->Keyboard().Key(_keys.front());
+            PressKey(_keys.front());
             _keys.pop_front();
         }
         if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
@@ -596,6 +596,15 @@ SdlApp::Clock::duration SdlApp::FramePeriod() const {
     }
     Log::Info(Str("Frames at ", hertz, " Hz"));
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
+}
+
+void SdlApp::PressKey(const std::string& key) {
+    if (_adScreen && _adScreen->FullScreen()) {
+        if (key == "Escape") _adScreen->Back();
+        _redraw = true;
+        return;
+    }
+    _session->Keyboard().Key(key);
 }
 
 void SdlApp::ShowTestAd(const std::string& format) {
@@ -716,7 +725,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             // Held arrows repeat, so the cursor runs along the board; the rest act once.
             if (const char* key = KeyName(event.key.keysym.sym, event.key.keysym.mod);
                 key != nullptr && (event.key.repeat == 0 || IsArrow(event.key.keysym.sym)))
-                _session->Keyboard().Key(key);
+                PressKey(key);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -73,6 +73,9 @@ class SdlApp {
                  engine::MainThreadPoster post, std::uint64_t seed);
     // --show-ad: loads a creative straight through the SDK and shows it once loaded.
     void ShowTestAd(const std::string& format);
+    // A key as the keyboard sends it: to a full-screen ad while one is up (Escape closes it
+    // once it may be closed, the rest are dropped), otherwise to the game.
+    void PressKey(const std::string& key);
     // The window in points and the drawable output in pixels.
     struct Sizes {
         engine::Vector2 window;

@@ -166,6 +166,15 @@ bool AdScreen::PressClose(int id) {
     return true;
 }
 
+bool AdScreen::Back() {
+    for (auto it = _shown.rbegin(); it != _shown.rend(); ++it)
+        if (it->creative.kind != Kind::Banner) {
+            PressClose(it->id);
+            return true;
+        }
+    return false;
+}
+
 bool AdScreen::PressCallToAction(int id) {
     const Entry* e = Find(id);
     if (e == nullptr || !e->creative.clicked) return false;

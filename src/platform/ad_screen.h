@@ -101,6 +101,10 @@ class AdScreen {
     // when it is not there (a close button not shown yet).
     bool PressClose(int id);
     bool PressCallToAction(int id);
+    // The device's back key (Escape on a desktop): closes the full-screen creative on top as
+    // its close button would, once that button shows. True when the ads took the key, that is
+    // whenever a full-screen creative is up.
+    bool Back();
     // The seconds a full-screen creative has been up.
     double ShownFor(int id) const;
 

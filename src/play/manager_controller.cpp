@@ -356,6 +356,7 @@ void ManagerController::ButtonSearchClick() {
     SelectedItem2.Reset();
     CheckCanEat();
     if (Hint1) {
+        engine::Log::Info("Hint shown");
         Hint1->ShowHint();
         if (Hint2) Hint2->ShowHint();
     }

@@ -151,6 +151,7 @@ void ManagerController::ButtonReviveAd() {
 }
 
 void ManagerController::OnRevive() {
+    engine::Log::Info("Revived: the clock runs again with more time");
     ResumeInputAndClock();
     _clock.Revive();
     HideOverlay(nullptr);
