@@ -108,7 +108,9 @@ AdScreen::Placed AdScreen::Place(const Entry& entry, float width, float height, 
     p.mark = {margin, margin, 76 * u, 24 * u};
     p.close = {width - margin - 40 * u, margin - 4 * u, 40 * u, 40 * u};
     p.adChoices = {p.close.x - 10 * u - 20 * u, margin + 2 * u, 20 * u, 20 * u};
-    p.status = {width / 2 - 90 * u, margin, 180 * u, 24 * u};
+    // Between the mark and the choices logo, so a long status never runs into either.
+    p.status = {Right(p.mark) + 8 * u, margin,
+                std::max(0.0f, p.adChoices.x - 8 * u - (Right(p.mark) + 8 * u)), 24 * u};
     const float imageW = std::min(width - 2 * margin, 328 * u);
     const float imageH = imageW * 9.0f / 16.0f;
     p.image = {(width - imageW) / 2, height * 0.42f - imageH / 2, imageW, imageH};
