@@ -60,8 +60,9 @@ std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view)
 }
 
 void SdlRenderer::Walk(engine::Engine& engine, const ViewRect& view) {
-    _textures.BeginFrame(view);
-    _text.BeginFrame();
+    // A measuring walk and the drawing walk after it make one frame.
+    _textures.BeginFrame(view, !_draw.Measuring());
+    if (!_draw.Measuring()) _text.BeginFrame();
     _draw.SetView(nullptr, nullptr);
     // A view that fills the target and a backdrop that hides all of it leave nothing of the
     // last frame to clear away.

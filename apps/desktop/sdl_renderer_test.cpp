@@ -234,37 +234,42 @@ TEST_F(SdlRendererTest, TintsWithTheSpriteColourAndAlpha) {
     EXPECT_TRUE(Near(Pixel(100, 200), backdrop));
 }
 
-// On the software renderer a tint held from one frame to the next is drawn from a copy with
-// the tint worked in, and a large see-through fill from a solid picture: the pixels must stay
-// those of the tinted draw and of the blend.
+// On the software renderer a tinted picture is drawn from a copy with the tint worked in, its
+// alpha scaled anew when it fades, and a large see-through fill from a solid picture: the
+// pixels must be those of the blend, frame after frame.
 TEST_F(SdlRendererTest, TintedCopiesAndLargeFillsKeepTheirPixels) {
     auto& sprite = AddSprite(Picture("halves", 0xFF000080, 0x40C0FFFF), {0, 0, 0});
     auto& canvas = Canvas();
     auto& veil = Element(canvas, 0, 250, 200, 400).AddComponent<engine::Image>();
+    sprite.SetColor({1, 1, 1, 0});
     veil.SetColor({0.2f, 0.4f, 0.6f, 0});
     Draw();
+    const Rgb left = Pixel(90, 200);
+    const Rgb right = Pixel(110, 200);
     const Rgb under = Pixel(100, 300);
-    veil.SetColor({0.2f, 0.4f, 0.6f, 0.5f});
-    sprite.SetColor({0.5f, 1, 0.25f, 0.6f});
-    auto colours = [&] {
-        std::vector<Rgb> out;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) out.push_back(Pixel(x, y));
-        return out;
+    auto blend = [](Rgb below, Rgb above, float a) {
+        auto mix = [a](int d, int s) { return static_cast<int>(std::lround(d + (s - d) * a)); };
+        return Rgb{mix(below.r, above.r), mix(below.g, above.g), mix(below.b, above.b)};
     };
-    Draw();  // the tint seen a first time: drawn tinted as it is
-    const std::vector<Rgb> first = colours();
-    Draw();  // held: drawn from its copy
-    const std::vector<Rgb> held = colours();
-    int unlike = 0;
-    for (std::size_t i = 0; i < first.size(); ++i)
-        if (!Near(first[i], held[i], 2)) ++unlike;
-    EXPECT_EQ(unlike, 0) << "the tinted copy draws other colours";
-    const Rgb tinted = Pixel(110, 200);  // the opaque half: 0x40C0FF tinted, over the backdrop
-    EXPECT_TRUE(tinted.g > 100 && tinted.r < 80) << tinted.r << "," << tinted.g << "," << tinted.b;
-    const Rgb veiled = Pixel(100, 300);
-    const Rgb want{(under.r + 51) / 2, (under.g + 102) / 2, (under.b + 153) / 2};
-    EXPECT_TRUE(Near(veiled, want)) << veiled.r << "," << veiled.g << "," << veiled.b;
+    auto expectNear = [&](Rgb got, Rgb want) {
+        EXPECT_TRUE(Near(got, want)) << got.r << "," << got.g << "," << got.b << " for "
+                                     << want.r << "," << want.g << "," << want.b;
+    };
+    // Held for two frames, then fading out frame by frame, then tinted another colour.
+    const Color tints[] = {{0.5f, 1, 0.25f, 0.6f}, {0.5f, 1, 0.25f, 0.6f}, {0.5f, 1, 0.25f, 0.4f},
+                           {0.5f, 1, 0.25f, 0.2f}, {1, 0.5f, 1, 0.8f}};
+    for (const Color& tint : tints) {
+        SCOPED_TRACE(::testing::Message() << tint.r << "," << tint.g << "," << tint.a);
+        sprite.SetColor(tint);
+        veil.SetColor({0.2f, 0.4f, 0.6f, tint.a});
+        Draw();
+        const Rgb red{static_cast<int>(255 * tint.r), 0, 0};
+        const Rgb sky{static_cast<int>(0x40 * tint.r), static_cast<int>(0xC0 * tint.g),
+                      static_cast<int>(0xFF * tint.b)};
+        expectNear(Pixel(90, 200), blend(left, red, tint.a * 128 / 255));
+        expectNear(Pixel(110, 200), blend(right, sky, tint.a));
+        expectNear(Pixel(100, 300), blend(under, {51, 102, 153}, tint.a));
+    }
 }
 
 TEST_F(SdlRendererTest, DrawsTheWorldBySortingOrderAndTheUiOverIt) {

@@ -151,12 +151,10 @@ SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-void SdlTextures::BeginFrame(const ViewRect& view) {
-    ++_frame;
+void SdlTextures::BeginFrame(const ViewRect& view, bool drawn) {
     _view = view;
-    // A fade leaves a tint asked once behind every frame.
-    if (_tintsAsked.size() > 256)
-        std::erase_if(_tintsAsked, [&](const auto& asked) { return asked.second + 1 < _frame; });
+    if (!drawn) return;
+    ++_frame;
 }
 
 SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
@@ -187,7 +185,6 @@ TexturePtr SdlTextures::Load(const std::string& source) {
 void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
     _fitted.Forget(texture);
     _tinted.Forget(texture);
-    std::erase_if(_tintsAsked, [texture](const auto& asked) { return asked.first.source == texture; });
     if (_viewBackdropSource == texture) {
         _viewBackdrop.reset();
         _viewBackdropSource = nullptr;
@@ -221,11 +218,11 @@ std::size_t SdlTextures::CopyKeyHash::operator()(const CopyKey& k) const {
     return h;
 }
 
-SDL_Texture* SdlTextures::Copies::Find(const CopyKey& key, std::uint64_t frame) {
+SdlTextures::CopyEntry* SdlTextures::Copies::Find(const CopyKey& key, std::uint64_t frame) {
     auto it = entries.find(key);
     if (it == entries.end()) return nullptr;
     it->second.lastUsed = frame;
-    return it->second.texture.get();
+    return &it->second;
 }
 
 bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
@@ -241,12 +238,11 @@ bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
     return true;
 }
 
-SDL_Texture* SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr texture,
-                                       std::uint64_t frame) {
-    SDL_Texture* kept = Prepared(texture.get());
-    entries.emplace(key, CopyEntry{std::move(texture), frame});
+SdlTextures::CopyEntry& SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr texture,
+                                                   std::uint64_t frame) {
+    Prepared(texture.get());
     pixels += static_cast<std::size_t>(key.width) * key.height;
-    return kept;
+    return entries.insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1}).first->second;
 }
 
 void SdlTextures::Copies::Forget(SDL_Texture* source) {
@@ -289,7 +285,7 @@ static void CopyWhole(SDL_Renderer* renderer, SDL_Texture* source, Uint32 tint, 
 SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
     if (!_software || w <= 0 || h <= 0) return nullptr;
     const CopyKey key{source, w, h, flip, 0};
-    if (SDL_Texture* found = _fitted.Find(key, _frame)) return found;
+    if (CopyEntry* found = _fitted.Find(key, _frame)) return found->texture.get();
     if (!_fitted.MakeRoom(key)) return nullptr;
     // An opaque picture stretched is opaque: its copy needs no alpha channel either. It is
     // drawn once, unblended, into a clear texture of its own.
@@ -301,7 +297,7 @@ SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
     });
     if (!fitted) return nullptr;
     ++_made;
-    return _fitted.Keep(key, std::move(fitted), _frame);
+    return _fitted.Keep(key, std::move(fitted), _frame).texture.get();
 }
 
 SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
@@ -310,32 +306,58 @@ SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
     int h = 0;
     if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0)
         return nullptr;
-    const CopyKey key{source, w, h, 0, tint};
-    if (SDL_Texture* found = _tinted.Find(key, _frame)) return found;
-    auto [asked, fresh] = _tintsAsked.try_emplace(key, _frame);
-    const bool steady = !fresh && asked->second + 1 >= _frame;
-    asked->second = _frame;
-    if (!steady) return nullptr;
-    _tintsAsked.erase(asked);
-    if (!_tinted.MakeRoom(key)) return nullptr;
-    // Drawn unblended, the multipliers land in the copy's colours and alpha as they are.
-    TexturePtr tinted = MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h,
-                                      [&] { CopyWhole(_renderer, source, tint, SDL_FLIP_NONE); });
-    if (!tinted) return nullptr;
-    return _tinted.Keep(key, std::move(tinted), _frame);
+    const Uint32 rgb = tint >> 8;
+    const CopyKey key{source, w, h, 0, rgb};
+    CopyEntry* entry = _tinted.Find(key, _frame);
+    if (entry == nullptr) {
+        if (!_tinted.MakeRoom(key)) return nullptr;
+        // The picture drawn unblended in its colour, and read back.
+        SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
+        TexturePtr streamed{
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h)};
+        bool read = false;
+        if (pixels && streamed)
+            MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h, [&] {
+                CopyWhole(_renderer, source, (rgb << 8) | 0xFF, SDL_FLIP_NONE);
+                read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            pixels->pixels, pixels->pitch) == 0;
+            });
+        if (!read) return nullptr;
+        entry = &_tinted.Keep(key, std::move(streamed), _frame);
+        entry->pixels = std::move(pixels);
+    }
+    const int alpha = static_cast<int>(tint & 0xFF);
+    if (entry->alpha != alpha) {
+        void* out = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(entry->texture.get(), nullptr, &out, &pitch) != 0) return nullptr;
+        // As SDL multiplies: the alpha times the multiplier over 255, rounded down.
+        const SDL_Surface& in = *entry->pixels;
+        const auto a = static_cast<Uint32>(alpha);
+        for (int y = 0; y < h; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(in.pixels) +
+                                                               std::ptrdiff_t{y} * in.pitch);
+            auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + std::ptrdiff_t{y} * pitch);
+            for (int x = 0; x < w; ++x)
+                to[x] = (from[x] & 0x00FFFFFFu) | (((from[x] >> 24) * a / 255) << 24);
+        }
+        SDL_UnlockTexture(entry->texture.get());
+        entry->alpha = alpha;
+    }
+    return entry->texture.get();
 }
 
 SDL_Texture* SdlTextures::Solid(Uint32 rgb, int w, int h) {
     if (!_software || w <= 0 || h <= 0) return nullptr;
     const CopyKey key{nullptr, w, h, 0, rgb};
-    if (SDL_Texture* found = _tinted.Find(key, _frame)) return found;
+    if (CopyEntry* found = _tinted.Find(key, _frame)) return found->texture.get();
     if (!_tinted.MakeRoom(key)) return nullptr;
     TexturePtr solid = MadeByDrawing(SDL_PIXELFORMAT_RGB888, w, h, [&] {
         SDL_SetRenderDrawColor(_renderer, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
         SDL_RenderClear(_renderer);
     });
     if (!solid) return nullptr;
-    return _tinted.Keep(key, std::move(solid), _frame);
+    return _tinted.Keep(key, std::move(solid), _frame).texture.get();
 }
 
 SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {

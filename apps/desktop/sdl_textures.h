@@ -39,9 +39,10 @@ class SdlTextures {
     SdlTextures(const SdlTextures&) = delete;
     SdlTextures& operator=(const SdlTextures&) = delete;
 
-    // Marks a new frame drawn into `view`: fitted copies unused the longest go first, and
-    // making one puts the view's viewport and clip back afterwards.
-    void BeginFrame(const ViewRect& view);
+    // Marks a walk over a frame drawn into `view`: making a copy puts the view's viewport and
+    // clip back afterwards. A `drawn` walk counts a new frame, by which copies unused the
+    // longest go first.
+    void BeginFrame(const ViewRect& view, bool drawn = true);
     bool Software() const { return _software; }
 
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
@@ -52,9 +53,10 @@ class SdlTextures {
     SDL_Texture* Fitted(SDL_Texture* source, int w, int h, int flip);
     // On the software renderer, `source` with its colour and alpha multipliers `tint`
     // (0xRRGGBBAA) worked into its pixels, so that drawing it untinted takes SDL's quick
-    // blend in place of its slow tinted one; null elsewhere, past the pixel budget, and for a
-    // tint not also asked for on the frame before (a fade asks for a new tint every frame,
-    // and making the copy costs as much as one tinted draw).
+    // blend in place of its slow tinted one; null elsewhere and past the pixel budget. The
+    // copy keeps the picture's pixels in the colour, so a fade (a new alpha every frame) only
+    // scales their alpha. Making a copy costs about one tinted draw, so even a colour that
+    // changes every frame loses nothing.
     SDL_Texture* Tinted(SDL_Texture* source, Uint32 tint);
     // On the software renderer, an opaque w × h texture of the colour `rgb` (0xRRGGBB), so that
     // a large see-through fill becomes a faded copy, which SDL blends several times faster
@@ -94,15 +96,19 @@ class SdlTextures {
     struct CopyEntry {
         TexturePtr texture;
         std::uint64_t lastUsed = 0;
+        // A tinted copy's pixels in its colour, with the picture's own alpha, and the alpha
+        // multiplier its texture holds now (-1: none yet).
+        SurfacePtr pixels;
+        int alpha = -1;
     };
     // Copies kept within a budget of pixels, the one unused the longest going first.
     struct Copies {
         std::unordered_map<CopyKey, CopyEntry, CopyKeyHash> entries;
         std::size_t pixels = 0;
-        SDL_Texture* Find(const CopyKey& key, std::uint64_t frame);
+        CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
         // Whether `key`'s pixels fit, once older copies have gone to make room.
         bool MakeRoom(const CopyKey& key);
-        SDL_Texture* Keep(const CopyKey& key, TexturePtr texture, std::uint64_t frame);
+        CopyEntry& Keep(const CopyKey& key, TexturePtr texture, std::uint64_t frame);
         void Forget(SDL_Texture* source);
     };
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
@@ -122,7 +128,6 @@ class SdlTextures {
     std::unordered_map<std::string, Entry> _textures;  // by source
     Copies _fitted;
     Copies _tinted;  // tinted copies and solid colours
-    std::unordered_map<CopyKey, std::uint64_t, CopyKeyHash> _tintsAsked;  // by the frame asked
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _viewBackdrop;
