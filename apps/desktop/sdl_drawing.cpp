@@ -38,21 +38,76 @@ void SdlDrawing::Clear(SDL_Color color) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     if (_signature != nullptr) {
-        _signature->Add(1);
-        _signature->AddDrawState(_renderer);
+        FrameSignature& call = BeginCall(1);
+        call.AddDrawState(_renderer);
+        EndCall();
         return;
     }
+    if (!Admit()) return;
     SDL_RenderClear(_renderer);
 }
 
 void SdlDrawing::SetView(const SDL_Rect* viewport, const SDL_Rect* clip) {
     SDL_RenderSetViewport(_renderer, viewport);
     SDL_RenderSetClipRect(_renderer, clip);
+    _viewport = viewport != nullptr ? std::optional<SDL_Rect>(*viewport) : std::nullopt;
+    _clip = clip != nullptr ? std::optional<SDL_Rect>(*clip) : std::nullopt;
     if (_signature != nullptr) {
-        _signature->Add(2);
-        _signature->AddRect(viewport);
-        _signature->AddRect(clip);
+        // Each call that follows counts the view it is drawn in.
+        FrameSignature view;
+        view.AddRect(viewport);
+        view.AddRect(clip);
+        _viewHash = view.Value();
     }
+}
+
+FrameSignature& SdlDrawing::BeginCall(std::uint64_t kind) {
+    _call = FrameSignature();
+    _call.Add(kind);
+    _call.Add(_viewHash);
+    return _call;
+}
+
+void SdlDrawing::EndCall() {
+    _signature->Add(_call.Value());
+    if (_calls != nullptr) _calls->push_back(_call.Value());
+}
+
+void SdlDrawing::BeginWalk(const Layer& layer) {
+    _layer = layer;
+    _index = 0;
+    _layerShown = false;
+    if (_layer.texture != nullptr && _layer.build) {
+        _screen = SDL_GetRenderTarget(_renderer);
+        SDL_SetRenderTarget(_renderer, _layer.texture);
+    }
+}
+
+void SdlDrawing::EndWalk() {
+    if (_layer.texture != nullptr && !_layerShown) ShowLayer();
+    _layer = Layer{};
+}
+
+bool SdlDrawing::Admit() {
+    const int index = _index++;
+    if (_layer.texture == nullptr) return true;
+    // The first calls are in the layer: drawn into it while it is made, skipped after.
+    if (index < _layer.calls) return _layer.build;
+    if (!_layerShown) ShowLayer();
+    return true;
+}
+
+void SdlDrawing::ShowLayer() {
+    _layerShown = true;
+    if (_layer.build) SDL_SetRenderTarget(_renderer, _screen);
+    SDL_RenderSetViewport(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetTextureBlendMode(_layer.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(_layer.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_layer.texture, 255);
+    SDL_RenderCopy(_renderer, _layer.texture, nullptr, nullptr);
+    SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
+    SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
 }
 
 void SdlDrawing::Plain(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
@@ -62,14 +117,16 @@ void SdlDrawing::Plain(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRec
 void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                         double angle, int flip) {
     if (_signature != nullptr) {
-        _signature->Add(3);
-        _signature->AddTextureState(texture);
-        _signature->AddRect(src);
-        _signature->AddRect(dst);
-        _signature->AddExact(angle);
-        _signature->Add(static_cast<std::uint64_t>(flip));
+        FrameSignature& call = BeginCall(3);
+        call.AddTextureState(texture);
+        call.AddRect(src);
+        call.AddRect(dst);
+        call.AddExact(angle);
+        call.Add(static_cast<std::uint64_t>(flip));
+        EndCall();
         return;
     }
+    if (!Admit()) return;
     SDL_Texture* drawn = texture;
     bool unblended = false;
     if (_textures.Software()) {
@@ -109,20 +166,22 @@ void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
     }
     if (_signature != nullptr) {
         // Corners in sixteenths of a pixel, picture coordinates in 1/4096 of the picture.
-        _signature->Add(4);
-        _signature->AddTextureState(texture);
-        if (texture == nullptr) _signature->AddDrawState(_renderer);
+        FrameSignature& call = BeginCall(4);
+        call.AddTextureState(texture);
+        if (texture == nullptr) call.AddDrawState(_renderer);
         for (const SDL_Vertex& v : _vertices) {
-            _signature->AddPixels(v.position.x, 16);
-            _signature->AddPixels(v.position.y, 16);
-            _signature->AddPixels(v.tex_coord.x, 4096);
-            _signature->AddPixels(v.tex_coord.y, 4096);
-            _signature->Add((Uint32{v.color.r} << 24) | (Uint32{v.color.g} << 16) |
-                            (Uint32{v.color.b} << 8) | v.color.a);
+            call.AddPixels(v.position.x, 16);
+            call.AddPixels(v.position.y, 16);
+            call.AddPixels(v.tex_coord.x, 4096);
+            call.AddPixels(v.tex_coord.y, 4096);
+            call.Add((Uint32{v.color.r} << 24) | (Uint32{v.color.g} << 16) |
+                     (Uint32{v.color.b} << 8) | v.color.a);
         }
-        for (int index : mesh.indices) _signature->Add(static_cast<std::uint64_t>(index));
+        for (int index : mesh.indices) call.Add(static_cast<std::uint64_t>(index));
+        EndCall();
         return;
     }
+    if (!Admit()) return;
     SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
                        mesh.indices.data(), static_cast<int>(mesh.indices.size()));
 }
@@ -178,11 +237,13 @@ void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     const SDL_FRect dst = ToFRect(screen);
     if (_signature != nullptr) {
-        _signature->Add(5);
-        _signature->AddDrawState(_renderer);
-        _signature->AddRect(dst);
+        FrameSignature& call = BeginCall(5);
+        call.AddDrawState(_renderer);
+        call.AddRect(dst);
+        EndCall();
         return;
     }
+    if (!Admit()) return;
     // A large see-through fill (a page dimmed under a panel) is drawn as a faded copy of a
     // solid picture of its colour, which the software renderer blends several times faster.
     if (_textures.Software() && c.a < 255) {

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "desktop/frame_signature.h"
@@ -30,9 +32,25 @@ class SdlDrawing {
         : _renderer(renderer), _textures(textures) {}
 
     // While `signature` is set, the calls below add what they would draw to it and draw
-    // nothing; null draws again.
-    void Measure(FrameSignature* signature) { _signature = signature; }
+    // nothing, and each call's own digest goes to `calls` when that is set; null draws again.
+    void Measure(FrameSignature* signature, std::vector<std::uint64_t>* calls = nullptr) {
+        _signature = signature;
+        _calls = calls;
+        _viewHash = 0;
+    }
     bool Measuring() const { return _signature != nullptr; }
+
+    // A picture of the first `calls` calls of a frame, drawn once and then shown in their
+    // place: `build` draws them into `texture` and then shows it, otherwise they are skipped
+    // and `texture` shown instead. The texture covers the whole target. A null texture: none.
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        int calls = 0;
+        bool build = false;
+    };
+    // Around a drawing walk over the frame.
+    void BeginWalk(const Layer& layer);
+    void EndWalk();
 
     // Fills the whole target with `color`, unblended.
     void Clear(SDL_Color color);
@@ -51,6 +69,12 @@ class SdlDrawing {
     void FillRect(const engine::Rect& screen, engine::Color color, float alpha);
 
   private:
+    FrameSignature& BeginCall(std::uint64_t kind);
+    void EndCall();
+    // Whether the next call is drawn (not one of a layer already made); shows the layer
+    // before the first call after it.
+    bool Admit();
+    void ShowLayer();
     // Adds a copy of `texture` (as tinted) to the signature, or draws it.
     void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                 int flip);
@@ -58,6 +82,15 @@ class SdlDrawing {
     SDL_Renderer* _renderer;
     SdlTextures& _textures;
     FrameSignature* _signature = nullptr;
+    std::vector<std::uint64_t>* _calls = nullptr;
+    FrameSignature _call;            // the call being measured
+    std::uint64_t _viewHash = 0;     // the view it is drawn in
+    std::optional<SDL_Rect> _viewport;
+    std::optional<SDL_Rect> _clip;
+    Layer _layer;
+    int _index = 0;  // of the next call in the walk
+    bool _layerShown = false;
+    SDL_Texture* _screen = nullptr;  // the target while a layer is made
     std::vector<SDL_Vertex> _vertices;  // reused for every mesh
 };
 

@@ -32,14 +32,84 @@ constexpr SDL_Color kBarColor{10, 12, 26, 255};
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
     : _renderer(renderer),
       _textures(renderer),
-      _text(renderer, std::move(fontFile)),
+      _text(renderer, std::move(fontFile), _textures),
       _draw(renderer, _textures) {}
 
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
+    const SdlDrawing::Layer layer = _layerOn ? PlanLayer(engine, view) : SdlDrawing::Layer{};
     _draw.Measure(nullptr);
+    _draw.BeginWalk(layer);
     Walk(engine, view);
+    _draw.EndWalk();
+}
+
+// The frame's calls are measured one by one. The leading calls that have not changed for a
+// while (the backdrop, the board's panel and its tiles at rest, the bars above them) are drawn
+// once into the layer, which later frames show in their place as long as those calls stay
+// the same; whatever comes after the first call that moves (a tile in flight, the time bar, a
+// fading page) is drawn over it every frame. Equal calls draw equal pixels, so a frame drawn
+// over the layer is the frame drawn in full.
+SdlDrawing::Layer SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
+    _calls.clear();
+    FrameSignature unused;
+    _draw.Measure(&unused, &_calls);
+    Walk(engine, view);
+    _draw.Measure(nullptr);
+
+    const std::uint64_t frame = engine.Time().FrameCount();
+    const std::size_t n = _calls.size();
+    _changedAt.resize(n, frame);
+    for (std::size_t i = 0; i < n; ++i)
+        if (i >= _lastCalls.size() || _lastCalls[i] != _calls[i]) _changedAt[i] = frame;
+    _lastCalls.assign(_calls.begin(), _calls.end());
+    std::size_t settled = 0;
+    while (settled < n && frame - _changedAt[settled] >= kLayerSettleFrames) ++settled;
+
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    // A texture destroyed since the layer was made may have left its address to another
+    // picture: equal calls would no longer mean equal pixels.
+    const std::uint64_t freed = _textures.Freed();
+    const bool fits = _layer && _layerWidth == w && _layerHeight == h && _layerFreed == freed;
+    const bool valid = fits && _layerCalls.size() <= n &&
+                       std::equal(_layerCalls.begin(), _layerCalls.end(), _calls.begin());
+    const bool grown = settled > _layerCalls.size() + kLayerLeastCalls / 2 &&
+                       frame - _layerMadeAt >= kLayerSettleFrames;
+    const int kept = static_cast<int>(_layerCalls.size());
+    if (valid && !grown) return {_layer.get(), kept, false};
+    if (settled < kLayerLeastCalls) {
+        if (valid) return {_layer.get(), kept, false};
+        _layerCalls.clear();
+        return {};
+    }
+    if (!_layer || _layerWidth != w || _layerHeight != h) {
+        _layer.reset(SDL_CreateTexture(_renderer, kLayerFormat, SDL_TEXTUREACCESS_TARGET, w, h));
+        _layerWidth = w;
+        _layerHeight = h;
+        if (!_layer) {
+            _layerOn = false;  // no target textures here: every frame is drawn in full
+            _layerCalls.clear();
+            return {};
+        }
+    }
+    _layerFreed = freed;
+    _layerMadeAt = frame;
+    _layerCalls.assign(_calls.begin(), _calls.begin() + static_cast<std::ptrdiff_t>(settled));
+    ++_layersMade;
+    return {_layer.get(), static_cast<int>(settled), true};
+}
+
+void SdlRenderer::SetLayer(bool on) {
+    _layerOn = on;
+    ForgetLayer();
+}
+
+void SdlRenderer::ForgetLayer() {
+    _layer.reset();
+    _layerCalls.clear();
 }
 
 std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view) {

@@ -53,6 +53,20 @@ class SdlRenderer {
     // signature matches the one on screen need not be drawn.
     std::uint64_t Measure(engine::Engine& engine, const ViewRect& view);
 
+    // Frames a frame's leading calls must stay unchanged before they go into the layer, and
+    // the fewest calls worth a layer.
+    static constexpr std::uint64_t kLayerSettleFrames = 20;
+    static constexpr std::size_t kLayerLeastCalls = 8;
+
+    // Whether the still part of each frame is drawn once into a layer and shown from there
+    // (on by default); off, every frame is drawn in full.
+    void SetLayer(bool on);
+    // Drops the layer, as when the renderer's target textures were lost.
+    void ForgetLayer();
+    // Calls of the frame the layer holds now, and layers made so far.
+    std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
+    std::uint64_t LayersMade() const { return _layersMade; }
+
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
     std::size_t CachedTexts() const { return _text.Cached(); }
@@ -62,6 +76,8 @@ class SdlRenderer {
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
     void Walk(engine::Engine& engine, const ViewRect& view);
+    // Measures the frame call by call and says what of it the layer shows or is to show.
+    SdlDrawing::Layer PlanLayer(engine::Engine& engine, const ViewRect& view);
     SDL_Texture* Backdrop(engine::Engine& engine);
     void DrawBackdrop(SDL_Texture* source, const ViewRect& view);
     SDL_Texture* Spark(engine::Engine& engine);
@@ -88,6 +104,21 @@ class SdlRenderer {
     engine::LineLayers _layers;
     engine::Mesh _fan;
     std::vector<engine::UvTile> _tiles;
+
+    // The layer: a picture of the whole target after the frame's first calls.
+    static constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_RGB888;
+    bool _layerOn = true;
+    TexturePtr _layer;
+    int _layerWidth = 0;
+    int _layerHeight = 0;
+    std::vector<std::uint64_t> _layerCalls;  // the digests of the calls it holds
+    std::uint64_t _layerMadeAt = 0;          // engine frame
+    std::uint64_t _layerFreed = 0;           // textures freed before it was made
+    std::uint64_t _layersMade = 0;
+    // Each call of this frame and the last, and the engine frame each last changed.
+    std::vector<std::uint64_t> _calls;
+    std::vector<std::uint64_t> _lastCalls;
+    std::vector<std::uint64_t> _changedAt;
 };
 
 }  // namespace lumora::desktop

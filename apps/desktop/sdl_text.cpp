@@ -12,8 +12,8 @@ namespace lumora::desktop {
 using engine::Log;
 using engine::Str;
 
-SdlText::SdlText(SDL_Renderer* renderer, std::string fontFile)
-    : _renderer(renderer), _fontFile(std::move(fontFile)) {}
+SdlText::SdlText(SDL_Renderer* renderer, std::string fontFile, SdlTextures& textures)
+    : _renderer(renderer), _fontFile(std::move(fontFile)), _textures(textures) {}
 
 TTF_Font* SdlText::FontFor(int pixels) {
     auto it = _fonts.find(pixels);
@@ -90,9 +90,12 @@ const SdlText::Rendered* SdlText::Render(const engine::Text& text,
     ++_made;
 
     if (_texts.size() >= kCacheLimit) {
-        _texts.erase(std::min_element(_texts.begin(), _texts.end(), [](auto& a, auto& b) {
+        auto oldest = std::min_element(_texts.begin(), _texts.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
-        }));
+        });
+        // Its address may come back for another label: nothing made from it may stay.
+        _textures.ForgetCopiesOf(oldest->second.texture.get());
+        _texts.erase(oldest);
     }
     auto [it, inserted] = _texts.insert_or_assign(
         _key, Rendered{std::move(texture), block.width, block.height, _frame});

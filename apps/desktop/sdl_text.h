@@ -17,6 +17,8 @@
 
 namespace lumora::desktop {
 
+class SdlTextures;
+
 class SdlText {
   public:
     // Texts kept rendered at most; the least recently drawn goes first.
@@ -24,8 +26,9 @@ class SdlText {
     // Fonts kept open at most; window resizes bring new sizes.
     static constexpr std::size_t kFontLimit = 24;
 
-    // `fontFile` is the TrueType font of every label.
-    SdlText(SDL_Renderer* renderer, std::string fontFile);
+    // `fontFile` is the TrueType font of every label; `textures` keeps the copies made of
+    // label textures, and must outlive this.
+    SdlText(SDL_Renderer* renderer, std::string fontFile, SdlTextures& textures);
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
 
@@ -50,6 +53,7 @@ class SdlText {
 
     SDL_Renderer* _renderer;
     std::string _fontFile;
+    SdlTextures& _textures;
     bool _fontFailed = false;
     std::uint64_t _frame = 0;
     std::uint64_t _made = 0;

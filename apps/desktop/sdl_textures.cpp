@@ -183,9 +183,11 @@ TexturePtr SdlTextures::Load(const std::string& source) {
 }
 
 void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
+    ++_freed;  // `texture` itself goes next
     _fitted.Forget(texture);
     _tinted.Forget(texture);
     if (_viewBackdropSource == texture) {
+        ++_freed;
         _viewBackdrop.reset();
         _viewBackdropSource = nullptr;
     }
@@ -234,6 +236,7 @@ bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
         });
         pixels -= static_cast<std::size_t>(oldest->first.width) * oldest->first.height;
         entries.erase(oldest);
+        ++freed;
     }
     return true;
 }
@@ -249,6 +252,7 @@ void SdlTextures::Copies::Forget(SDL_Texture* source) {
     std::erase_if(entries, [&](const auto& entry) {
         if (entry.first.source != source) return false;
         pixels -= static_cast<std::size_t>(entry.first.width) * entry.first.height;
+        ++freed;
         return true;
     });
 }
@@ -365,6 +369,7 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
     if (_viewBackdrop && _viewBackdropSource == source && _viewBackdropWidth == w &&
         _viewBackdropHeight == h)
         return _viewBackdrop.get();
+    if (_viewBackdrop) ++_freed;
     _viewBackdrop.reset(
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     ++_made;

@@ -75,6 +75,11 @@ class SdlTextures {
     std::size_t FittedPixels() const { return _fitted.pixels; }
     std::size_t TintedPixels() const { return _tinted.pixels; }
 
+    // Drops whatever was made from `texture`, before it is destroyed.
+    void ForgetCopiesOf(SDL_Texture* texture);
+    // Textures destroyed so far: an address seen before may now be another picture's.
+    std::uint64_t Freed() const { return _freed + _fitted.freed + _tinted.freed; }
+
   private:
     struct Entry {
         TexturePtr texture;  // null: unreadable
@@ -105,6 +110,7 @@ class SdlTextures {
     struct Copies {
         std::unordered_map<CopyKey, CopyEntry, CopyKeyHash> entries;
         std::size_t pixels = 0;
+        std::uint64_t freed = 0;
         CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
         // Whether `key`'s pixels fit, once older copies have gone to make room.
         bool MakeRoom(const CopyKey& key);
@@ -117,13 +123,12 @@ class SdlTextures {
 
     TexturePtr Load(const std::string& source);
     TexturePtr MakePlaceholder(const std::string& source);
-    // Drops whatever was made from `texture`, before it is destroyed.
-    void ForgetCopiesOf(SDL_Texture* texture);
 
     SDL_Renderer* _renderer;
     bool _software = false;
     std::uint64_t _frame = 0;
     std::uint64_t _made = 0;
+    std::uint64_t _freed = 0;
     ViewRect _view;
     std::unordered_map<std::string, Entry> _textures;  // by source
     Copies _fitted;

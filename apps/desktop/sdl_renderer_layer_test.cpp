@@ -1,0 +1,146 @@
+// The still part of a frame is drawn once into a layer and shown from there; the frames of a
+// real game drawn that way must be the frames drawn in full, through a page change, a match
+// (tiles leave, the layer must be made anew) and a shuffle (every tile moves).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "desktop/asset_loader.h"
+#include "desktop/sdl_app.h"
+#include "desktop/sdl_renderer.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/ui_system.h"
+#include "play/manager_controller.h"
+#include "presentation/templates.h"
+#include "scene/game_session.h"
+
+namespace lumora::desktop {
+namespace {
+
+constexpr int kW = 270;
+constexpr int kH = 480;
+
+struct Target {
+    Target() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~Target() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+class SdlRendererLayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        IMG_Init(IMG_INIT_PNG);
+        TTF_Init();
+        ASSERT_NE(layeredTarget.renderer, nullptr);
+        ASSERT_NE(fullTarget.renderer, nullptr);
+        session = std::make_unique<GameSession>(
+            GameSessionConfig{.screenWidth = kW, .screenHeight = kH, .seed = 7, .assets = &assets});
+        engine = &session->GetEngine();
+        layered = std::make_unique<SdlRenderer>(layeredTarget.renderer, DefaultFontFile());
+        full = std::make_unique<SdlRenderer>(fullTarget.renderer, DefaultFontFile());
+        full->SetLayer(false);
+        for (SdlRenderer* r : {layered.get(), full.get()})
+            r->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
+    }
+    void TearDown() override {
+        layered.reset();
+        full.reset();
+        session.reset();
+        TTF_Quit();
+    }
+
+    // Plays `frames` frames, drawing each both ways; the frames whose pixels differ.
+    int Play(int frames) {
+        int unlike = 0;
+        for (int i = 0; i < frames; ++i) {
+            engine->Frame(1.0f / 60.0f);
+            layered->Draw(*engine, ViewRect{0, 0, kW, kH});
+            full->Draw(*engine, ViewRect{0, 0, kW, kH});
+            SDL_RenderFlush(layeredTarget.renderer);
+            SDL_RenderFlush(fullTarget.renderer);
+            if (!SamePixels()) ++unlike;
+        }
+        return unlike;
+    }
+    bool SamePixels() const {
+        const SDL_Surface& a = *layeredTarget.surface;
+        const SDL_Surface& b = *fullTarget.surface;
+        for (int y = 0; y < kH; ++y) {
+            const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) +
+                                                             y * a.pitch);
+            const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b.pixels) +
+                                                             y * b.pitch);
+            for (int x = 0; x < kW; ++x)
+                if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF)) return false;
+        }
+        return true;
+    }
+    void Tap(engine::Vector2 screen) {
+        engine->GetInput().QueuePointerDown(screen);
+        engine->GetInput().QueuePointerUp(screen);
+    }
+    void TapCell(Point cell) {
+        Tap(engine->MainCamera()->WorldToScreenPoint(
+            session->Controller().CellPosition(cell.Row, cell.Col)));
+    }
+    bool TapButton(const std::string& name) {
+        for (const engine::UiButtonInfo& b : engine->Ui().CollectButtons()) {
+            if (b.name != name || !b.reachable) continue;
+            Tap({b.screenRect.x + b.screenRect.width * 0.5f,
+                 b.screenRect.y + b.screenRect.height * 0.5f});
+            return true;
+        }
+        return false;
+    }
+
+    const FolderAssets assets{DefaultAssetsDir()};
+    Target layeredTarget;
+    Target fullTarget;
+    std::unique_ptr<GameSession> session;
+    engine::Engine* engine = nullptr;
+    std::unique_ptr<SdlRenderer> layered;
+    std::unique_ptr<SdlRenderer> full;
+};
+
+TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
+    EXPECT_EQ(Play(60), 0) << "home page";
+    EXPECT_GT(layered->LayerCalls(), 0u) << "a still home page is drawn from its layer";
+
+    session->StartAtLevel(19);
+    EXPECT_EQ(Play(120), 0) << "level start";
+    const std::size_t settled = layered->LayerCalls();
+    EXPECT_GT(settled, SdlRenderer::kLayerLeastCalls) << "the board at rest is in the layer";
+
+    ManagerController& controller = session->Controller();
+    ASSERT_TRUE(controller.CheckCanEat());
+    const Point a = controller.Hint1->P;
+    const Point b = controller.Hint2->P;
+    controller.RemoveHint();
+    const std::uint64_t made = layered->LayersMade();
+    TapCell(a);
+    EXPECT_EQ(Play(1), 0);
+    TapCell(b);
+    EXPECT_EQ(Play(120), 0) << "match";
+    EXPECT_GT(layered->LayersMade(), made) << "the layer is made anew without the pair";
+
+    ASSERT_TRUE(TapButton("ButtonSwapClick"));
+    EXPECT_EQ(Play(120), 0) << "shuffle";
+
+    ASSERT_TRUE(TapButton("ButtonPauseClick"));
+    EXPECT_EQ(Play(60), 0) << "pause panel";
+}
+
+}  // namespace
+}  // namespace lumora::desktop
