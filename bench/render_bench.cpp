@@ -1,9 +1,9 @@
 // The desktop renderer on SDL's software renderer at 1080 × 1920, the slowest way the game can
 // draw: one frame of the largest board (16 × 12 with its ring, level 19) while a match is in
 // progress (lightning, a breaking pair, sparks), one played frame (game step and drawing), the
-// slowest played frame of a level start (the home page fading out over the dealt board) and of
-// an overlay opening (the pause panel), and the time from nothing to the first drawn frame
-// (engine, assets, scene, first draw).
+// slowest played frame of a level start (the home page fading out over the dealt board), a
+// match, a shuffle and an overlay opening (the pause panel), each beside a plain full redraw,
+// and the time from nothing to the first drawn frame (engine, assets, scene, first draw).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -105,6 +105,28 @@ struct Game {
         for (int i = 0; i < frames; ++i) worst = std::max(worst, TimedFrame());
         return worst;
     }
+    // Into the largest level from a warm home page, played until it is at rest.
+    bool Settle() {
+        WorstOf(30);
+        session.StartAtLevel(kLargestBoardLevel);
+        WorstOf(120);
+        return true;
+    }
+    // Taps a joinable pair, each tap its own played frame.
+    bool TapPair() {
+        if (!controller->CheckCanEat()) return false;
+        const lumora::Point a = controller->Hint1->P;
+        const lumora::Point b = controller->Hint2->P;
+        controller->RemoveHint();
+        for (lumora::Point p : {a, b}) {
+            const engine::Vector2 screen =
+                engine->MainCamera()->WorldToScreenPoint(controller->CellPosition(p.Row, p.Col));
+            engine->GetInput().QueuePointerDown(screen);
+            engine->GetInput().QueuePointerUp(screen);
+            TimedFrame();
+        }
+        return true;
+    }
     bool TapButton(const std::string& name) {
         for (const engine::UiButtonInfo& b : engine->Ui().CollectButtons()) {
             if (b.name != name || !b.reachable) continue;
@@ -157,34 +179,71 @@ void BM_PlayedFrameOfLargestBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayedFrameOfLargestBoard)->Unit(benchmark::kMillisecond);
 
-// From the home page, drawn and warm, into the largest level: the page fades out while the
-// board's tiles arrive. The time is that of the slowest frame of the first 1.5 s.
-void BM_WorstFrameOfLevelStart(benchmark::State& state) {
+// The worst frames of a moment of play, drawn as the game draws them (the still part of each
+// frame from its layer) and, in the same iteration, by a plain full redraw of every frame (a
+// game of the same seed; one game at a time, as a session owns the game's statics). The time
+// is the project's slowest frame; the counters give the full redraw's slowest frame and the
+// ratio of the two.
+template <typename Lead, typename Moment>
+void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) {
     Target target;
+    double fullSum = 0;
+    double ratioSum = 0;
     for (auto _ : state) {
-        Game game(target.renderer);
-        game.WorstOf(30);
-        game.session.StartAtLevel(kLargestBoardLevel);
-        state.SetIterationTime(game.WorstOf(90));
+        double worst[2] = {0, 0};
+        for (int layered = 1; layered >= 0; --layered) {
+            Game game(target.renderer);
+            game.renderer->SetLayer(layered == 1);
+            if (!lead(game) || !moment(game)) {
+                state.SkipWithError("the game did not reach the moment");
+                return;
+            }
+            worst[layered] = game.WorstOf(frames);
+        }
+        state.SetIterationTime(worst[1]);
+        fullSum += worst[0];
+        ratioSum += worst[1] / worst[0];
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["full_redraw_ms"] = fullSum / n * 1000;
+    state.counters["vs_full_redraw"] = ratioSum / n;
+}
+
+// From the home page, drawn and warm, into the largest level: the page fades out while the
+// board's tiles arrive. The slowest frame of the first 1.5 s.
+void BM_WorstFrameOfLevelStart(benchmark::State& state) {
+    WorstFrames(
+        state, [](Game& g) { g.WorstOf(60); return true; },
+        [](Game& g) {
+            g.session.StartAtLevel(kLargestBoardLevel);
+            return true;
+        },
+        90);
 }
 BENCHMARK(BM_WorstFrameOfLevelStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// In the largest level, settled, the pause button opens its panel over the board. The time is
-// that of the slowest frame of the first second.
+// The largest level, settled: a joinable pair is tapped. The slowest frame of the 1.5 s after
+// the second tap (lightning, the pair breaking, sparks, the layer made anew).
+void BM_WorstFrameOfMatch(benchmark::State& state) {
+    WorstFrames(state, [](Game& g) { return g.Settle(); }, [](Game& g) { return g.TapPair(); },
+                90);
+}
+BENCHMARK(BM_WorstFrameOfMatch)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The largest level, settled: the shuffle button deals the tiles anew (every tile moves).
+void BM_WorstFrameOfShuffle(benchmark::State& state) {
+    WorstFrames(
+        state, [](Game& g) { return g.Settle(); },
+        [](Game& g) { return g.TapButton("ButtonSwapClick"); }, 90);
+}
+BENCHMARK(BM_WorstFrameOfShuffle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The largest level, settled: the pause button opens its panel over the board. The slowest
+// frame of the first second.
 void BM_WorstFrameOfOverlayOpening(benchmark::State& state) {
-    Target target;
-    for (auto _ : state) {
-        Game game(target.renderer);
-        game.WorstOf(1);
-        game.session.StartAtLevel(kLargestBoardLevel);
-        game.WorstOf(90);
-        if (!game.TapButton("ButtonPauseClick")) {
-            state.SkipWithError("no pause button to tap");
-            return;
-        }
-        state.SetIterationTime(game.WorstOf(60));
-    }
+    WorstFrames(
+        state, [](Game& g) { return g.Settle(); },
+        [](Game& g) { return g.TapButton("ButtonPauseClick"); }, 60);
 }
 BENCHMARK(BM_WorstFrameOfOverlayOpening)
     ->UseManualTime()

@@ -399,6 +399,12 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
                     break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The driver lost what was drawn into textures: the layer goes with it.
+            if (_renderer) _renderer->ForgetLayer();
+            _redraw = true;
+            break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
             break;

@@ -43,6 +43,17 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     _draw.BeginWalk(layer);
     Walk(engine, view);
     _draw.EndWalk();
+    if (!_prefetching) {
+        // Once the first frame is drawn, every picture the game has is decoded in the
+        // background, for the pages and levels to come.
+        _prefetching = true;
+        std::vector<std::string> sources;
+        for (const char* folder : {"ui", "character"})
+            for (const auto& sprite : engine.GetResources().LoadAllSprites(folder))
+                if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
+                    sources.push_back(sprite->source);
+        _textures.Prefetch(std::move(sources));
+    }
 }
 
 // The frame's calls are measured one by one. The leading calls that have not changed for a

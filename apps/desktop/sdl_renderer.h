@@ -107,6 +107,7 @@ class SdlRenderer {
 
     // The layer: a picture of the whole target after the frame's first calls.
     static constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_RGB888;
+    bool _prefetching = false;
     bool _layerOn = true;
     TexturePtr _layer;
     int _layerWidth = 0;

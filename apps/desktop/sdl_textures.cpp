@@ -126,17 +126,24 @@ bool EveryPixelOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// `surface`, without its alpha channel when every pixel is opaque (the colour channels are
+// copied as they are). Touches no renderer, so any thread may call it.
+SurfacePtr WithoutNeedlessAlpha(SurfacePtr surface) {
+    if (surface && surface->format->Amask != 0 && EveryPixelOpaque(surface.get())) {
+        if (SurfacePtr solid{SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0)})
+            return solid;
+    }
+    return surface;
+}
+
 }  // namespace
 
 TexturePtr ToTexture(SDL_Renderer* renderer, SurfacePtr surface) {
+    surface = WithoutNeedlessAlpha(std::move(surface));
     if (!surface) return nullptr;
-    if (surface->format->Amask != 0 && EveryPixelOpaque(surface.get())) {
-        // The colour channels are copied as they are; only the alpha channel goes.
-        if (SurfacePtr solid{SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0)})
-            surface = std::move(solid);
-    }
     return TexturePtr{Prepared(SDL_CreateTextureFromSurface(renderer, surface.get()))};
 }
+
 
 bool Opaque(SDL_Texture* texture) {
     Uint32 format = 0;
@@ -149,6 +156,38 @@ SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
     SDL_RendererInfo info;
     _software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlTextures::~SdlTextures() {
+    _stopPrefetch = true;
+    if (_prefetcher.joinable()) _prefetcher.join();
+}
+
+void SdlTextures::Prefetch(std::vector<std::string> sources) {
+    if (_prefetcher.joinable()) return;
+    _prefetcher = std::thread([this, sources = std::move(sources)] {
+        for (const std::string& source : sources) {
+            if (_stopPrefetch) return;
+            {
+                std::lock_guard lock(_decodedLock);
+                if (_taken.count(source) != 0 || _decoded.count(source) != 0) continue;
+            }
+            SurfacePtr surface = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(source.c_str())});
+            if (!surface) continue;  // loaded on the main thread, which says why it failed
+            std::lock_guard lock(_decodedLock);
+            if (_taken.count(source) == 0) _decoded.emplace(source, std::move(surface));
+        }
+    });
+}
+
+SurfacePtr SdlTextures::TakeDecoded(const std::string& source) {
+    std::lock_guard lock(_decodedLock);
+    _taken.insert(source);
+    auto it = _decoded.find(source);
+    if (it == _decoded.end()) return nullptr;
+    SurfacePtr surface = std::move(it->second);
+    _decoded.erase(it);
+    return surface;
 }
 
 void SdlTextures::BeginFrame(const ViewRect& view, bool drawn) {
@@ -177,7 +216,9 @@ SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
 
 TexturePtr SdlTextures::Load(const std::string& source) {
     if (source.rfind("placeholder:", 0) == 0) return MakePlaceholder(source);
-    TexturePtr texture = ToTexture(_renderer, SurfacePtr{IMG_Load(source.c_str())});
+    SurfacePtr decoded = TakeDecoded(source);
+    if (!decoded) decoded.reset(IMG_Load(source.c_str()));
+    TexturePtr texture = ToTexture(_renderer, std::move(decoded));
     if (!texture) Log::Warning(Str("Renderer: cannot load ", source, " (", IMG_GetError(), ")"));
     return texture;
 }

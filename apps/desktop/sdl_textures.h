@@ -10,7 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "desktop/sdl_handles.h"
 #include "desktop/view_layout.h"
@@ -36,6 +41,7 @@ class SdlTextures {
     static constexpr std::size_t kFittedPixelLimit = 8u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
+    ~SdlTextures();
     SdlTextures(const SdlTextures&) = delete;
     SdlTextures& operator=(const SdlTextures&) = delete;
 
@@ -74,6 +80,13 @@ class SdlTextures {
     std::uint64_t Made() const { return _made; }
     std::size_t FittedPixels() const { return _fitted.pixels; }
     std::size_t TintedPixels() const { return _tinted.pixels; }
+
+    // Starts decoding the picture files `sources` on a thread of their own, in order (once;
+    // later calls do nothing), so that a page or level drawn for the first time finds its
+    // pictures decoded: a picture file takes about a third of a millisecond to decode, and a
+    // level start needs dozens at once. What is not decoded yet when it is needed is decoded
+    // then, as without this.
+    void Prefetch(std::vector<std::string> sources);
 
     // Drops whatever was made from `texture`, before it is destroyed.
     void ForgetCopiesOf(SDL_Texture* texture);
@@ -122,10 +135,19 @@ class SdlTextures {
     TexturePtr MadeByDrawing(Uint32 format, int w, int h, const std::function<void()>& paint);
 
     TexturePtr Load(const std::string& source);
+    // The prefetching thread's surface of `source`, taken from it, or null.
+    SurfacePtr TakeDecoded(const std::string& source);
     TexturePtr MakePlaceholder(const std::string& source);
 
     SDL_Renderer* _renderer;
     bool _software = false;
+    // The prefetching thread and what it has decoded and not yet handed over (guarded by
+    // _decodedLock); sources taken before it got to them are skipped.
+    std::thread _prefetcher;
+    std::atomic<bool> _stopPrefetch{false};
+    std::mutex _decodedLock;
+    std::unordered_map<std::string, SurfacePtr> _decoded;
+    std::unordered_set<std::string> _taken;
     std::uint64_t _frame = 0;
     std::uint64_t _made = 0;
     std::uint64_t _freed = 0;
