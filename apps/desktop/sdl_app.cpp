@@ -283,7 +283,10 @@ int SdlApp::Run() {
         }
     }
 
-    if (!_offscreen) Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn"));
+    if (!_offscreen)
+        Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn (",
+                      _renderer->FramesOverLayer(), " over a layer of their still part, ",
+                      _renderer->LayersMade(), " layers made)"));
     int code = 0;
     if (_offscreen && !WriteScreenshot()) code = 1;
     return code;

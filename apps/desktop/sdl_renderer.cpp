@@ -40,6 +40,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     const SdlDrawing::Layer layer = _layerOn ? PlanLayer(engine, view) : SdlDrawing::Layer{};
     _draw.Measure(nullptr);
+    if (layer.texture != nullptr) ++_framesOverLayer;
     _draw.BeginWalk(layer);
     Walk(engine, view);
     _draw.EndWalk();
@@ -61,7 +62,8 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
 // once into the layer, which later frames show in their place as long as those calls stay
 // the same; whatever comes after the first call that moves (a tile in flight, the time bar, a
 // fading page) is drawn over it every frame. Equal calls draw equal pixels, so a frame drawn
-// over the layer is the frame drawn in full.
+// over the layer is the frame drawn in full. A frame whose leading calls differ from the
+// layer's is drawn in full.
 SdlDrawing::Layer SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
     _calls.clear();
     FrameSignature unused;
@@ -90,12 +92,18 @@ SdlDrawing::Layer SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     const bool grown = settled > _layerCalls.size() + kLayerLeastCalls / 2 &&
                        frame - _layerMadeAt >= kLayerSettleFrames;
     const int kept = static_cast<int>(_layerCalls.size());
-    if (valid && !grown) return {_layer.get(), kept, false};
-    if (settled < kLayerLeastCalls) {
-        if (valid) return {_layer.get(), kept, false};
-        _layerCalls.clear();
-        return {};
+    if (valid) {
+        _unlikeSince = 0;
+        if (!grown || settled < kLayerLeastCalls) return {_layer.get(), kept, false};
+    } else {
+        // Frames unlike the layer are drawn in full for a while before it is made anew: a
+        // tile that glances or flashes comes back to the picture the layer holds, and making
+        // a layer costs more than drawing one frame in full.
+        if (_unlikeSince == 0) _unlikeSince = frame;
+        if (fits && frame - _unlikeSince < kLayerSettleFrames) return {};
+        if (settled < kLayerLeastCalls) return {};
     }
+    _unlikeSince = 0;
     if (!_layer || _layerWidth != w || _layerHeight != h) {
         _layer.reset(SDL_CreateTexture(_renderer, kLayerFormat, SDL_TEXTUREACCESS_TARGET, w, h));
         _layerWidth = w;
@@ -121,6 +129,7 @@ void SdlRenderer::SetLayer(bool on) {
 void SdlRenderer::ForgetLayer() {
     _layer.reset();
     _layerCalls.clear();
+    _unlikeSince = 0;
 }
 
 std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view) {

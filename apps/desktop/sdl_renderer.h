@@ -66,6 +66,7 @@ class SdlRenderer {
     // Calls of the frame the layer holds now, and layers made so far.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }
+    std::uint64_t FramesOverLayer() const { return _framesOverLayer; }
 
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
@@ -116,6 +117,8 @@ class SdlRenderer {
     std::uint64_t _layerMadeAt = 0;          // engine frame
     std::uint64_t _layerFreed = 0;           // textures freed before it was made
     std::uint64_t _layersMade = 0;
+    std::uint64_t _framesOverLayer = 0;
+    std::uint64_t _unlikeSince = 0;          // engine frame since which frames differ from it
     // Each call of this frame and the last, and the engine frame each last changed.
     std::vector<std::uint64_t> _calls;
     std::vector<std::uint64_t> _lastCalls;
