@@ -155,6 +155,7 @@ void BM_DrawLargestBoardMidMatch(benchmark::State& state) {
         return;
     }
     game.Draw();  // loads every picture once
+    game.renderer->FinishPrefetch();
     for (auto _ : state) {
         game.Draw();
         SDL_RenderFlush(target.renderer);
@@ -171,6 +172,7 @@ void BM_PlayedFrameOfLargestBoard(benchmark::State& state) {
         return;
     }
     game.Draw();
+    game.renderer->FinishPrefetch();
     for (auto _ : state) {
         game.engine->Frame(1.0f / 60.0f);
         game.Draw();

@@ -63,6 +63,8 @@ class SdlRenderer {
     void SetLayer(bool on);
     // Drops the layer, as when the renderer's target textures were lost.
     void ForgetLayer();
+    // Waits until every picture is decoded (see SdlTextures::Prefetch).
+    void FinishPrefetch() { _textures.FinishPrefetch(); }
     // Calls of the frame the layer holds now, and layers made so far.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }

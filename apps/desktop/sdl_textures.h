@@ -87,6 +87,11 @@ class SdlTextures {
     // level start needs dozens at once. What is not decoded yet when it is needed is decoded
     // then, as without this.
     void Prefetch(std::vector<std::string> sources);
+    // Waits for the prefetching thread to finish (for measurements that must not share the
+    // processor with it).
+    void FinishPrefetch() {
+        if (_prefetcher.joinable()) _prefetcher.join();
+    }
 
     // Drops whatever was made from `texture`, before it is destroyed.
     void ForgetCopiesOf(SDL_Texture* texture);
