@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "desktop/asset_loader.h"
+#include "desktop/desktop_test_support.h"
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_renderer.h"
 #include "engine/camera.h"
@@ -35,17 +36,8 @@ constexpr int kHeight = 1920;
 constexpr int kLargestBoardLevel = 19;
 
 // A software target of the full screen size.
-struct Target {
-    Target() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~Target() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+struct Target : lumora::desktop::testing::SoftwareTarget {
+    Target() : SoftwareTarget(kWidth, kHeight) {}
 };
 
 // One run of the game, as the desktop program starts it, drawn into a target.

@@ -132,19 +132,11 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
     if (_textures.Software()) {
         // SDL's software blend is quick only for a see-through picture drawn untinted, and
         // an opaque one needs no blending at all: the same pixels either way.
-        Uint8 r = 255;
-        Uint8 g = 255;
-        Uint8 b = 255;
-        Uint8 a = 255;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetTextureColorMod(texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(texture, &a);
-        SDL_GetTextureBlendMode(texture, &mode);
-        if (mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
-            unblended = a == 255;
-        } else if (mode == SDL_BLENDMODE_BLEND && (r & g & b & a) != 255) {
-            const Uint32 tint = (Uint32{r} << 24) | (Uint32{g} << 16) | (Uint32{b} << 8) | a;
-            if (SDL_Texture* tinted = _textures.Tinted(texture, tint)) drawn = tinted;
+        const TextureState state = TextureState::Of(texture);
+        if (state.mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
+            unblended = state.a == 255;
+        } else if (state.mode == SDL_BLENDMODE_BLEND && state.Tint() != 0xFFFFFFFF) {
+            if (SDL_Texture* tinted = _textures.Tinted(texture, state.Tint())) drawn = tinted;
         }
     }
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
@@ -210,18 +202,9 @@ void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, 
         const int h = static_cast<int>(std::lround(dst.h));
         // The tint set on the picture carries over to its copy; it is read first, as making
         // the copy resets it.
-        Uint8 r = 255;
-        Uint8 g = 255;
-        Uint8 b = 255;
-        Uint8 a = 255;
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureColorMod(texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(texture, &a);
-        SDL_GetTextureBlendMode(texture, &mode);
+        const TextureState state = TextureState::Of(texture);
         if (SDL_Texture* fitted = _textures.Fitted(texture, w, h, flip)) {
-            SDL_SetTextureColorMod(fitted, r, g, b);
-            SDL_SetTextureAlphaMod(fitted, a);
-            SDL_SetTextureBlendMode(fitted, mode);
+            state.ApplyTo(fitted);
             const SDL_FRect at{std::round(dst.x + (dst.w - static_cast<float>(w)) * 0.5f),
                                std::round(dst.y + (dst.h - static_cast<float>(h)) * 0.5f),
                                static_cast<float>(w), static_cast<float>(h)};
