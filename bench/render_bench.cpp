@@ -188,7 +188,12 @@ void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) 
         for (int layered = 1; layered >= 0; --layered) {
             Game game(target.renderer);
             game.renderer->SetLayer(layered == 1);
-            if (!lead(game) || !moment(game)) {
+            // The pictures decoded ahead are all decoded, as after the second or more a
+            // player spends on the page before; pinned to one core, the decoding thread
+            // would otherwise share it with the frames measured.
+            const bool led = lead(game);
+            game.renderer->FinishPrefetch();
+            if (!led || !moment(game)) {
                 state.SkipWithError("the game did not reach the moment");
                 return;
             }
