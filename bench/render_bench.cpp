@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "desktop/asset_loader.h"
+#include "desktop/desktop_test_support.h"
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_renderer.h"
 #include "engine/camera.h"
@@ -35,17 +36,8 @@ constexpr int kHeight = 1920;
 constexpr int kLargestBoardLevel = 19;
 
 // A software target of the full screen size.
-struct Target {
-    Target() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~Target() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+struct Target : lumora::desktop::testing::SoftwareTarget {
+    Target() : SoftwareTarget(kWidth, kHeight) {}
 };
 
 // One run of the game, as the desktop program starts it, drawn into a target.
@@ -196,7 +188,12 @@ void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) 
         for (int layered = 1; layered >= 0; --layered) {
             Game game(target.renderer);
             game.renderer->SetLayer(layered == 1);
-            if (!lead(game) || !moment(game)) {
+            // The pictures decoded ahead are all decoded, as after the second or more a
+            // player spends on the page before; pinned to one core, the decoding thread
+            // would otherwise share it with the frames measured.
+            const bool led = lead(game);
+            game.renderer->FinishPrefetch();
+            if (!led || !moment(game)) {
                 state.SkipWithError("the game did not reach the moment");
                 return;
             }

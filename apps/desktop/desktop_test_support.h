@@ -1,5 +1,6 @@
-// Files the desktop tests write for themselves: a scratch folder, solid or two-coloured PNGs and
-// PCM WAVs of a chosen length.
+// Files the desktop tests write for themselves (a scratch folder, solid or two-coloured PNGs and
+// PCM WAVs of a chosen length) and a software target to draw into, for the tests and the render
+// benchmark.
 #pragma once
 
 #include <SDL.h>
@@ -36,6 +37,22 @@ class ScratchDir {
 
   private:
     std::filesystem::path _path;
+};
+
+// A w × h software target of the window's pixel format and an SDL renderer drawing into it.
+struct SoftwareTarget {
+    SoftwareTarget(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        if (surface != nullptr) renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SoftwareTarget() {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (surface != nullptr) SDL_FreeSurface(surface);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
 };
 
 // A w × h PNG whose left half is `left` and right half `right` (0xRRGGBBAA).

@@ -18,6 +18,30 @@
 
 namespace lumora::desktop {
 
+// What a texture is drawn with: its colour and alpha multipliers and its blend mode.
+struct TextureState {
+    Uint8 r = 255;
+    Uint8 g = 255;
+    Uint8 b = 255;
+    Uint8 a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+
+    static TextureState Of(SDL_Texture* texture) {
+        TextureState s;
+        SDL_GetTextureColorMod(texture, &s.r, &s.g, &s.b);
+        SDL_GetTextureAlphaMod(texture, &s.a);
+        SDL_GetTextureBlendMode(texture, &s.mode);
+        return s;
+    }
+    // The multipliers as 0xRRGGBBAA.
+    Uint32 Tint() const { return (Uint32{r} << 24) | (Uint32{g} << 16) | (Uint32{b} << 8) | a; }
+    void ApplyTo(SDL_Texture* texture) const {
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+        SDL_SetTextureBlendMode(texture, mode);
+    }
+};
+
 class FrameSignature {
   public:
     std::uint64_t Value() const { return _hash; }
@@ -52,16 +76,9 @@ class FrameSignature {
     void AddTextureState(SDL_Texture* texture) {
         AddPointer(texture);
         if (texture == nullptr) return;
-        Uint8 r = 0;
-        Uint8 g = 0;
-        Uint8 b = 0;
-        Uint8 a = 0;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetTextureColorMod(texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(texture, &a);
-        SDL_GetTextureBlendMode(texture, &mode);
-        Add((Uint32{r} << 24) | (Uint32{g} << 16) | (Uint32{b} << 8) | a);
-        Add(static_cast<std::uint64_t>(mode));
+        const TextureState state = TextureState::Of(texture);
+        Add(state.Tint());
+        Add(static_cast<std::uint64_t>(state.mode));
     }
     // What plain shapes are drawn with: the draw colour and blend mode.
     void AddDrawState(SDL_Renderer* renderer) {

@@ -68,46 +68,75 @@ FrameSignature& SdlDrawing::BeginCall(std::uint64_t kind) {
     return _call;
 }
 
-void SdlDrawing::EndCall() {
+void SdlDrawing::EndCall(const Box& box) {
     _signature->Add(_call.Value());
     if (_calls != nullptr) _calls->push_back(_call.Value());
+    if (_boxes != nullptr) {
+        const int dx = _viewport ? _viewport->x : 0;
+        const int dy = _viewport ? _viewport->y : 0;
+        _boxes->push_back({box.x0 + dx, box.y0 + dy, box.x1 + dx, box.y1 + dy});
+    }
 }
 
-void SdlDrawing::BeginWalk(const Layer& layer) {
-    _layer = layer;
+void SdlDrawing::EndCall() {
+    constexpr int kAll = 1 << 28;
+    EndCall(Box{-kAll, -kAll, kAll, kAll});
+}
+
+SdlDrawing::Box SdlDrawing::AlignedBox(const SDL_FRect& r) {
+    // The software renderer covers from the corner and size cut to whole pixels; a GPU the
+    // pixels whose centres the rectangle holds. The box holds both.
+    auto from = [](float at) {
+        return std::min(static_cast<int>(at), static_cast<int>(std::ceil(at - 0.5f)));
+    };
+    auto to = [](float at, float size) {
+        return std::max(static_cast<int>(at) + std::max(static_cast<int>(size), 1),
+                        static_cast<int>(std::ceil(at + size - 0.5f)));
+    };
+    return {from(r.x), from(r.y), to(r.x, r.w), to(r.y, r.h)};
+}
+
+SdlDrawing::Box SdlDrawing::LooseBox(float x0, float y0, float x1, float y1) {
+    // Turned pictures and triangles: a pixel more each way than they reach.
+    return {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+            static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+}
+
+void SdlDrawing::BeginWalk(Walk walk, SDL_Texture* layer, const std::vector<char>* draw) {
+    _walk = layer != nullptr ? walk : Walk::All;
+    _draw = _walk == Walk::All ? nullptr : draw;
     _index = 0;
-    _layerShown = false;
-    if (_layer.texture != nullptr && _layer.build) {
+    if (_walk == Walk::Into) {
         _screen = SDL_GetRenderTarget(_renderer);
-        SDL_SetRenderTarget(_renderer, _layer.texture);
+        SDL_SetRenderTarget(_renderer, layer);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+    } else if (_walk == Walk::Over) {
+        SDL_RenderSetViewport(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(layer, 255, 255, 255);
+        SDL_SetTextureAlphaMod(layer, 255);
+        SDL_RenderCopy(_renderer, layer, nullptr, nullptr);
+        SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
+        SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
     }
 }
 
 void SdlDrawing::EndWalk() {
-    if (_layer.texture != nullptr && !_layerShown) ShowLayer();
-    _layer = Layer{};
+    if (_walk == Walk::Into) {
+        SDL_SetRenderTarget(_renderer, _screen);
+        SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
+        SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
+    }
+    _walk = Walk::All;
+    _draw = nullptr;
 }
 
 bool SdlDrawing::Admit() {
-    const int index = _index++;
-    if (_layer.texture == nullptr) return true;
-    // The first calls are in the layer: drawn into it while it is made, skipped after.
-    if (index < _layer.calls) return _layer.build;
-    if (!_layerShown) ShowLayer();
-    return true;
-}
-
-void SdlDrawing::ShowLayer() {
-    _layerShown = true;
-    if (_layer.build) SDL_SetRenderTarget(_renderer, _screen);
-    SDL_RenderSetViewport(_renderer, nullptr);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetTextureBlendMode(_layer.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(_layer.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(_layer.texture, 255);
-    SDL_RenderCopy(_renderer, _layer.texture, nullptr, nullptr);
-    SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
-    SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
+    const std::size_t index = _index++;
+    return _draw == nullptr || index >= _draw->size() || (*_draw)[index] != 0;
 }
 
 void SdlDrawing::Plain(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
@@ -123,7 +152,14 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         call.AddRect(dst);
         call.AddExact(angle);
         call.Add(static_cast<std::uint64_t>(flip));
-        EndCall();
+        if (angle == 0) {
+            EndCall(AlignedBox(dst));
+        } else {
+            const float cx = dst.x + dst.w * 0.5f;
+            const float cy = dst.y + dst.h * 0.5f;
+            const float reach = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h);
+            EndCall(LooseBox(cx - reach, cy - reach, cx + reach, cy + reach));
+        }
         return;
     }
     if (!Admit()) return;
@@ -132,19 +168,11 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
     if (_textures.Software()) {
         // SDL's software blend is quick only for a see-through picture drawn untinted, and
         // an opaque one needs no blending at all: the same pixels either way.
-        Uint8 r = 255;
-        Uint8 g = 255;
-        Uint8 b = 255;
-        Uint8 a = 255;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetTextureColorMod(texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(texture, &a);
-        SDL_GetTextureBlendMode(texture, &mode);
-        if (mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
-            unblended = a == 255;
-        } else if (mode == SDL_BLENDMODE_BLEND && (r & g & b & a) != 255) {
-            const Uint32 tint = (Uint32{r} << 24) | (Uint32{g} << 16) | (Uint32{b} << 8) | a;
-            if (SDL_Texture* tinted = _textures.Tinted(texture, tint)) drawn = tinted;
+        const TextureState state = TextureState::Of(texture);
+        if (state.mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
+            unblended = state.a == 255;
+        } else if (state.mode == SDL_BLENDMODE_BLEND && state.Tint() != 0xFFFFFFFF) {
+            if (SDL_Texture* tinted = _textures.Tinted(texture, state.Tint())) drawn = tinted;
         }
     }
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
@@ -178,7 +206,18 @@ void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
                      (Uint32{v.color.b} << 8) | v.color.a);
         }
         for (int index : mesh.indices) call.Add(static_cast<std::uint64_t>(index));
-        EndCall();
+        float x0 = 0;
+        float y0 = 0;
+        float x1 = 0;
+        float y1 = 0;
+        for (std::size_t i = 0; i < _vertices.size(); ++i) {
+            const SDL_FPoint p = _vertices[i].position;
+            x0 = i == 0 ? p.x : std::min(x0, p.x);
+            y0 = i == 0 ? p.y : std::min(y0, p.y);
+            x1 = i == 0 ? p.x : std::max(x1, p.x);
+            y1 = i == 0 ? p.y : std::max(y1, p.y);
+        }
+        EndCall(LooseBox(x0, y0, x1, y1));
         return;
     }
     if (!Admit()) return;
@@ -210,18 +249,9 @@ void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, 
         const int h = static_cast<int>(std::lround(dst.h));
         // The tint set on the picture carries over to its copy; it is read first, as making
         // the copy resets it.
-        Uint8 r = 255;
-        Uint8 g = 255;
-        Uint8 b = 255;
-        Uint8 a = 255;
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureColorMod(texture, &r, &g, &b);
-        SDL_GetTextureAlphaMod(texture, &a);
-        SDL_GetTextureBlendMode(texture, &mode);
+        const TextureState state = TextureState::Of(texture);
         if (SDL_Texture* fitted = _textures.Fitted(texture, w, h, flip)) {
-            SDL_SetTextureColorMod(fitted, r, g, b);
-            SDL_SetTextureAlphaMod(fitted, a);
-            SDL_SetTextureBlendMode(fitted, mode);
+            state.ApplyTo(fitted);
             const SDL_FRect at{std::round(dst.x + (dst.w - static_cast<float>(w)) * 0.5f),
                                std::round(dst.y + (dst.h - static_cast<float>(h)) * 0.5f),
                                static_cast<float>(w), static_cast<float>(h)};
@@ -240,7 +270,7 @@ void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float
         FrameSignature& call = BeginCall(5);
         call.AddDrawState(_renderer);
         call.AddRect(dst);
-        EndCall();
+        EndCall(AlignedBox(dst));
         return;
     }
     if (!Admit()) return;

@@ -31,25 +31,31 @@ class SdlDrawing {
     SdlDrawing(SDL_Renderer* renderer, SdlTextures& textures)
         : _renderer(renderer), _textures(textures) {}
 
+    // The pixels a call may touch on the target, as a half-open box (whole target for a
+    // clear); conservative, for telling whether two calls can be drawn in either order.
+    struct Box {
+        int x0, y0, x1, y1;
+        bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
     // While `signature` is set, the calls below add what they would draw to it and draw
-    // nothing, and each call's own digest goes to `calls` when that is set; null draws again.
-    void Measure(FrameSignature* signature, std::vector<std::uint64_t>* calls = nullptr) {
+    // nothing, and each call's own digest and box go to `calls` and `boxes` when those are
+    // set; null draws again.
+    void Measure(FrameSignature* signature, std::vector<std::uint64_t>* calls = nullptr,
+                 std::vector<Box>* boxes = nullptr) {
         _signature = signature;
         _calls = calls;
+        _boxes = boxes;
         _viewHash = 0;
     }
     bool Measuring() const { return _signature != nullptr; }
 
-    // A picture of the first `calls` calls of a frame, drawn once and then shown in their
-    // place: `build` draws them into `texture` and then shows it, otherwise they are skipped
-    // and `texture` shown instead. The texture covers the whole target. A null texture: none.
-    struct Layer {
-        SDL_Texture* texture = nullptr;
-        int calls = 0;
-        bool build = false;
-    };
-    // Around a drawing walk over the frame.
-    void BeginWalk(const Layer& layer);
+    // A drawing walk over the frame may draw only some of its calls, by their place in the
+    // frame (`draw[i]`: the i-th call is drawn): `Into` draws them into `layer` (cleared
+    // first) and leaves the target as it was afterwards, `Over` shows `layer` over the whole
+    // target first and draws them over it. Without a layer every call is drawn.
+    enum class Walk { All, Into, Over };
+    void BeginWalk(Walk walk = Walk::All, SDL_Texture* layer = nullptr,
+                   const std::vector<char>* draw = nullptr);
     void EndWalk();
 
     // Fills the whole target with `color`, unblended.
@@ -70,11 +76,13 @@ class SdlDrawing {
 
   private:
     FrameSignature& BeginCall(std::uint64_t kind);
-    void EndCall();
-    // Whether the next call is drawn (not one of a layer already made); shows the layer
-    // before the first call after it.
+    // Ends a measured call that may touch `box` (in the current view's coordinates).
+    void EndCall(const Box& box);
+    void EndCall();  // the whole target
+    static Box AlignedBox(const SDL_FRect& r);
+    static Box LooseBox(float x0, float y0, float x1, float y1);
+    // Whether the next call of the walk is drawn.
     bool Admit();
-    void ShowLayer();
     // Adds a copy of `texture` (as tinted) to the signature, or draws it.
     void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                 int flip);
@@ -87,10 +95,11 @@ class SdlDrawing {
     std::uint64_t _viewHash = 0;     // the view it is drawn in
     std::optional<SDL_Rect> _viewport;
     std::optional<SDL_Rect> _clip;
-    Layer _layer;
-    int _index = 0;  // of the next call in the walk
-    bool _layerShown = false;
-    SDL_Texture* _screen = nullptr;  // the target while a layer is made
+    std::vector<Box>* _boxes = nullptr;
+    Walk _walk = Walk::All;
+    const std::vector<char>* _draw = nullptr;
+    std::size_t _index = 0;          // of the next call in the walk
+    SDL_Texture* _screen = nullptr;  // the target while a layer is drawn into
     std::vector<SDL_Vertex> _vertices;  // reused for every mesh
 };
 

@@ -38,10 +38,19 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
-    const SdlDrawing::Layer layer = _layerOn ? PlanLayer(engine, view) : SdlDrawing::Layer{};
+    const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
-    if (layer.texture != nullptr) ++_framesOverLayer;
-    _draw.BeginWalk(layer);
+    if (plan == Plan::Make) {
+        _draw.BeginWalk(SdlDrawing::Walk::Into, _layer.get(), &_inLayer);
+        Walk(engine, view);
+        _draw.EndWalk();
+    }
+    if (plan == Plan::Full) {
+        _draw.BeginWalk();
+    } else {
+        ++_framesOverLayer;
+        _draw.BeginWalk(SdlDrawing::Walk::Over, _layer.get(), &_live);
+    }
     Walk(engine, view);
     _draw.EndWalk();
     if (!_prefetching) {
@@ -57,28 +66,31 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     }
 }
 
-// The frame's calls are measured one by one. The leading calls that have not changed for a
-// while (the backdrop, the board's panel and its tiles at rest, the bars above them) are drawn
-// once into the layer, which later frames show in their place as long as those calls stay
-// the same; whatever comes after the first call that moves (a tile in flight, the time bar, a
-// fading page) is drawn over it every frame. Equal calls draw equal pixels, so a frame drawn
-// over the layer is the frame drawn in full. A frame whose leading calls differ from the
-// layer's is drawn in full.
-SdlDrawing::Layer SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
+// The frame's calls are measured one by one, each with the box of pixels it may touch. The
+// calls that have been drawn the same for a while (the backdrop, the board's panel, the tiles
+// at rest, the bars) are drawn once into the layer, and later frames show the layer and draw
+// only the other calls over it (a tile in flight, a flash, the time bar, a fading page). That
+// is the frame drawn in full as long as the layer's calls come in the frame in the same order
+// and no call drawn over the layer comes before a call of the layer whose box it meets: calls
+// whose boxes do not meet may be drawn in either order. A call after a moving one that it
+// meets is drawn over the layer too. A frame the layer does not fit is drawn in full.
+SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
     _calls.clear();
+    _boxes.clear();
     FrameSignature unused;
-    _draw.Measure(&unused, &_calls);
+    _draw.Measure(&unused, &_calls, &_boxes);
     Walk(engine, view);
     _draw.Measure(nullptr);
 
+    // Since when each call has been drawn the same, frame after frame.
     const std::uint64_t frame = engine.Time().FrameCount();
+    _sinceNext.clear();
+    for (std::uint64_t call : _calls) {
+        const auto it = _since.find(call);
+        _sinceNext.emplace(call, it != _since.end() ? it->second : frame);
+    }
+    _since.swap(_sinceNext);
     const std::size_t n = _calls.size();
-    _changedAt.resize(n, frame);
-    for (std::size_t i = 0; i < n; ++i)
-        if (i >= _lastCalls.size() || _lastCalls[i] != _calls[i]) _changedAt[i] = frame;
-    _lastCalls.assign(_calls.begin(), _calls.end());
-    std::size_t settled = 0;
-    while (settled < n && frame - _changedAt[settled] >= kLayerSettleFrames) ++settled;
 
     int w = 0;
     int h = 0;
@@ -87,22 +99,46 @@ SdlDrawing::Layer SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     // picture: equal calls would no longer mean equal pixels.
     const std::uint64_t freed = _textures.Freed();
     const bool fits = _layer && _layerWidth == w && _layerHeight == h && _layerFreed == freed;
-    const bool valid = fits && _layerCalls.size() <= n &&
-                       std::equal(_layerCalls.begin(), _layerCalls.end(), _calls.begin());
-    const bool grown = settled > _layerCalls.size() + kLayerLeastCalls / 2 &&
-                       frame - _layerMadeAt >= kLayerSettleFrames;
-    const int kept = static_cast<int>(_layerCalls.size());
+    bool valid = fits && !_layerCalls.empty();
+    if (valid) {
+        _inLayer.assign(n, 0);
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < n && next < _layerCalls.size(); ++i)
+            if (_calls[i] == _layerCalls[next]) {
+                _inLayer[i] = 1;
+                ++next;
+            }
+        valid = next == _layerCalls.size() && Commutes(_inLayer);
+    }
+    // What a layer made now would hold.
+    _candidate.assign(n, 0);
+    std::size_t candidates = 0;
+    _movingBoxes.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool still = frame - _since[_calls[i]] >= kLayerSettleFrames;
+        const bool under = std::none_of(_movingBoxes.begin(), _movingBoxes.end(),
+                                        [&](const SdlDrawing::Box& b) { return b.Meets(_boxes[i]); });
+        if (still && under) {
+            _candidate[i] = 1;
+            ++candidates;
+        } else {
+            _movingBoxes.push_back(_boxes[i]);
+        }
+    }
+
     if (valid) {
         _unlikeSince = 0;
-        if (!grown || settled < kLayerLeastCalls) return {_layer.get(), kept, false};
+        const bool grown = candidates >= _layerCalls.size() + kLayerLeastCalls / 2 &&
+                           frame - _layerMadeAt >= kLayerSettleFrames;
+        if (!grown) return Over();
     } else {
         // Frames unlike the layer are drawn in full for a while before it is made anew: a
         // tile that glances or flashes comes back to the picture the layer holds, and making
         // a layer costs more than drawing one frame in full.
         if (_unlikeSince == 0) _unlikeSince = frame;
-        if (fits && frame - _unlikeSince < kLayerSettleFrames) return {};
-        if (settled < kLayerLeastCalls) return {};
+        if (fits && frame - _unlikeSince < kLayerSettleFrames) return Plan::Full;
     }
+    if (candidates < kLayerLeastCalls) return valid ? Over() : Plan::Full;
     _unlikeSince = 0;
     if (!_layer || _layerWidth != w || _layerHeight != h) {
         _layer.reset(SDL_CreateTexture(_renderer, kLayerFormat, SDL_TEXTUREACCESS_TARGET, w, h));
@@ -111,14 +147,34 @@ SdlDrawing::Layer SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         if (!_layer) {
             _layerOn = false;  // no target textures here: every frame is drawn in full
             _layerCalls.clear();
-            return {};
+            return Plan::Full;
         }
     }
     _layerFreed = freed;
     _layerMadeAt = frame;
-    _layerCalls.assign(_calls.begin(), _calls.begin() + static_cast<std::ptrdiff_t>(settled));
+    _inLayer = _candidate;
+    _layerCalls.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        if (_inLayer[i]) _layerCalls.push_back(_calls[i]);
     ++_layersMade;
-    return {_layer.get(), static_cast<int>(settled), true};
+    Over();
+    return Plan::Make;
+}
+
+SdlRenderer::Plan SdlRenderer::Over() {
+    _live.resize(_inLayer.size());
+    for (std::size_t i = 0; i < _inLayer.size(); ++i) _live[i] = _inLayer[i] ? 0 : 1;
+    return Plan::Over;
+}
+
+bool SdlRenderer::Commutes(const std::vector<char>& inLayer) const {
+    // No call drawn over the layer may meet a later call of the layer.
+    for (std::size_t i = 0; i < inLayer.size(); ++i) {
+        if (inLayer[i]) continue;
+        for (std::size_t later = i + 1; later < inLayer.size(); ++later)
+            if (inLayer[later] && _boxes[i].Meets(_boxes[later])) return false;
+    }
+    return true;
 }
 
 void SdlRenderer::SetLayer(bool on) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/sdl_drawing.h"
@@ -53,19 +54,19 @@ class SdlRenderer {
     // signature matches the one on screen need not be drawn.
     std::uint64_t Measure(engine::Engine& engine, const ViewRect& view);
 
-    // Frames a frame's leading calls must stay unchanged before they go into the layer, and
-    // the fewest calls worth a layer.
+    // Frames a call must be drawn the same before it goes into the layer, and the fewest
+    // calls worth a layer.
     static constexpr std::uint64_t kLayerSettleFrames = 20;
     static constexpr std::size_t kLayerLeastCalls = 8;
 
-    // Whether the still part of each frame is drawn once into a layer and shown from there
+    // Whether the still calls of each frame are drawn once into a layer and shown from there
     // (on by default); off, every frame is drawn in full.
     void SetLayer(bool on);
     // Drops the layer, as when the renderer's target textures were lost.
     void ForgetLayer();
     // Waits until every picture is decoded (see SdlTextures::Prefetch).
     void FinishPrefetch() { _textures.FinishPrefetch(); }
-    // Calls of the frame the layer holds now, and layers made so far.
+    // Calls the layer holds now, and layers made so far.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }
     std::uint64_t FramesOverLayer() const { return _framesOverLayer; }
@@ -79,8 +80,13 @@ class SdlRenderer {
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
     void Walk(engine::Engine& engine, const ViewRect& view);
-    // Measures the frame call by call and says what of it the layer shows or is to show.
-    SdlDrawing::Layer PlanLayer(engine::Engine& engine, const ViewRect& view);
+    // How a frame is drawn: in full, over the layer, or over a layer made first.
+    enum class Plan { Full, Over, Make };
+    // Measures the frame call by call and says how to draw it; for Over and Make, `_inLayer`
+    // and `_live` say which calls the layer holds and which are drawn over it.
+    Plan PlanLayer(engine::Engine& engine, const ViewRect& view);
+    Plan Over();
+    bool Commutes(const std::vector<char>& inLayer) const;
     SDL_Texture* Backdrop(engine::Engine& engine);
     void DrawBackdrop(SDL_Texture* source, const ViewRect& view);
     SDL_Texture* Spark(engine::Engine& engine);
@@ -115,16 +121,23 @@ class SdlRenderer {
     TexturePtr _layer;
     int _layerWidth = 0;
     int _layerHeight = 0;
-    std::vector<std::uint64_t> _layerCalls;  // the digests of the calls it holds
+    std::vector<std::uint64_t> _layerCalls;  // the digests of the calls it holds, in order
     std::uint64_t _layerMadeAt = 0;          // engine frame
     std::uint64_t _layerFreed = 0;           // textures freed before it was made
     std::uint64_t _layersMade = 0;
     std::uint64_t _framesOverLayer = 0;
     std::uint64_t _unlikeSince = 0;          // engine frame since which frames differ from it
-    // Each call of this frame and the last, and the engine frame each last changed.
+    // This frame's calls with their boxes, since when each has been drawn the same, and
+    // which calls the layer holds, which are drawn over it, and which a layer made now would
+    // hold; reused every frame.
     std::vector<std::uint64_t> _calls;
-    std::vector<std::uint64_t> _lastCalls;
-    std::vector<std::uint64_t> _changedAt;
+    std::vector<SdlDrawing::Box> _boxes;
+    std::unordered_map<std::uint64_t, std::uint64_t> _since;
+    std::unordered_map<std::uint64_t, std::uint64_t> _sinceNext;
+    std::vector<char> _inLayer;
+    std::vector<char> _live;
+    std::vector<char> _candidate;
+    std::vector<SdlDrawing::Box> _movingBoxes;
 };
 
 }  // namespace lumora::desktop

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/asset_loader.h"
+#include "desktop/desktop_test_support.h"
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_renderer.h"
 #include "engine/camera.h"
@@ -25,18 +26,8 @@ namespace {
 constexpr int kW = 270;
 constexpr int kH = 480;
 
-struct Target {
-    Target() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~Target() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-};
+// The same game drawn as the game draws it and in full.
+using Target = testing::SoftwareTarget;
 
 class SdlRendererLayerTest : public ::testing::Test {
   protected:
@@ -106,8 +97,8 @@ class SdlRendererLayerTest : public ::testing::Test {
     }
 
     const FolderAssets assets{DefaultAssetsDir()};
-    Target layeredTarget;
-    Target fullTarget;
+    Target layeredTarget{kW, kH};
+    Target fullTarget{kW, kH};
     std::unique_ptr<GameSession> session;
     engine::Engine* engine = nullptr;
     std::unique_ptr<SdlRenderer> layered;
