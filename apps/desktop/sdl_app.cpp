@@ -39,6 +39,7 @@
 #include "platform/test_ad_sdk.h"
 #include "platform/test_video_network.h"
 #include "presentation/templates.h"
+#include "settings/data_manager.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
 #include "scene/keyboard_control.h"
@@ -456,6 +457,11 @@ int SdlApp::Run() {
     SetWindowIcon();
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, DefaultFontFile());
     _renderer->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
+    // Only the tile art in use is decoded ahead (the home page shows the "item" set); the other
+    // set, if the remote configuration switches to it, is decoded as its tiles are first drawn.
+    std::vector<std::string> prefetch{"ui", "ads", "character/item"};
+    if (DataManager::FakeGame() != 1) prefetch.emplace_back("character/monster");
+    _renderer->SetPrefetchFolders(std::move(prefetch));
     if (_adScreen) _adOverlay = std::make_unique<SdlAdOverlay>(_sdlRenderer, DefaultFontFile());
 
     const std::optional<int> limit = _options.FrameLimit();

@@ -58,7 +58,7 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         // background, for the pages and levels to come.
         _prefetching = true;
         std::vector<std::string> sources;
-        for (const char* folder : {"ui", "character"})
+        for (const std::string& folder : _prefetchFolders)
             for (const auto& sprite : engine.GetResources().LoadAllSprites(folder))
                 if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
                     sources.push_back(sprite->source);

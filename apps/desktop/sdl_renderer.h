@@ -64,6 +64,12 @@ class SdlRenderer {
     void SetLayer(bool on);
     // Drops the layer, as when the renderer's target textures were lost.
     void ForgetLayer();
+    // The resource folders whose pictures are decoded in the background once the first frame is
+    // drawn (by default every picture under "ui" and "character"); pictures of other folders
+    // are decoded when first drawn.
+    void SetPrefetchFolders(std::vector<std::string> folders) {
+        _prefetchFolders = std::move(folders);
+    }
     // Waits until every picture is decoded (see SdlTextures::Prefetch).
     void FinishPrefetch() { _textures.FinishPrefetch(); }
     // Calls the layer holds now, and layers made so far.
@@ -117,6 +123,7 @@ class SdlRenderer {
     // The layer: a picture of the whole target after the frame's first calls.
     static constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_RGB888;
     bool _prefetching = false;
+    std::vector<std::string> _prefetchFolders{"ui", "character"};
     bool _layerOn = true;
     TexturePtr _layer;
     int _layerWidth = 0;

@@ -49,9 +49,9 @@ class LifeRef {
     void Retain() {
         if (_token != nullptr) ++_token->_refs;
     }
-    void Release() {
-        if (_token != nullptr && --_token->_refs == 0) delete _token;
-    }
+    // Out of line (handle.cpp): inlined into every handle copy a lambda captures, the delete
+    // sends GCC's optimiser into false use-after-free warnings it cannot rule out.
+    void Release();
 
     LifeToken* _token = nullptr;
 };
