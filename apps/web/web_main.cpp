@@ -34,6 +34,7 @@
 #include "scene/asset_source.h"
 #include "scene/game_session.h"
 #include "scene/game_state.h"
+#include "scene/keyboard_control.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
@@ -533,6 +534,12 @@ EMSCRIPTEN_KEEPALIVE void lumora_key(const char* name) {
     p.session->Keyboard().Key(name);
 }
 
+// The button the keyboard's focus is on (its scene object name), or "".
+EMSCRIPTEN_KEEPALIVE const char* lumora_focused() {
+    Page& p = ThePage();
+    return Answer(p.session ? p.session->Keyboard().Focused() : std::string());
+}
+
 // Starts `level` (1-based) as the home page's play button would, without the first-start
 // tutorial: the page's ?level=N, for trying and measuring a given board.
 EMSCRIPTEN_KEEPALIVE void lumora_start_level(int level) {
@@ -570,6 +577,31 @@ EMSCRIPTEN_KEEPALIVE const char* lumora_buttons() {
                        {"w", b.screenRect.width},
                        {"h", b.screenRect.height},
                        {"reachable", b.reachable}});
+    }
+    return Answer(out);
+}
+
+// The test ads on screen, in drawing order, in canvas pixels: [{"kind": "banner" | "interstitial"
+// | "video", "area": [x, y, w, h], "close": [...], "closeShown", "status", "finished"}].
+EMSCRIPTEN_KEEPALIVE const char* lumora_ads() {
+    Page& p = ThePage();
+    json out = json::array();
+    if (!p.session || !p.ads) return Answer(out);
+    const auto rect = [](const engine::Rect& r) {
+        return json::array({r.x, r.y, r.width, r.height});
+    };
+    for (const platform::AdScreen::Placed& placed : p.ads->Layout(
+             static_cast<float>(p.canvasWidth), static_cast<float>(p.canvasHeight), p.pixelRatio)) {
+        using Kind = platform::AdScreen::Kind;
+        const Kind kind = placed.creative->kind;
+        out.push_back({{"kind", kind == Kind::Banner         ? "banner"
+                                : kind == Kind::Interstitial ? "interstitial"
+                                                             : "video"},
+                       {"area", rect(placed.area)},
+                       {"close", rect(placed.close)},
+                       {"closeShown", placed.closeShown},
+                       {"status", placed.statusText},
+                       {"finished", placed.finished}});
     }
     return Answer(out);
 }

@@ -715,6 +715,12 @@ async function start() {
       const r = canvas.width / canvas.getBoundingClientRect().width;
       return at && [at[0] / r, at[1] / r];
     },
+    // The test ads on screen, their rectangles in CSS pixels.
+    ads: () => JSON.parse(program.UTF8ToString(program._lumora_ads())).map((a) => {
+      const r = canvas.width / canvas.getBoundingClientRect().width;
+      const css = (rect) => rect.map((v) => v / r);
+      return { ...a, area: css(a.area), close: css(a.close) };
+    }),
     log: () => logLines.slice(),
     // Milliseconds of script and drawing of the last frames, oldest first.
     frameTimes: [],
@@ -724,6 +730,8 @@ async function start() {
     buttons: () => hook.buttons(),
     cell: (row, col) => hook.cell(row, col),
     log: () => hook.log(),
+    ads: () => hook.ads(),
+    focused: () => JSON.parse(program.UTF8ToString(program._lumora_focused())),
     sound: () => sound.state,
     frameTimes: () => hook.frameTimes.slice(),
     get frames() { return hook.frames; },
