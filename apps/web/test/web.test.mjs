@@ -24,12 +24,26 @@ after(async () => {
   server?.close();
 });
 
-async function phonePage() {
-  const context = await browser.newContext(PHONE);
+async function pageOn(options) {
+  const context = await browser.newContext(options);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   return { context, page, errors };
+}
+const phonePage = () => pageOn(PHONE);
+// A desktop browser's window, with a mouse and a keyboard.
+const desktopPage = () => pageOn({ viewport: { width: 1280, height: 800 } });
+
+// The first start's tutorial panel takes taps once it has popped in: a player taps again.
+async function closeTutorial(page) {
+  for (let tries = 0; tries < 10; tries++) {
+    await tapButton(page, "buttonClose");
+    const playing = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level", 500)
+      .catch(() => null);
+    if (playing) return playing;
+  }
+  return null;
 }
 
 const near = (a, b, tolerance = 6) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= tolerance);
@@ -64,13 +78,7 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   // The page's sound runs once the player has touched it. (Whether it waited for the touch is
   // not seen here: the test's own calls into the page count as gestures.)
   await page.waitForFunction(() => window.lumora.sound() === "running", null, { timeout: 5000 });
-  // The panel takes taps once it has popped in: a player taps again.
-  let before = null;
-  for (let tries = 0; tries < 10 && !before; tries++) {
-    await tapButton(page, "buttonClose");
-    before = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level", 500)
-      .catch(() => null);
-  }
+  const before = await closeTutorial(page);
   assert.ok(before, "the tutorial closes and the level plays");
 
   const pair = findPair(before.board);
@@ -246,10 +254,7 @@ test("remote settings that are too large or not on the web are refused and the g
 
 // A desktop browser: the mouse's main button is the pointer, the other buttons do nothing.
 test("a level played with a mouse", async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
+  const { context, page, errors } = await desktopPage();
   await open(page, `${server.url}?seed=11&level=1`);
   const level = await until(page, (s) => s.page === "game" && s.isPlaying && s.numItem > 0, "the level");
   const pair = findPair(level.board);
@@ -406,11 +411,7 @@ test("more time for a test video: watched to the end, the level plays on", async
     null, { timeout: 10000 });
   await tapButton(page, "ButtonHomePlayClick");
   await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
-  let playing = null;
-  for (let tries = 0; tries < 10 && !playing; tries++) {
-    await tapButton(page, "buttonClose");
-    playing = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level", 500).catch(() => null);
-  }
+  const playing = await closeTutorial(page);
   assert.ok(playing, "the level plays");
   assert.equal(playing.maxTime, 4);
   const out = await until(page, (s) => s.overlay === "Continue", "the time-out offer", 15000);
@@ -453,10 +454,7 @@ test("more time for a test video: watched to the end, the level plays on", async
 // Keyboard play on the page: the keys reach the game's own keyboard control, and the browser
 // does nothing of its own with them (Tab stays on the canvas).
 test("the keyboard plays: Tab and Enter press Play, the arrows and Enter pick a tile", async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
+  const { context, page, errors } = await desktopPage();
   await open(page, `${server.url}?seed=7&ads=off`);
   const focusOn = async (name) => {
     for (let i = 0; i < 30; i++) {
