@@ -373,6 +373,8 @@ test("the test banner is drawn below the view and the board is never under it", 
   assert.ok(Math.abs(y + h - 915) < 1 && Math.abs(h - 50) < 1, `a 50-point strip at the bottom: ${strip.area}`);
   await page.waitForTimeout(200);
   const shot = await page.screenshot();
+  fs.mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: path.join(SHOTS, "level-banner.png"), scale: "css" });
   // The strip's own colour between its text and its button, and the letterbox bar, not the
   // view, just above it: the view has stepped up by the strip's height.
   const viewTop = (915 - h - (412 * 16) / 9) / 2;
@@ -430,11 +432,14 @@ test("more time for a test video: watched to the end, the level plays on", async
   const video = (await page.evaluate(() => window.lumora.ads())).find((a) => a.kind === "video");
   const [corner] = await pixels(page, shot, [[3, 300]], PHONE.deviceScaleFactor);
   assert.ok(near(corner, [16, 20, 48]), `the video covers the page: ${corner}`);
-  // The game gets nothing while the video is up.
+  await page.screenshot({ path: path.join(SHOTS, "ad-video.png"), scale: "css" });
+  // The game gets nothing while the video is up: neither a tap nor a key.
   const pair = findPair(out.board);
   await tapCell(page, pair[0]);
+  await page.keyboard.press("Tab");
   await page.waitForTimeout(200);
   assert.equal((await state(page)).selected, null, "a tap went through the video");
+  assert.equal(await page.evaluate(() => window.lumora.focused()), "", "a key went through the video");
 
   await page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "video" && a.finished),
     null, { timeout: 5000 });
