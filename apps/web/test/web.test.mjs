@@ -378,10 +378,12 @@ test("the test banner is drawn below the view and the board is never under it", 
   // The strip's own colour between its text and its button, and the letterbox bar, not the
   // view, just above it: the view has stepped up by the strip's height.
   const viewTop = (915 - h - (412 * 16) / 9) / 2;
-  const [onStrip, aboveStrip, topBar, inView] = await pixels(page, shot, [
-    [x + w * 0.62, y + h * 0.85], [206, y - 4], [206, viewTop / 2], [206, viewTop + 40]],
-  PHONE.deviceScaleFactor);
+  const [onStrip, aboveStrip, topBar, inView, icon] = await pixels(page, shot, [
+    [x + w * 0.62, y + h * 0.85], [206, y - 4], [206, viewTop / 2], [206, viewTop + 40],
+    [x + 9, y + h / 2]], PHONE.deviceScaleFactor);
   assert.ok(near(onStrip, STRIP), `the strip is drawn: ${onStrip}`);
+  // The icon at the strip's left end, a picture of assets/ads served with the page.
+  assert.ok(!near(icon, STRIP, 40) && !near(icon, BAR, 40), `the icon is drawn: ${icon}`);
   assert.ok(near(aboveStrip, BAR), `a bar above the strip, not the view: ${aboveStrip}`);
   assert.ok(near(topBar, BAR), `the bar above the view is narrower: ${topBar}`);
   assert.ok(!near(inView, BAR, 12), `the view starts at ${viewTop}: ${inView}`);
