@@ -639,6 +639,9 @@ async function start() {
   };
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
+    // The default that would focus the canvas is prevented: it takes the focus here, so that
+    // a click gives the keys back to the game.
+    canvas.focus({ preventScroll: true });
     if (primary !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
     primary = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* already gone */ }

@@ -470,6 +470,9 @@ test("the keyboard plays: Tab and Enter press Play, the arrows and Enter pick a 
     }
     throw new Error(`Tab never reached ${name}`);
   };
+  // A click (here on the bar beside the view) gives the keys back to a canvas that lost them.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.mouse.click(10, 400);
   await focusOn("ButtonHomePlayClick");
   assert.equal(await page.evaluate(() => document.activeElement.id), "game", "Tab left the canvas");
   await page.keyboard.press("Shift+Tab");
