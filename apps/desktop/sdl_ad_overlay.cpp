@@ -10,16 +10,12 @@ namespace {
 
 using platform::AdScreen;
 
-constexpr SDL_Color kStrip{255, 249, 234, 255};
-constexpr SDL_Color kStripEdge{255, 201, 60, 255};
-constexpr SDL_Color kBackdrop{16, 20, 48, 255};
-constexpr SDL_Color kDark{42, 33, 64, 255};
-constexpr SDL_Color kGrey{120, 116, 136, 255};
-constexpr SDL_Color kLight{214, 220, 240, 255};
-constexpr SDL_Color kWhite{255, 255, 255, 255};
-constexpr SDL_Color kGold{255, 201, 60, 255};
-constexpr SDL_Color kAction{255, 138, 61, 255};
-constexpr SDL_Color kTrack{70, 76, 110, 255};
+SDL_Color ToSdl(engine::Color c) {
+    const auto byte = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
 
 SDL_FRect ToSdl(const engine::Rect& r) {
     return {r.x, r.y, r.width, r.height};
@@ -58,85 +54,23 @@ void SdlAdOverlay::Draw(const std::vector<AdScreen::Placed>& placed) {
     SDL_RenderSetViewport(_renderer, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    for (const AdScreen::Placed& p : placed) {
-        if (p.creative->kind == AdScreen::Kind::Banner)
-            DrawBanner(p);
-        else
-            DrawFullScreen(p);
-    }
+    Paint(placed);
     if (_labels.size() > kLabelLimit) _labels.clear();
 }
 
-void SdlAdOverlay::DrawBanner(const AdScreen::Placed& p) {
-    const AdScreen::Creative& c = *p.creative;
-    Fill(p.area, kStrip);
-    const float edge = std::max(1.0f, p.area.height / 25);
-    const float edgeY =
-        c.position == platform::BannerPosition::Top ? p.area.y + p.area.height - edge : p.area.y;
-    Fill({p.area.x, edgeY, p.area.width, edge}, kStripEdge);
-    Picture(c.icon, p.icon, true);
-    DrawMark(p.mark);
-    Label(c.advertiser, p.advertiser, kGrey, Align::Left);
-    Label(c.headline, p.headline, kDark, Align::Left);
-    Button(c.callToAction, p.callToAction, kAction, kWhite, 0.6f);
-    Picture(c.adChoices, p.adChoices, true);
-}
-
-void SdlAdOverlay::DrawFullScreen(const AdScreen::Placed& p) {
-    const AdScreen::Creative& c = *p.creative;
-    Fill(p.area, kBackdrop);
-    Picture(c.image, p.image, false);
-    if (c.kind == AdScreen::Kind::Video) {
-        Fill(p.progress, kTrack);
-        Fill({p.progress.x, p.progress.y, p.progress.width * p.played, p.progress.height}, kGold);
-    }
-    DrawMark(p.mark);
-    Label(p.statusText, p.status, kWhite, Align::Centre);
-    Picture(c.adChoices, p.adChoices, true);
-    if (p.closeShown) Button("\u00D7", p.close, {255, 255, 255, 230}, kDark, 0.76f);
-    Picture(c.icon, p.icon, true);
-    Label(c.advertiser, p.advertiser, kWhite, Align::Left);
-    Label(c.headline, p.headline, kLight, Align::Left);
-    Button(c.callToAction, p.callToAction, kAction, kWhite, 0.56f);
-}
-
-void SdlAdOverlay::DrawMark(const engine::Rect& where) {
-    Button(AdScreen::kMark, where, kGold, kDark, 0.76f);
-}
-
-void SdlAdOverlay::Button(const std::string& text, const engine::Rect& where, SDL_Color fill,
-                          SDL_Color ink, float textShare) {
-    Fill(where, fill);
-    const engine::Rect inner{where.x, where.y + where.height * (1 - textShare) / 2, where.width,
-                             where.height * textShare};
-    Label(text, inner, ink, Align::Centre);
-}
-
-void SdlAdOverlay::Fill(const engine::Rect& where, SDL_Color colour) {
-    if (!(where.width > 0) || !(where.height > 0)) return;
-    SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
+void SdlAdOverlay::Fill(const engine::Rect& where, engine::Color colour) {
+    const SDL_Color c = ToSdl(colour);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     const SDL_FRect r = ToSdl(where);
     SDL_RenderFillRectF(_renderer, &r);
 }
 
-void SdlAdOverlay::Picture(const std::shared_ptr<const engine::Sprite>& sprite,
-                           const engine::Rect& where, bool keepAspect) {
-    if (!sprite || !(where.width > 0) || !(where.height > 0)) return;
-    SDL_Texture* texture = _textures.For(*sprite);
+void SdlAdOverlay::Picture(const engine::Sprite& sprite, const engine::Rect& where) {
+    SDL_Texture* texture = _textures.For(sprite);
     if (texture == nullptr) return;
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_FRect dst = ToSdl(where);
-    if (keepAspect) {
-        int w = 0;
-        int h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        if (w > 0 && h > 0) {
-            const float k = std::min(where.width / w, where.height / h);
-            dst = {where.x + (where.width - w * k) / 2, where.y + (where.height - h * k) / 2, w * k,
-                   h * k};
-        }
-    }
+    const SDL_FRect dst = ToSdl(where);
     SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
 }
 
@@ -154,9 +88,9 @@ TTF_Font* SdlAdOverlay::Font(int pixels) {
     return _fonts.emplace(pixels, std::move(font)).first->second.get();
 }
 
-void SdlAdOverlay::Label(const std::string& text, const engine::Rect& where, SDL_Color colour,
+void SdlAdOverlay::Label(const std::string& text, const engine::Rect& where, engine::Color inColour,
                          Align align) {
-    if (text.empty() || !(where.width > 1) || !(where.height > 1)) return;
+    const SDL_Color colour = ToSdl(inColour);
     const int pixels = std::max(6, static_cast<int>(std::lround(where.height * 0.9f)));
     const std::string key = std::to_string(pixels) + "|" + std::to_string(colour.r) + "," +
                             std::to_string(colour.g) + "," + std::to_string(colour.b) + "|" + text;

@@ -1,7 +1,8 @@
 // Draws the test ads on top of the game: the banner strips and a full-screen interstitial or
-// video, laid out by platform::AdScreen, in window pixels over the whole output (bars
-// included). The app draws it after the game's frame and folds its signature into the
-// frame's, so a countdown that ticks or a close button that appears redraws an idle window.
+// video, laid out by platform::AdScreen and painted as platform::AdPainter has them, in window
+// pixels over the whole output (bars included). The app draws it after the game's frame and folds
+// its signature into the frame's, so a countdown that ticks or a close button that appears redraws
+// an idle window.
 #pragma once
 
 #include <SDL.h>
@@ -15,11 +16,12 @@
 
 #include "desktop/sdl_handles.h"
 #include "desktop/sdl_textures.h"
+#include "platform/ad_painter.h"
 #include "platform/ad_screen.h"
 
 namespace lumora::desktop {
 
-class SdlAdOverlay {
+class SdlAdOverlay : private platform::AdPainter {
   public:
     // Labels kept rendered at most.
     static constexpr std::size_t kLabelLimit = 64;
@@ -34,18 +36,10 @@ class SdlAdOverlay {
     static std::uint64_t Signature(const std::vector<platform::AdScreen::Placed>& placed);
 
   private:
-    enum class Align { Left, Centre };
-    void DrawBanner(const platform::AdScreen::Placed& p);
-    void DrawFullScreen(const platform::AdScreen::Placed& p);
-    void DrawMark(const engine::Rect& where);
-    // A filled box with `text` centred on it, `textShare` of its height high.
-    void Button(const std::string& text, const engine::Rect& where, SDL_Color fill, SDL_Color ink,
-                float textShare);
-    void Picture(const std::shared_ptr<const engine::Sprite>& sprite, const engine::Rect& where,
-                 bool keepAspect);
-    void Fill(const engine::Rect& where, SDL_Color colour);
-    // `text` in `colour` at the rect's height, shrunk to fit its width.
-    void Label(const std::string& text, const engine::Rect& where, SDL_Color colour, Align align);
+    void Fill(const engine::Rect& where, engine::Color colour) override;
+    void Picture(const engine::Sprite& sprite, const engine::Rect& where) override;
+    void Label(const std::string& text, const engine::Rect& where, engine::Color colour,
+               Align align) override;
     TTF_Font* Font(int pixels);
 
     SDL_Renderer* _renderer;

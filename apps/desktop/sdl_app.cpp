@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/ad_pointer_gate.h"
+#include "ads/game_services_manager.h"
 #include "desktop/asset_loader.h"
 #include "desktop/sdl_ad_overlay.h"
 #include "desktop/sdl_audio.h"
@@ -21,11 +21,11 @@
 #include "desktop/sdl_renderer.h"
 #include "desktop/sdl_screen_capture.h"
 #include "desktop/sdl_toast.h"
-#include "ads/game_services_manager.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/sqlite_prefs_backend.h"
+#include "platform/ad_pointer_gate.h"
 #include "platform/desktop_analytics.h"
 #include "platform/desktop_downloads.h"
 #include "platform/desktop_image_decoder.h"
@@ -36,8 +36,7 @@
 #include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_notifications.h"
 #include "platform/scripted_video_network.h"
-#include "platform/test_ad_sdk.h"
-#include "platform/test_video_network.h"
+#include "platform/test_ads_setup.h"
 #include "presentation/templates.h"
 #include "settings/data_manager.h"
 #include "scene/button_handlers.h"
@@ -300,51 +299,19 @@ void SdlApp::FollowBanners() {
 
 void SdlApp::MakeAds(platform::PlatformServices& services, platform::ScriptedPlatform& scripted,
                      engine::MainThreadPoster post, std::uint64_t seed) {
-    const std::string fallback = _options.adsFallback.empty() ? _options.ads : _options.adsFallback;
-    // "off": the scripted networks, told never to fill: every load fails with "No fill" and no
-    // video placement has content, so the game runs as on a device without ads.
-    if (_options.ads == "off")
-        for (auto format : {platform::AdFormat::Banner, platform::AdFormat::Interstitial,
-                            platform::AdFormat::RewardedVideo, platform::AdFormat::Native})
-            scripted.ads->SetFill(format, false);
-    if (fallback == "off") {
-        scripted.videoNetwork->RemovePlacement("video");
-        scripted.videoNetwork->RemovePlacement("rewardedVideo");
-    }
-    if (_options.ads == "off" && fallback == "off") {
-        Log::Info("Ads off: no ad network fills and no video placement has content");
-        return;
-    }
-
     // Time is the engine's real time, and the pictures are the assets it loaded; both exist
     // by the time a load is asked for.
-    const platform::RealClock now = [this] {
-        return _engine != nullptr ? _engine->Time().RealtimePrecise() : 0.0;
-    };
-    const platform::PictureLookup pictures =
-        [this](std::string_view path) -> std::shared_ptr<const engine::Sprite> {
+    platform::TestAdsSetup setup;
+    setup.primary = _options.ads;
+    setup.second = _options.adsFallback;
+    setup.videoSeconds = _options.adVideoSeconds;
+    setup.seed = seed;
+    setup.post = post;
+    setup.now = [this] { return _engine != nullptr ? _engine->Time().RealtimePrecise() : 0.0; };
+    setup.pictures = [this](std::string_view path) -> std::shared_ptr<const engine::Sprite> {
         return _engine != nullptr ? _engine->GetResources().LoadSprite(path) : nullptr;
     };
-    _adScreen = std::make_shared<platform::AdScreen>(now);
-    platform::TestAdConfig config;
-    config.post = post;
-    config.now = now;
-    config.screen = _adScreen;
-    config.intents = services.intents.get();
-    config.pictures = pictures;
-    config.videoSeconds = _options.adVideoSeconds;
-    if (_options.ads != "off") {
-        config.profile = *platform::ParseAdProfile(_options.ads);
-        config.seed = seed;
-        services.ads = std::make_unique<platform::TestAdSdk>(config);
-    }
-    if (fallback != "off") {
-        config.profile = *platform::ParseAdProfile(fallback);
-        config.seed = seed ^ 0x5EC0D5EEDull;
-        services.videoNetwork = std::make_unique<platform::TestVideoNetwork>(config);
-    }
-    Log::Info(Str("Test ads: ", _options.ads, ", second network: ", fallback, ", videos ",
-                  _options.adVideoSeconds, " s"));
+    _adScreen = platform::InstallTestAds(services, scripted, setup);
 }
 
 platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster post,
@@ -728,6 +695,8 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
                 if (GameServicesManager::Instance) GameServicesManager::Instance->ToggleTestMenu();
                 break;
             }
+            // A full-screen ad takes every input; the game's keys wait for it to go.
+            if (_adScreen && _adScreen->FullScreen()) break;
             // Held arrows repeat, so the cursor runs along the board; the rest act once.
             if (const char* key = KeyName(event.key.keysym.sym, event.key.keysym.mod);
                 key != nullptr && (event.key.repeat == 0 || IsArrow(event.key.keysym.sym)))
@@ -776,12 +745,13 @@ void SdlApp::Pointer(Vector2 windowPoint, PointerPhase phase) {
     const Sizes sizes = WindowSizes();
     const Vector2 p = WindowToView(windowPoint, sizes.window, sizes.output, _view);
     engine::Input& input = _engine->GetInput();
-    // The test ads see every event first (see AdPointerGate).
+    // The test ads see every event first (see platform::AdPointerGate).
     if (_adScreen) {
         const float scale = PixelScale();
-        const AdPointerGate::Phase gatePhase = phase == kDown ? AdPointerGate::Phase::Down
-                                               : phase == kUp ? AdPointerGate::Phase::Up
-                                                              : AdPointerGate::Phase::Move;
+        const platform::AdPointerGate::Phase gatePhase =
+            phase == kDown ? platform::AdPointerGate::Phase::Down
+            : phase == kUp ? platform::AdPointerGate::Phase::Up
+                           : platform::AdPointerGate::Phase::Move;
         if (!_adGate.GameGets(*_adScreen, windowPoint * scale, sizes.output, scale, gatePhase,
                               _pointerHeld))
             return;

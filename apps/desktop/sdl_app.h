@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/ad_pointer_gate.h"
+#include "platform/ad_pointer_gate.h"
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
 #include "engine/math.h"
@@ -126,7 +126,7 @@ class SdlApp {
     std::shared_ptr<platform::AdScreen> _adScreen;
     platform::AdScreen::Reserve _adReserve;
     std::unique_ptr<SdlAdOverlay> _adOverlay;
-    AdPointerGate _adGate;
+    platform::AdPointerGate _adGate;
     // What --show-ad loaded.
     std::unique_ptr<platform::BannerAd> _shownBanner;
     std::unique_ptr<platform::InterstitialAd> _shownInterstitial;

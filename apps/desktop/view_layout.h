@@ -4,28 +4,14 @@
 #pragma once
 
 #include "engine/math.h"
+#include "engine/view_fit.h"
 
 namespace lumora::desktop {
 
-inline constexpr int kViewAspectWidth = 9;
-inline constexpr int kViewAspectHeight = 16;
-
-// A rectangle of the drawable output in real pixels: (x, y) is its top-left corner.
-struct ViewRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const ViewRect&) const = default;
-};
-
-// The largest 9:16 rectangle centred in an output of this many pixels: bars on the sides of a
-// wide output, above and below a tall one. Never narrower or lower than one pixel.
-ViewRect FitView(int outputWidth, int outputHeight);
-// The same between bands of `top` and `bottom` pixels kept free at the output's edges (where
-// the test ads' banners show), centred in what is left.
-ViewRect FitView(int outputWidth, int outputHeight, int top, int bottom);
+using engine::FitView;
+using engine::kViewAspectHeight;
+using engine::kViewAspectWidth;
+using engine::ViewRect;
 
 // A window of `width` x `height` made small enough for a display of `displayWidth` x
 // `displayHeight`, keeping its shape: a window that fits is kept as asked, a larger one shrinks

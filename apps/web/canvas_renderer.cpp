@@ -30,22 +30,6 @@ constexpr Rect kWhole{0, 0, 1, 1};
 
 }  // namespace
 
-ViewRect FitView(int canvasWidth, int canvasHeight) {
-    const int w = std::max(1, canvasWidth);
-    const int h = std::max(1, canvasHeight);
-    ViewRect view;
-    if (static_cast<long long>(w) * 16 > static_cast<long long>(h) * 9) {
-        view.height = h;
-        view.width = std::max(1, static_cast<int>(std::lround(h * 9.0 / 16.0)));
-    } else {
-        view.width = w;
-        view.height = std::max(1, static_cast<int>(std::lround(w * 16.0 / 9.0)));
-    }
-    view.x = (w - view.width) / 2;
-    view.y = (h - view.height) / 2;
-    return view;
-}
-
 int CanvasRenderer::PictureFor(const std::string& source) {
     if (source.empty()) return -1;
     auto it = _pictures.find(source);

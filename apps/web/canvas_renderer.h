@@ -13,6 +13,7 @@
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
 #include "engine/math.h"
+#include "engine/view_fit.h"
 
 namespace engine {
 class Engine;
@@ -25,14 +26,9 @@ struct WorldDrawItem;
 
 namespace lumora::web {
 
-// The largest 9:16 rectangle centred in the canvas, in canvas pixels.
-struct ViewRect {
-    int x = 0;
-    int y = 0;
-    int width = 1;
-    int height = 1;
-};
-ViewRect FitView(int canvasWidth, int canvasHeight);
+// The view in canvas pixels, laid out as on the desktop (engine/view_fit.h).
+using engine::FitView;
+using engine::ViewRect;
 
 // The page's side of drawing. Rectangles are in view pixels (the page offsets them by the
 // view's corner and clips to it); `source` rectangles are picture fractions, y down.
@@ -53,6 +49,13 @@ class CanvasCalls {
     virtual void DrawText(int id, const engine::Rect& screen, float alpha,
                           const engine::Rect* shadow, float shadowAlpha) = 0;
     virtual void FreeText(int id) = 0;
+    // What follows, to the next Begin, is in canvas pixels over the whole canvas, bars
+    // included, unclipped: the test ads on top of the game.
+    virtual void Overlay() = 0;
+    // One line of `text` filling `screen`'s height, shrunk to fit its width; centred or from
+    // its left edge.
+    virtual void Label(const std::string& text, const engine::Rect& screen, engine::Color color,
+                       bool centre) = 0;
 };
 
 class CanvasRenderer {

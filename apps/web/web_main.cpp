@@ -12,7 +12,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
+#include "canvas_ad_overlay.h"
 #include "canvas_renderer.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -22,13 +24,17 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui_system.h"
+#include "platform/ad_pointer_gate.h"
+#include "platform/ad_screen.h"
 #include "platform/platform_services.h"
 #include "platform/scripted_notifications.h"
+#include "platform/test_ads_setup.h"
 #include "play/manager_controller.h"
 #include "presentation/templates.h"
 #include "scene/asset_source.h"
 #include "scene/game_session.h"
 #include "scene/game_state.h"
+#include "scene/keyboard_control.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
@@ -65,6 +71,11 @@ EM_JS(void, js_text_draw, (int id, float x, float y, float w, float h, float alp
     Module.lumoraGfx.drawText(id, x, y, w, h, alpha, shadow, sx, sy, sw, sh, shadowAlpha);
 });
 EM_JS(void, js_text_free, (int id), { Module.lumoraGfx.freeText(id); });
+EM_JS(void, js_overlay, (), { Module.lumoraGfx.overlay(); });
+EM_JS(void, js_label, (const char* text, float x, float y, float w, float h, float r, float g,
+                       float b, float a, int centre), {
+    Module.lumoraGfx.label(UTF8ToString(text), x, y, w, h, r, g, b, a, centre);
+});
 EM_JS(void, js_sound_play, (double source, const char* url, float volume, int loop, int oneShot,
                             int muted), {
     Module.lumoraSound.play(source, UTF8ToString(url), volume, loop, oneShot, muted);
@@ -166,6 +177,11 @@ class PageCanvas : public CanvasCalls {
                      s.height, shadowAlpha);
     }
     void FreeText(int id) override { js_text_free(id); }
+    void Overlay() override { js_overlay(); }
+    void Label(const std::string& text, const engine::Rect& d, engine::Color c,
+               bool centre) override {
+        js_label(text.c_str(), d.x, d.y, d.width, d.height, c.r, c.g, c.b, c.a, centre ? 1 : 0);
+    }
 
   private:
     std::vector<float> _vertices;
@@ -297,9 +313,18 @@ struct Page {
     std::unique_ptr<GameSession> session;
     PageCanvas canvas;
     std::unique_ptr<CanvasRenderer> renderer;
+    CanvasAdOverlay adOverlay{canvas};
+    // The test ads on screen (null when they are off), the room their banners keep at the
+    // canvas's edges, and which presses they take.
+    std::shared_ptr<platform::AdScreen> ads;
+    platform::AdScreen::Reserve adReserve;
+    platform::AdPointerGate adGate;
     ViewRect view;
     int canvasWidth = 1;
     int canvasHeight = 1;
+    // Canvas pixels a CSS pixel (the device's pixel ratio): the ads are sized in CSS pixels,
+    // as a phone sizes them in points.
+    float pixelRatio = 1;
     bool pointerHeld = false;
     bool hidden = false;
     std::string answer;
@@ -324,12 +349,32 @@ const char* Answer(const json& value) {
     return ThePage().answer.c_str();
 }
 
-void Layout(int canvasWidth, int canvasHeight) {
+// The view between the banners, as on the desktop: while a banner shows, the 9:16 view is
+// fitted in what the strip leaves (bars beside it), so no tile or button is under an ad.
+void Layout(int canvasWidth, int canvasHeight, float pixelRatio) {
     Page& p = ThePage();
     p.canvasWidth = std::max(1, canvasWidth);
     p.canvasHeight = std::max(1, canvasHeight);
-    p.view = FitView(p.canvasWidth, p.canvasHeight);
+    p.pixelRatio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1.0f;
+    p.adReserve = p.ads ? p.ads->Reserved(p.pixelRatio) : platform::AdScreen::Reserve{};
+    p.view = FitView(p.canvasWidth, p.canvasHeight, static_cast<int>(std::lround(p.adReserve.top)),
+                     static_cast<int>(std::lround(p.adReserve.bottom)));
     if (p.session) E().SetScreenSize(p.view.width, p.view.height);
+}
+
+// A banner came or went: the view steps aside or back.
+void FollowBanners() {
+    Page& p = ThePage();
+    if (p.ads && p.ads->Reserved(p.pixelRatio) != p.adReserve)
+        Layout(p.canvasWidth, p.canvasHeight, p.pixelRatio);
+}
+
+void DrawAll() {
+    Page& p = ThePage();
+    p.renderer->Draw(E(), p.view, p.canvasWidth, p.canvasHeight);
+    if (p.ads && !p.ads->Empty())
+        p.adOverlay.Draw(p.ads->Layout(static_cast<float>(p.canvasWidth),
+                                       static_cast<float>(p.canvasHeight), p.pixelRatio));
 }
 
 }  // namespace
@@ -339,11 +384,13 @@ using namespace lumora::web;
 
 extern "C" {
 
-// Boots the game on a canvas of this many pixels. `assets` is the page's asset list (JSON).
-// `remoteConfig` is where the remote configuration comes from (the page's ?remote-config= or
-// the file shipped beside it).
-EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double seed,
-                                      const char* assets, const char* remoteConfig) {
+// Boots the game on a canvas of this many pixels, `pixelRatio` of them a CSS pixel. `assets`
+// is the page's asset list (JSON). `remoteConfig` is where the remote configuration comes from
+// (the page's ?remote-config= or the file shipped beside it). `ads` is the test ads' profile
+// (?ads=: fill, nofill, flaky or off) and `adVideoSeconds` how long their videos run.
+EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, float pixelRatio,
+                                      double seed, const char* assets, const char* remoteConfig,
+                                      const char* ads, int adVideoSeconds) {
     Page& p = ThePage();
     if (p.session) return 1;
     engine::Log::SetSink([](const engine::LogLine& line) {
@@ -354,17 +401,29 @@ EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double 
         engine::Log::Error("Assets: the page's asset list is not a JSON array; no pictures");
         list = json::array();
     }
-    Layout(canvasWidth, canvasHeight);
+    Layout(canvasWidth, canvasHeight, pixelRatio);
     const ListedAssets source(std::move(list));
     lumora::GameSessionConfig config;
     config.screenWidth = p.view.width;
     config.screenHeight = p.view.height;
     config.seed = static_cast<std::uint64_t>(seed);
     config.assets = &source;
-    // The scripted bundle stands in for what the page does not have yet (ads, the video network,
-    // notifications); the page's own services replace the rest.
+    // The scripted bundle stands in for what the page does not have (the reminders are the
+    // scripted ones on the page's calendar); the page's own services and the test ads replace
+    // the rest.
     auto storage = std::make_shared<PageStorage>();
-    config.platform = [storage, remote = std::string(remoteConfig)](engine::MainThreadPoster post) {
+    platform::TestAdsSetup adSetup;
+    adSetup.primary = ads;
+    adSetup.videoSeconds = adVideoSeconds > 0 ? adVideoSeconds : adSetup.videoSeconds;
+    adSetup.seed = config.seed;
+    // Time is the engine's real time and the pictures the page's listed ones; both exist by the
+    // time a load is asked for.
+    adSetup.now = [] { return ThePage().session ? E().Time().RealtimePrecise() : 0.0; };
+    adSetup.pictures = [](std::string_view path) -> std::shared_ptr<const engine::Sprite> {
+        return ThePage().session ? E().GetResources().LoadSprite(path) : nullptr;
+    };
+    config.platform = [storage, remote = std::string(remoteConfig),
+                       adSetup](engine::MainThreadPoster post) mutable {
         platform::ScriptedPlatform scripted = platform::MakeScriptedPlatform(post, "");
         platform::PlatformServices services = std::move(scripted.services);
         services.network = std::make_unique<PageNetwork>();
@@ -377,6 +436,9 @@ EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, double 
         auto clock = std::make_unique<PageCalendarClock>();
         services.notifications = std::make_unique<platform::ScriptedNotifications>(*clock);
         services.clock = std::move(clock);
+        // Last: the creatives open their links through the page's intents.
+        adSetup.post = post;
+        ThePage().ads = platform::InstallTestAds(services, scripted, adSetup);
         return services;
     };
     config.prefs =
@@ -410,8 +472,8 @@ EMSCRIPTEN_KEEPALIVE void lumora_fetch_done(int id, const std::uint8_t* bytes, i
     if (done) done(std::move(result));
 }
 
-EMSCRIPTEN_KEEPALIVE void lumora_resize(int canvasWidth, int canvasHeight) {
-    Layout(canvasWidth, canvasHeight);
+EMSCRIPTEN_KEEPALIVE void lumora_resize(int canvasWidth, int canvasHeight, float pixelRatio) {
+    Layout(canvasWidth, canvasHeight, pixelRatio);
 }
 
 // One animation frame: the game steps `seconds` and the scene is drawn.
@@ -419,13 +481,14 @@ EMSCRIPTEN_KEEPALIVE void lumora_frame(float seconds) {
     Page& p = ThePage();
     if (!p.session) return;
     E().Frame(std::clamp(seconds, 0.0f, kLongestFrame));
-    p.renderer->Draw(E(), p.view, p.canvasWidth, p.canvasHeight);
+    FollowBanners();
+    DrawAll();
 }
 
 // Draws the scene again without stepping the game (a resize, a restored canvas).
 EMSCRIPTEN_KEEPALIVE void lumora_redraw() {
     Page& p = ThePage();
-    if (p.session) p.renderer->Draw(E(), p.view, p.canvasWidth, p.canvasHeight);
+    if (p.session) DrawAll();
 }
 
 // The primary pointer at canvas pixels: 0 down, 1 move, 2 up (or cancelled).
@@ -436,6 +499,15 @@ EMSCRIPTEN_KEEPALIVE void lumora_pointer(int phase, float x, float y) {
     const bool inside = at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(p.view.width) &&
                         at.y < static_cast<float>(p.view.height);
     engine::Input& input = E().GetInput();
+    // The test ads see every event first (see platform::AdPointerGate).
+    if (p.ads) {
+        using Phase = platform::AdPointerGate::Phase;
+        const Phase gatePhase = phase == 0 ? Phase::Down : phase == 1 ? Phase::Move : Phase::Up;
+        const Vector2 canvasSize{static_cast<float>(p.canvasWidth),
+                                 static_cast<float>(p.canvasHeight)};
+        if (!p.adGate.GameGets(*p.ads, {x, y}, canvasSize, p.pixelRatio, gatePhase, p.pointerHeld))
+            return;
+    }
     switch (phase) {
         case 0:
             // Presses on the bars around the view are not the game's.
@@ -452,6 +524,20 @@ EMSCRIPTEN_KEEPALIVE void lumora_pointer(int phase, float x, float y) {
             input.QueuePointerUp(at);
             break;
     }
+}
+
+// A key of the game's keyboard play ("Left", "Enter", "Shift+Tab": the names of
+// keyboard_control.h), as the page read it from a keydown. A full-screen ad takes every input.
+EMSCRIPTEN_KEEPALIVE void lumora_key(const char* name) {
+    Page& p = ThePage();
+    if (!p.session || name == nullptr || (p.ads && p.ads->FullScreen())) return;
+    p.session->Keyboard().Key(name);
+}
+
+// The button the keyboard's focus is on (its scene object name), or "".
+EMSCRIPTEN_KEEPALIVE const char* lumora_focused() {
+    Page& p = ThePage();
+    return Answer(p.session ? p.session->Keyboard().Focused() : std::string());
 }
 
 // Starts `level` (1-based) as the home page's play button would, without the first-start
@@ -491,6 +577,31 @@ EMSCRIPTEN_KEEPALIVE const char* lumora_buttons() {
                        {"w", b.screenRect.width},
                        {"h", b.screenRect.height},
                        {"reachable", b.reachable}});
+    }
+    return Answer(out);
+}
+
+// The test ads on screen, in drawing order, in canvas pixels: [{"kind": "banner" | "interstitial"
+// | "video", "area": [x, y, w, h], "close": [...], "closeShown", "status", "finished"}].
+EMSCRIPTEN_KEEPALIVE const char* lumora_ads() {
+    Page& p = ThePage();
+    json out = json::array();
+    if (!p.session || !p.ads) return Answer(out);
+    const auto rect = [](const engine::Rect& r) {
+        return json::array({r.x, r.y, r.width, r.height});
+    };
+    for (const platform::AdScreen::Placed& placed : p.ads->Layout(
+             static_cast<float>(p.canvasWidth), static_cast<float>(p.canvasHeight), p.pixelRatio)) {
+        using Kind = platform::AdScreen::Kind;
+        const Kind kind = placed.creative->kind;
+        out.push_back({{"kind", kind == Kind::Banner         ? "banner"
+                                : kind == Kind::Interstitial ? "interstitial"
+                                                             : "video"},
+                       {"area", rect(placed.area)},
+                       {"close", rect(placed.close)},
+                       {"closeShown", placed.closeShown},
+                       {"status", placed.statusText},
+                       {"finished", placed.finished}});
     }
     return Answer(out);
 }

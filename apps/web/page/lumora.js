@@ -283,6 +283,27 @@ const gfx = {
   freeText(id) {
     texts.delete(id);
   },
+  // The test ads, drawn after the game: canvas pixels over the whole canvas, bars included.
+  overlay() {
+    if (clipped) ctx.restore();
+    clipped = false;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = "source-over";
+  },
+  // One line filling the box's height, shrunk to fit its width.
+  label(text, x, y, w, h, r, g, b, a, centre) {
+    const px = Math.max(6, Math.round(h * 0.9));
+    const k = Math.min(1, w / Math.max(1, measure(text, px)));
+    const size = Math.max(1, Math.floor(px * k));
+    ctx.globalAlpha = 1;
+    ctx.font = fontAt(size);
+    ctx.textBaseline = "middle";
+    ctx.textAlign = centre ? "center" : "left";
+    ctx.fillStyle = `rgba(${byte(r)},${byte(g)},${byte(b)},${Math.min(1, a)})`;
+    ctx.fillText(text, centre ? x + w / 2 : x, y + h / 2 + size * 0.04);
+    ctx.textAlign = "left";
+  },
 };
 
 // --- Sound ---
@@ -569,6 +590,8 @@ async function start() {
 
   let width = 1;
   let height = 1;
+  // Canvas pixels a CSS pixel, as the canvas is sized now.
+  const pixelRatio = () => canvas.width / Math.max(1, canvas.getBoundingClientRect().width);
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     width = Math.max(1, Math.round(canvas.clientWidth * ratio));
@@ -581,11 +604,16 @@ async function start() {
     return false;
   }
   fit();
+  const asked = new URLSearchParams(location.search);
   // ?remote-config=URL tries other remote settings; otherwise the file beside the page.
-  const remoteConfig = new URLSearchParams(location.search).get("remote-config") || "remote-config.json";
-  program.ccall("lumora_start", "number", ["number", "number", "number", "string", "string"],
-    [width, height, numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48), assetsText,
-      remoteConfig]);
+  const remoteConfig = asked.get("remote-config") || "remote-config.json";
+  // ?ads=fill|nofill|flaky|off picks how the test ads behave; ?ad-video-seconds=N how long
+  // their videos run.
+  const ads = asked.get("ads") || "fill";
+  program.ccall("lumora_start", "number",
+    ["number", "number", "number", "number", "string", "string", "string", "number"],
+    [width, height, pixelRatio(), numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48),
+      assetsText, remoteConfig, ads, numberFromPage("ad-video-seconds") ?? 0]);
   canvas.addEventListener("contextlost", (e) => {
     e.preventDefault();
     log(2, "the canvas was lost; drawing again once the browser gives it back");
@@ -597,7 +625,7 @@ async function start() {
   });
   window.addEventListener("resize", () => {
     if (fit()) {
-      program._lumora_resize(width, height);
+      program._lumora_resize(width, height, pixelRatio());
       program._lumora_redraw();
     }
   });
@@ -611,6 +639,9 @@ async function start() {
   };
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
+    // The default that would focus the canvas is prevented: it takes the focus here, so that
+    // a click gives the keys back to the game.
+    canvas.focus({ preventScroll: true });
     if (primary !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
     primary = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* already gone */ }
@@ -629,6 +660,35 @@ async function start() {
   };
   canvas.addEventListener("pointerup", release);
   canvas.addEventListener("pointercancel", release);
+  // Keyboard play: the keys the game plays with (its names, keyboard_control.h) go to it, and
+  // the browser does none of its own with them (Tab would leave the canvas, Space and the
+  // arrows scroll). The canvas takes the focus so that the keys reach it.
+  const keyName = (e) => {
+    if (e.ctrlKey || e.altKey || e.metaKey) return null;
+    switch (e.key) {
+      case "ArrowLeft": return "Left";
+      case "ArrowRight": return "Right";
+      case "ArrowUp": return "Up";
+      case "ArrowDown": return "Down";
+      case "Enter": return "Enter";
+      case " ": return "Space";
+      case "h": case "H": return "H";
+      case "s": case "S": return "S";
+      case "Escape": return "Escape";
+      case "Tab": return e.shiftKey ? "Shift+Tab" : "Tab";
+      default: return null;
+    }
+  };
+  canvas.tabIndex = 0;
+  canvas.focus({ preventScroll: true });
+  canvas.addEventListener("keydown", (e) => {
+    const name = keyName(e);
+    if (name === null) return;
+    e.preventDefault();
+    // Held arrows repeat, so the cursor runs along the board; the rest act once.
+    if (e.repeat && !name.match(/^(Left|Right|Up|Down)$/)) return;
+    program.ccall("lumora_key", null, ["string"], [name]);
+  });
   for (const type of ["pointerdown", "pointerup", "touchend", "click", "keydown"])
     window.addEventListener(type, () => sound.unlock(), { capture: true, passive: true });
   for (const type of ["touchstart", "touchmove", "gesturestart", "dblclick", "contextmenu"])
@@ -658,6 +718,12 @@ async function start() {
       const r = canvas.width / canvas.getBoundingClientRect().width;
       return at && [at[0] / r, at[1] / r];
     },
+    // The test ads on screen, their rectangles in CSS pixels.
+    ads: () => JSON.parse(program.UTF8ToString(program._lumora_ads())).map((a) => {
+      const r = canvas.width / canvas.getBoundingClientRect().width;
+      const css = (rect) => rect.map((v) => v / r);
+      return { ...a, area: css(a.area), close: css(a.close) };
+    }),
     log: () => logLines.slice(),
     // Milliseconds of script and drawing of the last frames, oldest first.
     frameTimes: [],
@@ -667,6 +733,8 @@ async function start() {
     buttons: () => hook.buttons(),
     cell: (row, col) => hook.cell(row, col),
     log: () => hook.log(),
+    ads: () => hook.ads(),
+    focused: () => JSON.parse(program.UTF8ToString(program._lumora_focused())),
     sound: () => sound.state,
     frameTimes: () => hook.frameTimes.slice(),
     get frames() { return hook.frames; },

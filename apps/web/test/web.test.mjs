@@ -24,19 +24,34 @@ after(async () => {
   server?.close();
 });
 
-async function phonePage() {
-  const context = await browser.newContext(PHONE);
+async function pageOn(options) {
+  const context = await browser.newContext(options);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   return { context, page, errors };
+}
+const phonePage = () => pageOn(PHONE);
+// A desktop browser's window, with a mouse and a keyboard.
+const desktopPage = () => pageOn({ viewport: { width: 1280, height: 800 } });
+
+// The first start's tutorial panel takes taps once it has popped in: a player taps again.
+async function closeTutorial(page) {
+  for (let tries = 0; tries < 10; tries++) {
+    await tapButton(page, "buttonClose");
+    const playing = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level", 500)
+      .catch(() => null);
+    if (playing) return playing;
+  }
+  return null;
 }
 
 const near = (a, b, tolerance = 6) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= tolerance);
 
 test("a level on a phone: drawn, played by touch, kept across a reload", async () => {
   const { context, page, errors } = await phonePage();
-  await open(page, `${server.url}?seed=7`);
+  // No test ads here: their banner steps the view up (see the banner's own test below).
+  await open(page, `${server.url}?seed=7&ads=off`);
   assert.equal((await state(page)).page, "home");
 
   // The 9:16 view is letterboxed in the phone's taller screen, the backdrop and the play
@@ -63,13 +78,7 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   // The page's sound runs once the player has touched it. (Whether it waited for the touch is
   // not seen here: the test's own calls into the page count as gestures.)
   await page.waitForFunction(() => window.lumora.sound() === "running", null, { timeout: 5000 });
-  // The panel takes taps once it has popped in: a player taps again.
-  let before = null;
-  for (let tries = 0; tries < 10 && !before; tries++) {
-    await tapButton(page, "buttonClose");
-    before = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level", 500)
-      .catch(() => null);
-  }
+  const before = await closeTutorial(page);
   assert.ok(before, "the tutorial closes and the level plays");
 
   const pair = findPair(before.board);
@@ -245,10 +254,7 @@ test("remote settings that are too large or not on the web are refused and the g
 
 // A desktop browser: the mouse's main button is the pointer, the other buttons do nothing.
 test("a level played with a mouse", async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
+  const { context, page, errors } = await desktopPage();
   await open(page, `${server.url}?seed=11&level=1`);
   const level = await until(page, (s) => s.page === "game" && s.isPlaying && s.numItem > 0, "the level");
   const pair = findPair(level.board);
@@ -344,6 +350,148 @@ test("remote settings that never come are given up and the game plays meanwhile"
     { timeout: 25000 });
   const log = await page.evaluate(() => window.lumora.log());
   assert.match(log.find((l) => l.includes("fetch failed")), /no answer in 15000 ms/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The test ads on the page: the banner strip at the bottom of the canvas, the 9:16 view
+// stepped up above it so no tile or button is under the ad.
+const STRIP = [255, 249, 234];
+
+async function banner(page) {
+  await page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "banner"), null,
+    { timeout: 10000 });
+  return (await page.evaluate(() => window.lumora.ads())).find((a) => a.kind === "banner");
+}
+
+test("the test banner is drawn below the view and the board is never under it", async () => {
+  const { context, page, errors } = await phonePage();
+  await open(page, `${server.url}?seed=7&level=1`);
+  const level = await until(page, (s) => s.page === "game" && s.isPlaying && s.numItem > 0, "the level");
+  const strip = await banner(page);
+  const [x, y, w, h] = strip.area;
+  assert.ok(Math.abs(y + h - 915) < 1 && Math.abs(h - 50) < 1, `a 50-point strip at the bottom: ${strip.area}`);
+  await page.waitForTimeout(200);
+  const shot = await page.screenshot();
+  fs.mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: path.join(SHOTS, "level-banner.png"), scale: "css" });
+  // The strip's own colour between its text and its button, and the letterbox bar, not the
+  // view, just above it: the view has stepped up by the strip's height.
+  const viewTop = (915 - h - (412 * 16) / 9) / 2;
+  const [onStrip, aboveStrip, topBar, inView, icon] = await pixels(page, shot, [
+    [x + w * 0.62, y + h * 0.85], [206, y - 4], [206, viewTop / 2], [206, viewTop + 40],
+    [x + 9, y + h / 2]], PHONE.deviceScaleFactor);
+  assert.ok(near(onStrip, STRIP), `the strip is drawn: ${onStrip}`);
+  // The icon at the strip's left end, a picture of assets/ads served with the page.
+  assert.ok(!near(icon, STRIP, 40) && !near(icon, BAR, 40), `the icon is drawn: ${icon}`);
+  assert.ok(near(aboveStrip, BAR), `a bar above the strip, not the view: ${aboveStrip}`);
+  assert.ok(near(topBar, BAR), `the bar above the view is narrower: ${topBar}`);
+  assert.ok(!near(inView, BAR, 12), `the view starts at ${viewTop}: ${inView}`);
+  // Every tile and every button of the level is above the strip.
+  for (let r = 0; r < level.rows; r++) {
+    for (let c = 0; c < level.cols; c++) {
+      const at = await page.evaluate(([row, col]) => window.lumora.cell(row, col), [r, c]);
+      assert.ok(at[1] < y, `cell ${r} ${c} at ${at[1]}, the strip from ${y}`);
+    }
+  }
+  for (const b of await page.evaluate(() => window.lumora.buttons()))
+    assert.ok(b.y + b.h <= y + 0.5, `button ${b.name} reaches ${b.y + b.h}, the strip from ${y}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A level that runs out of time offers more for a rewarded video: the video plays out, its close
+// button ends it, and the level goes on with time given back. While it is up, taps on the board
+// do not reach the game.
+test("more time for a test video: watched to the end, the level plays on", async () => {
+  const { context, page, errors } = await phonePage();
+  const address = "https://settings.example/short.json";
+  await page.route(address, (r) => r.fulfill({ contentType: "application/json",
+    body: JSON.stringify({ LevelConfig: { 0: "4:6:8" } }), headers: { "access-control-allow-origin": "*" } }));
+  await open(page, `${server.url}?seed=7&ads=fill&ad-video-seconds=1&remote-config=${encodeURIComponent(address)}`);
+  await page.waitForFunction(() => window.lumora.log().includes("Active"), null, { timeout: 5000 });
+  // The home page has the first rewarded video loaded (after the test SDK's latency).
+  await page.waitForFunction(() => window.lumora.log().includes("HandleRewardBasedVideoLoaded event received"),
+    null, { timeout: 10000 });
+  await tapButton(page, "ButtonHomePlayClick");
+  await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
+  const playing = await closeTutorial(page);
+  assert.ok(playing, "the level plays");
+  assert.equal(playing.maxTime, 4);
+  const out = await until(page, (s) => s.overlay === "Continue", "the time-out offer", 15000);
+  assert.ok(out.curTime >= out.maxTime);
+
+  // The offer takes taps once it has come in: a player taps again.
+  const videoUp = () => page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "video"),
+    null, { timeout: 500 }).then(() => true, () => false);
+  let shown = false;
+  for (let tries = 0; tries < 10 && !shown; tries++) {
+    await tapButton(page, "ButtonReviveAd");
+    shown = await videoUp();
+  }
+  assert.ok(shown, "More time shows the test video");
+  const shot = await page.screenshot();
+  const video = (await page.evaluate(() => window.lumora.ads())).find((a) => a.kind === "video");
+  const [corner] = await pixels(page, shot, [[3, 300]], PHONE.deviceScaleFactor);
+  assert.ok(near(corner, [16, 20, 48]), `the video covers the page: ${corner}`);
+  await page.screenshot({ path: path.join(SHOTS, "ad-video.png"), scale: "css" });
+  // The game gets nothing while the video is up: neither a tap nor a key.
+  const pair = findPair(out.board);
+  await tapCell(page, pair[0]);
+  await page.keyboard.press("Tab");
+  await page.waitForTimeout(200);
+  assert.equal((await state(page)).selected, null, "a tap went through the video");
+  assert.equal(await page.evaluate(() => window.lumora.focused()), "", "a key went through the video");
+
+  await page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "video" && a.finished),
+    null, { timeout: 5000 });
+  assert.ok(video.closeShown, "a rewarded video may be closed all along");
+  const [cx, cy, cw, ch] = video.close;
+  await page.touchscreen.tap(cx + cw / 2, cy + ch / 2);
+  const resumed = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level to go on", 5000);
+  assert.ok(resumed.curTime < resumed.maxTime, `time given back: ${resumed.curTime} of ${resumed.maxTime}`);
+  assert.ok(!(await page.evaluate(() => window.lumora.ads())).some((a) => a.kind === "video"));
+  // The clock runs again.
+  const later = await until(page, (s) => s.curTime > resumed.curTime, "the level clock to run", 3000);
+  assert.ok(later.isPlaying);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Keyboard play on the page: the keys reach the game's own keyboard control, and the browser
+// does nothing of its own with them (Tab stays on the canvas).
+test("the keyboard plays: Tab and Enter press Play, the arrows and Enter pick a tile", async () => {
+  const { context, page, errors } = await desktopPage();
+  await open(page, `${server.url}?seed=7&ads=off`);
+  const focusOn = async (name) => {
+    for (let i = 0; i < 30; i++) {
+      await page.keyboard.press("Tab");
+      if (await page.evaluate(() => window.lumora.focused()) === name) return;
+    }
+    throw new Error(`Tab never reached ${name}`);
+  };
+  // A click (here on the bar beside the view) gives the keys back to a canvas that lost them.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.mouse.click(10, 400);
+  await focusOn("ButtonHomePlayClick");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "game", "Tab left the canvas");
+  await page.keyboard.press("Shift+Tab");
+  assert.notEqual(await page.evaluate(() => window.lumora.focused()), "ButtonHomePlayClick");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => window.lumora.focused()), "ButtonHomePlayClick");
+  await page.keyboard.press("Enter");
+  await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
+  await page.waitForTimeout(500);
+  await focusOn("buttonClose");
+  await page.keyboard.press("Enter");
+  const level = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level");
+  assert.equal(level.selected, null);
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Enter");
+  const picked = await until(page, (s) => s.selected !== null, "a tile picked by the keyboard");
+  assert.equal(picked.board[picked.selected[0]][picked.selected[1]] !== -1, true);
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
   assert.deepEqual(errors, []);
   await context.close();
 });

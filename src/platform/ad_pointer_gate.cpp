@@ -1,10 +1,9 @@
-#include "desktop/ad_pointer_gate.h"
+#include "platform/ad_pointer_gate.h"
 
-namespace lumora::desktop {
+namespace platform {
 
-bool AdPointerGate::GameGets(platform::AdScreen& screen, engine::Vector2 pixel,
-                             engine::Vector2 output, float scale, Phase phase,
-                             bool gameHoldsPress) {
+bool AdPointerGate::GameGets(AdScreen& screen, engine::Vector2 pixel, engine::Vector2 output,
+                             float scale, Phase phase, bool gameHoldsPress) {
     if (phase == Phase::Down) {
         _pressOnAd = screen.Press(pixel, output.x, output.y, scale);
         if (_pressOnAd) return false;
@@ -15,4 +14,4 @@ bool AdPointerGate::GameGets(platform::AdScreen& screen, engine::Vector2 pixel,
     return !screen.FullScreen() || (phase == Phase::Up && gameHoldsPress);
 }
 
-}  // namespace lumora::desktop
+}  // namespace platform

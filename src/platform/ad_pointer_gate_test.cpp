@@ -1,15 +1,14 @@
-#include "desktop/ad_pointer_gate.h"
+#include "platform/ad_pointer_gate.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace lumora::desktop {
+namespace platform {
 namespace {
 
 using Phase = AdPointerGate::Phase;
-using platform::AdScreen;
 
 constexpr engine::Vector2 kOutput{540, 960};
 
@@ -68,4 +67,4 @@ TEST_F(AdPointerGateTest, AFullScreenCreativeKeepsEveryEventFromTheGameButAHeldR
 }
 
 }  // namespace
-}  // namespace lumora::desktop
+}  // namespace platform
