@@ -695,9 +695,8 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
                 if (GameServicesManager::Instance) GameServicesManager::Instance->ToggleTestMenu();
                 break;
             }
-            // A full-screen ad takes every input; the game's keys wait for it to go.
-            if (_adScreen && _adScreen->FullScreen()) break;
-            // Held arrows repeat, so the cursor runs along the board; the rest act once.
+            // Held arrows repeat, so the cursor runs along the board; the rest act once. While a
+            // full-screen ad is up, PressKey gives it the keys instead of the game.
             if (const char* key = KeyName(event.key.keysym.sym, event.key.keysym.mod);
                 key != nullptr && (event.key.repeat == 0 || IsArrow(event.key.keysym.sym)))
                 PressKey(key);

@@ -527,10 +527,15 @@ EMSCRIPTEN_KEEPALIVE void lumora_pointer(int phase, float x, float y) {
 }
 
 // A key of the game's keyboard play ("Left", "Enter", "Shift+Tab": the names of
-// keyboard_control.h), as the page read it from a keydown. A full-screen ad takes every input.
+// keyboard_control.h), as the page read it from a keydown. A full-screen ad takes every key:
+// Escape closes it once it may be closed (as a phone's back key would), the rest do nothing.
 EMSCRIPTEN_KEEPALIVE void lumora_key(const char* name) {
     Page& p = ThePage();
-    if (!p.session || name == nullptr || (p.ads && p.ads->FullScreen())) return;
+    if (!p.session || name == nullptr) return;
+    if (p.ads && p.ads->FullScreen()) {
+        if (std::string_view(name) == "Escape") p.ads->Back();
+        return;
+    }
     p.session->Keyboard().Key(name);
 }
 
