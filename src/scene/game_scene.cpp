@@ -358,6 +358,7 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     auto& board = overlay.AddComponent<GameBoard>();
     board.Canvas = overlay.GetComponent<engine::CanvasGroup>();
     board.Popup = popup.GetComponent<engine::RectTransform>();
+    board.PopupHeight = kPopupHeight;
     board.Pause = &pause;
     board.Gameover = &gameover;
     board.Complete = &complete;

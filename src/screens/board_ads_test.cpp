@@ -7,6 +7,7 @@
 #include "ads/google_ads.h"
 #include "ads/popup_native.h"
 #include "engine/log.h"
+#include "engine/rect_transform.h"
 #include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_video_network.h"
 #include "scene/test_app.h"
@@ -117,6 +118,20 @@ TEST_F(BoardAdsTest, TheReviveOfferShowsTheNativeAdAndConsidersNoInterstitial) {
     EXPECT_TRUE(run.NativeShown(Board().Continue));
     EXPECT_EQ(Context::countShowInter, 2);
     EXPECT_EQ(run.ads->ShowCount(AdFormat::Interstitial), 0);
+}
+
+TEST_F(BoardAdsTest, ThePanelAfterANativeLayoutOpensAtTheNormalHeight) {
+    AdsRun run(disk);
+    run.Pace(false);
+    const float normal = Board().Popup->SizeDelta().y;
+    Board().SetTimeOut();
+    run.app.run->Seconds(2);
+    ASSERT_TRUE(run.NativeShown(Board().Continue));
+    ASSERT_GT(Board().Popup->SizeDelta().y, normal);
+    // The pause panel carries no ad: it must not keep the grown body.
+    Board().SetPause();
+    run.app.run->Frames(1);
+    EXPECT_EQ(Board().Popup->SizeDelta().y, normal);
 }
 
 TEST_F(BoardAdsTest, AnOverlayHiddenBeforeTheDelayDropsItsInterstitialAndKeepsTheCount) {

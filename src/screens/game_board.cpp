@@ -49,6 +49,7 @@ void GameBoard::SetLevelCaption(int level) {
 void GameBoard::Reset() {
     for (auto* content : {&Pause, &Gameover, &Complete, &Continue, &Gift, &Tut, &Result})
         if (*content) (*content)->SetActive(false);
+    if (Popup && PopupHeight > 0) Popup->SetSizeDelta({Popup->SizeDelta().x, PopupHeight});
     // The game-over panel may have kept the level of the lost game on show.
     if (ManagerController::Ins) SetLevelCaption(ManagerController::Ins->Level());
 }

@@ -25,6 +25,9 @@ class ManagerController;
 class GameBoard : public PagePase, public BoardOverlay {
   public:
     engine::Handle<engine::RectTransform> Popup;
+    // The popup body's height without a native ad; each opening starts from it, so a body grown
+    // for the ad of one panel does not stay tall for the next (0: the height is left alone).
+    float PopupHeight = 0;
     engine::Handle<engine::SceneObject> Pause;
     engine::Handle<engine::SceneObject> Gameover;
     engine::Handle<engine::SceneObject> Complete;
