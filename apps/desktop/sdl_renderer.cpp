@@ -53,6 +53,12 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     }
     Walk(engine, view);
     _draw.EndWalk();
+    if (plan != Plan::Full && !_regions.empty()) {
+        ++_framesPatched;
+        _draw.BeginPatch(&_patched, &_boxes, &_regions);
+        Walk(engine, view);
+        _draw.EndWalk();
+    }
     if (!_prefetching) {
         // Once the first frame is drawn, every picture the game has is decoded in the
         // background, for the pages and levels to come.
@@ -77,8 +83,10 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
 SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
     _calls.clear();
     _boxes.clear();
+    _exact.clear();
+    _regions.clear();
     FrameSignature unused;
-    _draw.Measure(&unused, &_calls, &_boxes);
+    _draw.Measure(&unused, &_calls, &_boxes, &_exact);
     Walk(engine, view);
     _draw.Measure(nullptr);
 
@@ -108,7 +116,7 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
                 _inLayer[i] = 1;
                 ++next;
             }
-        valid = next == _layerCalls.size() && Commutes(_inLayer);
+        valid = next == _layerCalls.size() && (Commutes(_inLayer) || Patch(w, h));
     }
     // What a layer made now would hold.
     _candidate.assign(n, 0);
@@ -152,6 +160,8 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     }
     _layerFreed = freed;
     _layerMadeAt = frame;
+    // A new layer holds no call after a moving one it meets: nothing to draw again.
+    _regions.clear();
     _inLayer = _candidate;
     _layerCalls.clear();
     for (std::size_t i = 0; i < n; ++i)
@@ -164,7 +174,90 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
 SdlRenderer::Plan SdlRenderer::Over() {
     _live.resize(_inLayer.size());
     for (std::size_t i = 0; i < _inLayer.size(); ++i) _live[i] = _inLayer[i] ? 0 : 1;
+    if (!_regions.empty()) {
+        // A call meeting a region is drawn in the regions only: it lies wholly inside them.
+        _patched.assign(_inLayer.size(), 0);
+        for (std::size_t i = 0; i < _inLayer.size(); ++i)
+            for (const SdlDrawing::Box& region : _regions)
+                if (_boxes[i].Meets(region)) {
+                    _patched[i] = 1;
+                    _live[i] = 0;
+                }
+    }
     return Plan::Over;
+}
+
+// Where a call drawn over the layer comes before a layer call it meets (a flash between a
+// tile and its picture), the layer holds the wrong pixels there. Those pixels are drawn again
+// from the frame's calls, all of them in order, clipped to regions around the call. A call
+// drawn over the layer that reaches into a region grows the region to its whole box, so that
+// it is drawn in the regions only, once; regions that meet are joined. Outside the regions
+// every pixel is the layer's or a call's drawn over it that commutes with the layer's.
+bool SdlRenderer::Patch(int width, int height) {
+    const std::size_t n = _calls.size();
+    _regions.clear();
+    auto grow = [&](SdlDrawing::Box box) {
+        // Joins `box` with every region it meets, until it meets none.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t r = 0; r < _regions.size(); ++r) {
+                if (!_regions[r].Meets(box)) continue;
+                const SdlDrawing::Box& o = _regions[r];
+                box = {std::min(box.x0, o.x0), std::min(box.y0, o.y0), std::max(box.x1, o.x1),
+                       std::max(box.y1, o.y1)};
+                _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(r));
+                joined = true;
+                break;
+            }
+        }
+        _regions.push_back(box);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_inLayer[i]) continue;
+        for (std::size_t later = i + 1; later < n; ++later)
+            if (_inLayer[later] && _boxes[i].Meets(_boxes[later])) {
+                grow(_boxes[i]);
+                break;
+            }
+    }
+    // Calls drawn over the layer that reach into a region join it, until none is left half in.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < n && !grew; ++i) {
+            if (_inLayer[i]) continue;
+            const SdlDrawing::Box& b = _boxes[i];
+            for (const SdlDrawing::Box& region : _regions) {
+                const bool inside = b.x0 >= region.x0 && b.y0 >= region.y0 &&
+                                    b.x1 <= region.x1 && b.y1 <= region.y1;
+                if (region.Meets(b) && !inside) {
+                    grow(b);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    // Only the target's pixels count, and the regions must be worth it.
+    long long area = 0;
+    for (SdlDrawing::Box& region : _regions) {
+        region = {std::max(region.x0, 0), std::max(region.y0, 0), std::min(region.x1, width),
+                  std::min(region.y1, height)};
+        if (region.x1 > region.x0 && region.y1 > region.y0)
+            area += static_cast<long long>(region.x1 - region.x0) * (region.y1 - region.y0);
+    }
+    const bool cheap = area * 100 <= static_cast<long long>(width) * height * kPatchMostPercent;
+    bool exact = true;
+    for (std::size_t i = 0; i < n && exact; ++i)
+        for (const SdlDrawing::Box& region : _regions)
+            if (_boxes[i].Meets(region) && !_exact[i]) {
+                exact = false;
+                break;
+            }
+    if (!cheap || !exact) {
+        _regions.clear();
+        return false;
+    }
+    return true;
 }
 
 bool SdlRenderer::Commutes(const std::vector<char>& inLayer) const {
