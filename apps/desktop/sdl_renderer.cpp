@@ -190,70 +190,91 @@ SdlRenderer::Plan SdlRenderer::Over() {
 // Where a call drawn over the layer comes before a layer call it meets (a flash between a
 // tile and its picture), the layer holds the wrong pixels there. Those pixels are drawn again
 // from the frame's calls, all of them in order, clipped to regions around the call. A call
-// drawn over the layer that reaches into a region grows the region to its whole box, so that
-// it is drawn in the regions only, once; regions that meet are joined. Outside the regions
-// every pixel is the layer's or a call's drawn over it that commutes with the layer's.
+// drawn over the layer that reaches into the regions has the rest of its box added to them,
+// so that it is drawn in the regions only, each pixel once. The regions do not meet: each box
+// adds only what no region holds yet, as rectangles, rather than the box around them all
+// (tiles in a diagonal sweep would join into most of the board). Outside the regions every
+// pixel is the layer's or a call's drawn over it that commutes with the layer's.
 bool SdlRenderer::Patch(int width, int height) {
     const std::size_t n = _calls.size();
     _regions.clear();
-    auto grow = [&](SdlDrawing::Box box) {
-        // Joins `box` with every region it meets, until it meets none.
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t r = 0; r < _regions.size(); ++r) {
-                if (!_regions[r].Meets(box)) continue;
-                const SdlDrawing::Box& o = _regions[r];
-                box = {std::min(box.x0, o.x0), std::min(box.y0, o.y0), std::max(box.x1, o.x1),
-                       std::max(box.y1, o.y1)};
-                _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(r));
-                joined = true;
-                break;
+    // Adds what of `box` the regions do not hold; whether anything was added.
+    auto add = [&](const SdlDrawing::Box& box) {
+        _pieces.assign(1, box);
+        for (const SdlDrawing::Box& r : _regions) {
+            _rest.clear();
+            for (const SdlDrawing::Box& p : _pieces) {
+                if (!p.Meets(r)) {
+                    _rest.push_back(p);
+                    continue;
+                }
+                // `p` less `r`: the bands above and below it, and the parts left and right.
+                if (p.y0 < r.y0) _rest.push_back({p.x0, p.y0, p.x1, r.y0});
+                if (r.y1 < p.y1) _rest.push_back({p.x0, r.y1, p.x1, p.y1});
+                const int y0 = std::max(p.y0, r.y0);
+                const int y1 = std::min(p.y1, r.y1);
+                if (p.x0 < r.x0) _rest.push_back({p.x0, y0, r.x0, y1});
+                if (r.x1 < p.x1) _rest.push_back({r.x1, y0, p.x1, y1});
             }
+            _pieces.swap(_rest);
+            if (_pieces.empty()) return false;
         }
-        _regions.push_back(box);
+        _regions.insert(_regions.end(), _pieces.begin(), _pieces.end());
+        return true;
+    };
+    auto clamped = [&](const SdlDrawing::Box& b) {
+        return SdlDrawing::Box{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width),
+                               std::min(b.y1, height)};
+    };
+    auto meetsRegions = [&](const SdlDrawing::Box& b) {
+        return std::any_of(_regions.begin(), _regions.end(),
+                           [&](const SdlDrawing::Box& r) { return r.Meets(b); });
     };
     for (std::size_t i = 0; i < n; ++i) {
         if (_inLayer[i]) continue;
         for (std::size_t later = i + 1; later < n; ++later)
             if (_inLayer[later] && _boxes[i].Meets(_boxes[later])) {
-                grow(_boxes[i]);
+                const SdlDrawing::Box b = clamped(_boxes[i]);
+                if (b.x1 > b.x0 && b.y1 > b.y0) add(b);
                 break;
             }
     }
-    // Calls drawn over the layer that reach into a region join it, until none is left half in.
+    if (_regions.empty()) return false;  // all of it off the target
+    // Calls drawn over the layer that reach into the regions, until none is left half in.
     for (bool grew = true; grew;) {
         grew = false;
-        for (std::size_t i = 0; i < n && !grew; ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             if (_inLayer[i]) continue;
-            const SdlDrawing::Box& b = _boxes[i];
-            for (const SdlDrawing::Box& region : _regions) {
-                const bool inside = b.x0 >= region.x0 && b.y0 >= region.y0 &&
-                                    b.x1 <= region.x1 && b.y1 <= region.y1;
-                if (region.Meets(b) && !inside) {
-                    grow(b);
-                    grew = true;
-                    break;
-                }
-            }
+            const SdlDrawing::Box b = clamped(_boxes[i]);
+            if (b.x1 > b.x0 && b.y1 > b.y0 && meetsRegions(b) && add(b)) grew = true;
         }
     }
-    // Only the target's pixels count, and the regions must be worth it.
-    long long area = 0;
-    for (SdlDrawing::Box& region : _regions) {
-        region = {std::max(region.x0, 0), std::max(region.y0, 0), std::min(region.x1, width),
-                  std::min(region.y1, height)};
-        if (region.x1 > region.x0 && region.y1 > region.y0)
-            area += static_cast<long long>(region.x1 - region.x0) * (region.y1 - region.y0);
-    }
-    const bool cheap = area * 100 <= static_cast<long long>(width) * height * kPatchMostPercent;
-    bool exact = true;
-    for (std::size_t i = 0; i < n && exact; ++i)
-        for (const SdlDrawing::Box& region : _regions)
-            if (_boxes[i].Meets(region) && !_exact[i]) {
-                exact = false;
-                break;
+    // The regions must give the same pixels as the frame in full, and cost less to draw: the
+    // layer's copy and the pixels of every call drawn in them or over the layer, against the
+    // pixels of every call of the frame.
+    auto area = [](const SdlDrawing::Box& a, const SdlDrawing::Box& b) {
+        const long long w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+        const long long h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    const SdlDrawing::Box target{0, 0, width, height};
+    long long full = 0;
+    long long patched = static_cast<long long>(width) * height;
+    for (std::size_t i = 0; i < n; ++i) {
+        full += area(_boxes[i], target);
+        bool inRegions = false;
+        for (const SdlDrawing::Box& r : _regions) {
+            if (!_boxes[i].Meets(r)) continue;
+            if (!_exact[i]) {
+                _regions.clear();
+                return false;
             }
-    if (!cheap || !exact) {
+            inRegions = true;
+            patched += area(_boxes[i], r);
+        }
+        if (!_inLayer[i] && !inRegions) patched += area(_boxes[i], target);
+    }
+    if (patched * 100 > full * kPatchMostPercent) {
         _regions.clear();
         return false;
     }

@@ -79,8 +79,10 @@ class SdlRenderer {
     // Frames over the layer that drew some of its calls again in a few regions, as when a
     // flash runs under the pictures on the tiles.
     std::uint64_t FramesPatched() const { return _framesPatched; }
-    // Patched pixels worth more than this share of the target go to a frame drawn in full.
-    static constexpr int kPatchMostPercent = 50;
+    // A frame is drawn over the layer with regions drawn again only when that draws at most
+    // this share of the pixels the frame in full draws (drawing many small pieces costs more
+    // per pixel than drawing a few large ones).
+    static constexpr int kPatchMostPercent = 60;
 
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
@@ -156,6 +158,8 @@ class SdlRenderer {
     std::vector<char> _exact;
     std::vector<char> _patched;
     std::vector<SdlDrawing::Box> _regions;
+    std::vector<SdlDrawing::Box> _pieces;
+    std::vector<SdlDrawing::Box> _rest;
     std::uint64_t _framesPatched = 0;
     std::vector<char> _candidate;
     std::vector<SdlDrawing::Box> _movingBoxes;

@@ -143,9 +143,9 @@ TEST_F(SdlRendererLayerTest, AFlashSweepUnderThePicturesIsTheFrameDrawnInFull) {
 
     session->Controller().FlashAll();
     EXPECT_EQ(Play(90), 0) << "flash sweep";
-    EXPECT_GT(layered->FramesPatched(), patched + 20)
-        << "the sweep is drawn over the layer, again only around the flashing tiles";
-    EXPECT_GT(layered->FramesOverLayer(), over + 60);
+    // While few tiles flash, the frame is the layer with those tiles drawn again.
+    EXPECT_GT(layered->FramesPatched(), patched + 5);
+    EXPECT_GT(layered->FramesOverLayer(), over + 30);
 }
 
 }  // namespace
