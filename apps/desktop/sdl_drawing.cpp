@@ -40,11 +40,17 @@ void SdlDrawing::Clear(SDL_Color color) {
     if (_signature != nullptr) {
         FrameSignature& call = BeginCall(1);
         call.AddDrawState(_renderer);
+        Exact(true);
         EndCall();
         return;
     }
-    if (!Admit()) return;
-    SDL_RenderClear(_renderer);
+    // A clear ignores the clip rectangle: inside a region it is a fill of the region.
+    Emit([&] {
+        if (_patch)
+            SDL_RenderFillRect(_renderer, nullptr);
+        else
+            SDL_RenderClear(_renderer);
+    });
 }
 
 void SdlDrawing::SetView(const SDL_Rect* viewport, const SDL_Rect* clip) {
@@ -65,12 +71,14 @@ FrameSignature& SdlDrawing::BeginCall(std::uint64_t kind) {
     _call = FrameSignature();
     _call.Add(kind);
     _call.Add(_viewHash);
+    _callExact = !_textures.Software();
     return _call;
 }
 
 void SdlDrawing::EndCall(const Box& box) {
     _signature->Add(_call.Value());
     if (_calls != nullptr) _calls->push_back(_call.Value());
+    if (_exact != nullptr) _exact->push_back(_callExact ? 1 : 0);
     if (_boxes != nullptr) {
         const int dx = _viewport ? _viewport->x : 0;
         const int dy = _viewport ? _viewport->y : 0;
@@ -124,6 +132,16 @@ void SdlDrawing::BeginWalk(Walk walk, SDL_Texture* layer, const std::vector<char
     }
 }
 
+void SdlDrawing::BeginPatch(const std::vector<char>* draw, const std::vector<Box>* boxes,
+                            const std::vector<Box>* regions) {
+    _walk = Walk::Over;
+    _draw = draw;
+    _index = 0;
+    _patch = true;
+    _patchBoxes = boxes;
+    _regions = regions;
+}
+
 void SdlDrawing::EndWalk() {
     if (_walk == Walk::Into) {
         SDL_SetRenderTarget(_renderer, _screen);
@@ -132,6 +150,54 @@ void SdlDrawing::EndWalk() {
     }
     _walk = Walk::All;
     _draw = nullptr;
+    _patch = false;
+    _patchBoxes = nullptr;
+    _regions = nullptr;
+}
+
+template <typename F>
+void SdlDrawing::Emit(F&& draw) {
+    const std::size_t index = _index;
+    if (!Admit()) return;
+    if (!_patch) {
+        draw();
+        return;
+    }
+    if (index >= _patchBoxes->size()) return;
+    const Box& box = (*_patchBoxes)[index];
+    bool clipped = false;
+    for (const Box& region : *_regions) {
+        SDL_Rect clip;
+        if (!box.Meets(region) || !ClipTo(region, clip)) continue;
+        SDL_RenderSetClipRect(_renderer, &clip);
+        clipped = true;
+        draw();
+    }
+    if (clipped) SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
+}
+
+bool SdlDrawing::ClipTo(const Box& region, SDL_Rect& clip) const {
+    const int dx = _viewport ? _viewport->x : 0;
+    const int dy = _viewport ? _viewport->y : 0;
+    int x0 = region.x0 - dx;
+    int y0 = region.y0 - dy;
+    int x1 = region.x1 - dx;
+    int y1 = region.y1 - dy;
+    if (_viewport) {
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, _viewport->w);
+        y1 = std::min(y1, _viewport->h);
+    }
+    if (_clip) {
+        x0 = std::max(x0, _clip->x);
+        y0 = std::max(y0, _clip->y);
+        x1 = std::min(x1, _clip->x + _clip->w);
+        y1 = std::min(y1, _clip->y + _clip->h);
+    }
+    if (x1 <= x0 || y1 <= y0) return false;
+    clip = {x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 bool SdlDrawing::Admit() {
@@ -152,6 +218,19 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         call.AddRect(dst);
         call.AddExact(angle);
         call.Add(static_cast<std::uint64_t>(flip));
+        if (_textures.Software() && angle == 0 && flip == SDL_FLIP_NONE && texture != nullptr) {
+            // The software renderer copies a picture it need not stretch pixel for pixel,
+            // so clipping cuts it exactly; a stretched one is sampled from the clipped part.
+            int w = 0;
+            int h = 0;
+            if (src != nullptr) {
+                w = src->w;
+                h = src->h;
+            } else {
+                SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+            }
+            Exact(w == static_cast<int>(dst.w) && h == static_cast<int>(dst.h));
+        }
         if (angle == 0) {
             EndCall(AlignedBox(dst));
         } else {
@@ -162,7 +241,11 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         }
         return;
     }
-    if (!Admit()) return;
+    Emit([&] { DrawCopy(texture, src, dst, angle, flip); });
+}
+
+void SdlDrawing::DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
+                          double angle, int flip) {
     SDL_Texture* drawn = texture;
     bool unblended = false;
     if (_textures.Software()) {
@@ -220,9 +303,11 @@ void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
         EndCall(LooseBox(x0, y0, x1, y1));
         return;
     }
-    if (!Admit()) return;
-    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
-                       mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+    Emit([&] {
+        SDL_RenderGeometry(_renderer, texture, _vertices.data(),
+                           static_cast<int>(_vertices.size()), mesh.indices.data(),
+                           static_cast<int>(mesh.indices.size()));
+    });
 }
 
 void SdlDrawing::Part(SDL_Texture* texture, const engine::Rect& source,
@@ -270,10 +355,15 @@ void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float
         FrameSignature& call = BeginCall(5);
         call.AddDrawState(_renderer);
         call.AddRect(dst);
+        // Whole-pixel fills (and the unstretched solid copies below) clip exactly.
+        Exact(true);
         EndCall(AlignedBox(dst));
         return;
     }
-    if (!Admit()) return;
+    Emit([&] { DrawFill(dst, c); });
+}
+
+void SdlDrawing::DrawFill(const SDL_FRect& dst, SDL_Color c) {
     // A large see-through fill (a page dimmed under a panel) is drawn as a faded copy of a
     // solid picture of its colour, which the software renderer blends several times faster.
     if (_textures.Software() && c.a < 255) {

@@ -39,12 +39,15 @@ class SdlDrawing {
     };
     // While `signature` is set, the calls below add what they would draw to it and draw
     // nothing, and each call's own digest and box go to `calls` and `boxes` when those are
-    // set; null draws again.
+    // set; null draws again. `exact` gets, for each call, whether drawing it clipped to a
+    // rectangle puts the same pixels inside that rectangle as drawing it whole (a GPU's
+    // scissor always does; the software renderer only for copies it need not stretch).
     void Measure(FrameSignature* signature, std::vector<std::uint64_t>* calls = nullptr,
-                 std::vector<Box>* boxes = nullptr) {
+                 std::vector<Box>* boxes = nullptr, std::vector<char>* exact = nullptr) {
         _signature = signature;
         _calls = calls;
         _boxes = boxes;
+        _exact = exact;
         _viewHash = 0;
     }
     bool Measuring() const { return _signature != nullptr; }
@@ -56,6 +59,12 @@ class SdlDrawing {
     enum class Walk { All, Into, Over };
     void BeginWalk(Walk walk = Walk::All, SDL_Texture* layer = nullptr,
                    const std::vector<char>* draw = nullptr);
+    // A walk that draws the calls marked in `draw` again inside `regions` only (target
+    // pixels, not meeting each other): each call once for every region its box (`boxes[i]`,
+    // as measured) meets, clipped to that region. Over what is on the target, that puts the
+    // frame's own pixels in the regions when every call meeting one is marked.
+    void BeginPatch(const std::vector<char>* draw, const std::vector<Box>* boxes,
+                    const std::vector<Box>* regions);
     void EndWalk();
 
     // Fills the whole target with `color`, unblended.
@@ -83,9 +92,21 @@ class SdlDrawing {
     static Box LooseBox(float x0, float y0, float x1, float y1);
     // Whether the next call of the walk is drawn.
     bool Admit();
+    // Draws the next call of the walk with `draw()`, if it is drawn: once, or in a patch walk
+    // once for each region it meets.
+    template <typename F>
+    void Emit(F&& draw);
+    // The clip rectangle of the current view cut to `region` (target pixels), in the view's
+    // coordinates; false when nothing of the view is left.
+    bool ClipTo(const Box& region, SDL_Rect& clip) const;
+    // Marks the call being measured as drawn the same clipped or not.
+    void Exact(bool exact) { _callExact = exact; }
     // Adds a copy of `texture` (as tinted) to the signature, or draws it.
     void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                 int flip);
+    void DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                  int flip);
+    void DrawFill(const SDL_FRect& dst, SDL_Color c);
 
     SDL_Renderer* _renderer;
     SdlTextures& _textures;
@@ -96,7 +117,12 @@ class SdlDrawing {
     std::optional<SDL_Rect> _viewport;
     std::optional<SDL_Rect> _clip;
     std::vector<Box>* _boxes = nullptr;
+    std::vector<char>* _exact = nullptr;
+    bool _callExact = true;
     Walk _walk = Walk::All;
+    bool _patch = false;
+    const std::vector<Box>* _patchBoxes = nullptr;
+    const std::vector<Box>* _regions = nullptr;
     const std::vector<char>* _draw = nullptr;
     std::size_t _index = 0;          // of the next call in the walk
     SDL_Texture* _screen = nullptr;  // the target while a layer is drawn into

@@ -53,6 +53,12 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     }
     Walk(engine, view);
     _draw.EndWalk();
+    if (plan != Plan::Full && !_regions.empty()) {
+        ++_framesPatched;
+        _draw.BeginPatch(&_patched, &_boxes, &_regions);
+        Walk(engine, view);
+        _draw.EndWalk();
+    }
     if (!_prefetching) {
         // Once the first frame is drawn, every picture the game has is decoded in the
         // background, for the pages and levels to come.
@@ -77,8 +83,10 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
 SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
     _calls.clear();
     _boxes.clear();
+    _exact.clear();
+    _regions.clear();
     FrameSignature unused;
-    _draw.Measure(&unused, &_calls, &_boxes);
+    _draw.Measure(&unused, &_calls, &_boxes, &_exact);
     Walk(engine, view);
     _draw.Measure(nullptr);
 
@@ -108,7 +116,7 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
                 _inLayer[i] = 1;
                 ++next;
             }
-        valid = next == _layerCalls.size() && Commutes(_inLayer);
+        valid = next == _layerCalls.size() && (Commutes(_inLayer) || Patch(w, h));
     }
     // What a layer made now would hold.
     _candidate.assign(n, 0);
@@ -152,6 +160,8 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     }
     _layerFreed = freed;
     _layerMadeAt = frame;
+    // A new layer holds no call after a moving one it meets: nothing to draw again.
+    _regions.clear();
     _inLayer = _candidate;
     _layerCalls.clear();
     for (std::size_t i = 0; i < n; ++i)
@@ -164,7 +174,111 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
 SdlRenderer::Plan SdlRenderer::Over() {
     _live.resize(_inLayer.size());
     for (std::size_t i = 0; i < _inLayer.size(); ++i) _live[i] = _inLayer[i] ? 0 : 1;
+    if (!_regions.empty()) {
+        // A call meeting a region is drawn in the regions only: it lies wholly inside them.
+        _patched.assign(_inLayer.size(), 0);
+        for (std::size_t i = 0; i < _inLayer.size(); ++i)
+            for (const SdlDrawing::Box& region : _regions)
+                if (_boxes[i].Meets(region)) {
+                    _patched[i] = 1;
+                    _live[i] = 0;
+                }
+    }
     return Plan::Over;
+}
+
+// Where a call drawn over the layer comes before a layer call it meets (a flash between a
+// tile and its picture), the layer holds the wrong pixels there. Those pixels are drawn again
+// from the frame's calls, all of them in order, clipped to regions around the call. A call
+// drawn over the layer that reaches into the regions has the rest of its box added to them,
+// so that it is drawn in the regions only, each pixel once. The regions do not meet: each box
+// adds only what no region holds yet, as rectangles, rather than the box around them all
+// (tiles in a diagonal sweep would join into most of the board). Outside the regions every
+// pixel is the layer's or a call's drawn over it that commutes with the layer's.
+bool SdlRenderer::Patch(int width, int height) {
+    const std::size_t n = _calls.size();
+    _regions.clear();
+    // Adds what of `box` the regions do not hold; whether anything was added.
+    auto add = [&](const SdlDrawing::Box& box) {
+        _pieces.assign(1, box);
+        for (const SdlDrawing::Box& r : _regions) {
+            _rest.clear();
+            for (const SdlDrawing::Box& p : _pieces) {
+                if (!p.Meets(r)) {
+                    _rest.push_back(p);
+                    continue;
+                }
+                // `p` less `r`: the bands above and below it, and the parts left and right.
+                if (p.y0 < r.y0) _rest.push_back({p.x0, p.y0, p.x1, r.y0});
+                if (r.y1 < p.y1) _rest.push_back({p.x0, r.y1, p.x1, p.y1});
+                const int y0 = std::max(p.y0, r.y0);
+                const int y1 = std::min(p.y1, r.y1);
+                if (p.x0 < r.x0) _rest.push_back({p.x0, y0, r.x0, y1});
+                if (r.x1 < p.x1) _rest.push_back({r.x1, y0, p.x1, y1});
+            }
+            _pieces.swap(_rest);
+            if (_pieces.empty()) return false;
+        }
+        _regions.insert(_regions.end(), _pieces.begin(), _pieces.end());
+        return true;
+    };
+    auto clamped = [&](const SdlDrawing::Box& b) {
+        return SdlDrawing::Box{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width),
+                               std::min(b.y1, height)};
+    };
+    auto meetsRegions = [&](const SdlDrawing::Box& b) {
+        return std::any_of(_regions.begin(), _regions.end(),
+                           [&](const SdlDrawing::Box& r) { return r.Meets(b); });
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_inLayer[i]) continue;
+        for (std::size_t later = i + 1; later < n; ++later)
+            if (_inLayer[later] && _boxes[i].Meets(_boxes[later])) {
+                const SdlDrawing::Box b = clamped(_boxes[i]);
+                if (b.x1 > b.x0 && b.y1 > b.y0) add(b);
+                break;
+            }
+    }
+    if (_regions.empty()) return false;  // all of it off the target
+    // Calls drawn over the layer that reach into the regions, until none is left half in.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (_inLayer[i]) continue;
+            const SdlDrawing::Box b = clamped(_boxes[i]);
+            if (b.x1 > b.x0 && b.y1 > b.y0 && meetsRegions(b) && add(b)) grew = true;
+        }
+    }
+    // The regions must give the same pixels as the frame in full, and cost less to draw: the
+    // layer's copy and the pixels of every call drawn in them or over the layer, against the
+    // pixels of every call of the frame.
+    auto area = [](const SdlDrawing::Box& a, const SdlDrawing::Box& b) {
+        const long long w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+        const long long h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    const SdlDrawing::Box target{0, 0, width, height};
+    long long full = 0;
+    long long patched = static_cast<long long>(width) * height;
+    for (std::size_t i = 0; i < n; ++i) {
+        full += area(_boxes[i], target);
+        bool inRegions = false;
+        for (const SdlDrawing::Box& r : _regions) {
+            if (!_boxes[i].Meets(r)) continue;
+            if (!_exact[i]) {
+                _regions.clear();
+                return false;
+            }
+            inRegions = true;
+            patched += area(_boxes[i], r);
+        }
+        if (!_inLayer[i] && !inRegions) patched += area(_boxes[i], target);
+    }
+    if (patched * 100 > full * kPatchMostPercent) {
+        _regions.clear();
+        return false;
+    }
+    return true;
 }
 
 bool SdlRenderer::Commutes(const std::vector<char>& inLayer) const {

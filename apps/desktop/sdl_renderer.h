@@ -76,6 +76,13 @@ class SdlRenderer {
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }
     std::uint64_t FramesOverLayer() const { return _framesOverLayer; }
+    // Frames over the layer that drew some of its calls again in a few regions, as when a
+    // flash runs under the pictures on the tiles.
+    std::uint64_t FramesPatched() const { return _framesPatched; }
+    // A frame is drawn over the layer with regions drawn again only when that draws at most
+    // this share of the pixels the frame in full draws (drawing many small pieces costs more
+    // per pixel than drawing a few large ones).
+    static constexpr int kPatchMostPercent = 60;
 
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
@@ -93,6 +100,11 @@ class SdlRenderer {
     Plan PlanLayer(engine::Engine& engine, const ViewRect& view);
     Plan Over();
     bool Commutes(const std::vector<char>& inLayer) const;
+    // For a frame whose calls hold the layer's in order but some drawn over it come before
+    // layer calls they meet: the regions where the frame is drawn again call by call, and
+    // which calls are drawn over the layer and which in the regions. False when that cannot
+    // give the frame's pixels or would cost about as much as a frame in full.
+    bool Patch(int width, int height);
     SDL_Texture* Backdrop(engine::Engine& engine);
     void DrawBackdrop(SDL_Texture* source, const ViewRect& view);
     SDL_Texture* Spark(engine::Engine& engine);
@@ -143,6 +155,12 @@ class SdlRenderer {
     std::unordered_map<std::uint64_t, std::uint64_t> _sinceNext;
     std::vector<char> _inLayer;
     std::vector<char> _live;
+    std::vector<char> _exact;
+    std::vector<char> _patched;
+    std::vector<SdlDrawing::Box> _regions;
+    std::vector<SdlDrawing::Box> _pieces;
+    std::vector<SdlDrawing::Box> _rest;
+    std::uint64_t _framesPatched = 0;
     std::vector<char> _candidate;
     std::vector<SdlDrawing::Box> _movingBoxes;
 };

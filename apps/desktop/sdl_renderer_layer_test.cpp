@@ -1,6 +1,7 @@
 // The still part of a frame is drawn once into a layer and shown from there; the frames of a
 // real game drawn that way must be the frames drawn in full, through a page change, a match
-// (tiles leave, the layer must be made anew) and a shuffle (every tile moves).
+// (tiles leave, the layer must be made anew), a shuffle (every tile moves) and the idle flash
+// sweep (drawn between each tile and its picture, so the layer is drawn again around it).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -131,6 +132,20 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
 
     ASSERT_TRUE(TapButton("ButtonPauseClick"));
     EXPECT_EQ(Play(60), 0) << "pause panel";
+}
+
+TEST_F(SdlRendererLayerTest, AFlashSweepUnderThePicturesIsTheFrameDrawnInFull) {
+    session->StartAtLevel(19);
+    EXPECT_EQ(Play(120), 0) << "level start";
+    ASSERT_GT(layered->LayerCalls(), SdlRenderer::kLayerLeastCalls);
+    const std::uint64_t patched = layered->FramesPatched();
+    const std::uint64_t over = layered->FramesOverLayer();
+
+    session->Controller().FlashAll();
+    EXPECT_EQ(Play(90), 0) << "flash sweep";
+    // While few tiles flash, the frame is the layer with those tiles drawn again.
+    EXPECT_GT(layered->FramesPatched(), patched + 5);
+    EXPECT_GT(layered->FramesOverLayer(), over + 30);
 }
 
 }  // namespace
