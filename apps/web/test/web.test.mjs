@@ -255,7 +255,8 @@ test("remote settings that are too large or not on the web are refused and the g
 // A desktop browser: the mouse's main button is the pointer, the other buttons do nothing.
 test("a level played with a mouse", async () => {
   const { context, page, errors } = await desktopPage();
-  await open(page, `${server.url}?seed=11&level=1`);
+  // No test ads: a banner arriving mid-test would step the view up under the pointer.
+  await open(page, `${server.url}?seed=11&level=1&ads=off`);
   const level = await until(page, (s) => s.page === "game" && s.isPlaying && s.numItem > 0, "the level");
   const pair = findPair(level.board);
   assert.ok(pair, "the board has a pair that joins");
@@ -281,7 +282,8 @@ test("a level played with a mouse", async () => {
 // On a touch screen a second finger down while the first is held is not a second press.
 test("the first finger is the pointer; a second finger does not press", async () => {
   const { context, page, errors } = await phonePage();
-  await open(page, `${server.url}?seed=11&level=1`);
+  // No test ads: a banner arriving mid-test would step the view up under the fingers.
+  await open(page, `${server.url}?seed=11&level=1&ads=off`);
   const level = await until(page, (s) => s.page === "game" && s.isPlaying && s.numItem > 0, "the level");
   const pair = findPair(level.board);
   const at = async ([r, c]) => page.evaluate(([row, col]) => window.lumora.cell(row, col), [r, c]);
