@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -688,7 +689,14 @@ std::string Driver::Execute(const std::string& line) {
         const int args = static_cast<int>(w.size()) - 1;
         if ((c.minArgs != kAny && args < c.minArgs) || (c.maxArgs != kAny && args > c.maxArgs))
             return Fail(std::string(c.usage));
-        return c.run(*this, Args{w, line, c.usage});
+        // Nothing a script sends may end the process: a throw from deep in the game answers
+        // this command as failed, and the driver goes on with the next line.
+        try {
+            return c.run(*this, Args{w, line, c.usage});
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("driver: ") + w[0] + " failed: " + e.what());
+            return Fail(std::string("internal error: ") + e.what());
+        }
     }
     return Fail("unknown command: " + w[0]);
 }

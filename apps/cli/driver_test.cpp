@@ -101,6 +101,40 @@ TEST_F(DriverTest, AnswersMalformedCommandsWithTheirUsage) {
     EXPECT_EQ(Run("prefs").at("prefs").at("s"), "hello   there");
 }
 
+// Commands and stored strings are bytes from outside: whatever they hold, each answer is one
+// line of valid JSON, and what was stored is shown with U+FFFD where its bytes were broken,
+// this run and every later one.
+TEST_F(DriverTest, AnswersBytesThatAreNotUtf8WithOneLineOfValidJson) {
+    const std::string broken[] = {"\xFF", "a\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                  "\xF0\x9F\x90", "\x80\xBF"};
+    auto answerOf = [this](const std::string& line) {
+        const std::string answer = driver->Execute(line);
+        EXPECT_EQ(answer.find('\n'), std::string::npos) << line;
+        json parsed;
+        EXPECT_NO_THROW(parsed = json::parse(answer)) << line;  // the parser rejects bad UTF-8
+        return parsed;
+    };
+    int n = 0;
+    for (const std::string& bytes : broken) {
+        for (const std::string& command :
+             {bytes, "click " + bytes, "call " + bytes, "frames " + bytes,
+              "ad-fill primary " + bytes + " on", "clock-set " + bytes, "log " + bytes,
+              "tap " + bytes + " 1"})
+            EXPECT_FALSE(answerOf(command).value("ok", true)) << command;
+        // An unknown key name only lets a frame pass.
+        EXPECT_EQ(answerOf("key " + bytes).value("did", ""), "none");
+        const std::string key = "Stored" + std::to_string(n++) + bytes;
+        EXPECT_TRUE(answerOf("pref-set " + key + " string x" + bytes + "y").value("ok", false));
+    }
+    // The stored strings come back from the file at the next start.
+    Run("restart");
+    for (const char* command : {"prefs", "log 400", "state", "promo", "remote", "buttons"})
+        EXPECT_TRUE(answerOf(command).value("ok", false)) << command;
+    const json prefs = answerOf("prefs").at("prefs");
+    EXPECT_EQ(prefs.at("Stored0\xEF\xBF\xBD"), "x\xEF\xBF\xBDy");
+    EXPECT_EQ(prefs.at("Stored1a\xEF\xBF\xBD"), "xa\xEF\xBF\xBDy");
+}
+
 TEST_F(DriverTest, PlaysALevelToAWinByTaps) {
     Run("pref-set ShowTUT int 1");
     Run("click ButtonHomePlayClick");

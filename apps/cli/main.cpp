@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
+#include "engine/utf8_text.h"
 #include "platform/calendar_clock.h"
 
 namespace {
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--remote-config") {
             options.remoteConfig = value("--remote-config");
         } else {
-            std::cerr << "unknown option " << arg << "\n" << kUsage;
+            std::cerr << "unknown option " << engine::ValidUtf8(arg) << "\n" << kUsage;
             return 2;
         }
     }
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
-        std::cerr << "cannot create the data directory " << options.dataDir << ": " << ec.message()
+        std::cerr << "cannot create the data directory " << engine::ValidUtf8(options.dataDir) << ": " << ec.message()
                   << "\n";
         return 2;
     }

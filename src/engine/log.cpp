@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/utf8_text.h"
+
 namespace engine {
 namespace {
 
@@ -28,9 +30,11 @@ LogState& State() {
 // Set while this thread runs the sink, which already holds the lock.
 thread_local bool t_inSink = false;
 
+// Lines are kept as valid UTF-8: they quote commands, stored strings and downloaded names, and
+// every reader of the log (a terminal, the driver's JSON answers, the log file) wants text.
 void Append(LogState& s, LogLevel level, std::string_view text) {
     if (s.lines.size() == kMaxLines) s.lines.pop_front();
-    s.lines.push_back({level, std::string(text)});
+    s.lines.push_back({level, ValidUtf8(text)});
 }
 
 }  // namespace

@@ -69,5 +69,15 @@ TEST_F(LogTest, ALineTheSinkLogsIsKeptButNotEchoed) {
     EXPECT_EQ(calls, 2) << "the sink still runs for later lines";
 }
 
+// A line quoting a command or a stored string reaches the sink and the buffer as UTF-8, so a
+// sink that writes JSON or a terminal never sees a broken byte.
+TEST_F(LogTest, BytesThatAreNotUtf8ReachTheSinkReplaced) {
+    std::string echoed;
+    Log::SetSink([&echoed](const LogLine& line) { echoed = line.text; });
+    Log::Warning("no button named \xFF\xC3");
+    EXPECT_EQ(echoed, "no button named \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Log::Last(1).at(0).text, echoed);
+}
+
 }  // namespace
 }  // namespace engine
