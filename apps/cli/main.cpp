@@ -7,12 +7,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "driver.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
 #include "engine/utf8_text.h"
 #include "platform/calendar_clock.h"
+#ifdef LUMORA_DESKTOP_PLATFORM
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/desktop_stop_signals.h"
+#endif
 
 namespace {
 
@@ -35,6 +44,50 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     h = *height;
     return true;
 }
+
+#ifdef LUMORA_DESKTOP_PLATFORM
+// Command lines from standard input, read so that a stop signal ends the wait for the next one
+// (see StopSignals::WaitReadable); nothing once the input ends or a stop signal came. A command
+// already running finishes first: the game is between frames when it gets its notices.
+class CommandLines {
+  public:
+    std::optional<std::string> Next() {
+        for (;;) {
+            if (platform::StopSignals::TakePending()) return std::nullopt;
+            if (const std::size_t end = _buffer.find('\n'); end != std::string::npos) {
+                std::string line = _buffer.substr(0, end);
+                _buffer.erase(0, end + 1);
+                return line;
+            }
+            if (_ended) {
+                if (_buffer.empty()) return std::nullopt;
+                return std::exchange(_buffer, {});
+            }
+            if (!platform::StopSignals::WaitReadable(STDIN_FILENO)) return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                _ended = true;
+            else
+                _buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+  private:
+    std::string _buffer;
+    bool _ended = false;
+};
+#else
+class CommandLines {
+  public:
+    std::optional<std::string> Next() {
+        std::string line;
+        if (!std::getline(std::cin, line)) return std::nullopt;
+        return line;
+    }
+};
+#endif
 
 }  // namespace
 
@@ -122,10 +175,24 @@ int main(int argc, char** argv) {
     }
 
     engine::Log::SetSink(engine::Log::StderrSink);
+#ifdef LUMORA_DESKTOP_PLATFORM
+    // Before the session starts its worker threads, so they inherit the blocked signals.
+    platform::StopSignals::Catch();
+    platform::StopSignals::BlockOutsideWaits();
+#endif
     lumora::Driver driver(options);
-    for (std::string line; !driver.Quit() && std::getline(std::cin, line);) {
-        if (line.empty()) continue;
-        std::cout << driver.Execute(line) << std::endl;
+    CommandLines lines;
+    for (std::optional<std::string> line; !driver.Quit() && (line = lines.Next());) {
+        if (line->empty()) continue;
+        std::cout << driver.Execute(*line) << std::endl;
     }
+#ifdef LUMORA_DESKTOP_PLATFORM
+    // Asked to end by a signal: as a phone leaving the app would, the game is paused first,
+    // so the level in play is saved, then the run quits as at the end of the input.
+    if (const std::optional<int> signal = platform::StopSignals::Received()) {
+        engine::Log::Info("Stopping on " + platform::StopSignals::Name(*signal));
+        driver.GetEngine().NotifyPause(true);
+    }
+#endif
     return 0;
 }

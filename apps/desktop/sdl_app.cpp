@@ -15,6 +15,7 @@
 
 #include "ads/game_services_manager.h"
 #include "desktop/asset_loader.h"
+#include "desktop/reported_prefs_backend.h"
 #include "desktop/sdl_ad_overlay.h"
 #include "desktop/sdl_audio.h"
 #include "desktop/sdl_intents.h"
@@ -33,6 +34,7 @@
 #include "platform/desktop_network.h"
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_remote_config.h"
+#include "platform/desktop_stop_signals.h"
 #include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_notifications.h"
 #include "platform/scripted_video_network.h"
@@ -375,6 +377,10 @@ bool SdlApp::CaptureFrame(const std::string& pngPath, std::string& error) {
 
 int SdlApp::Run() {
     Log::SetSink(Log::StderrSink);
+    // Every mode listens for the stop signals itself (SDL would turn only SIGINT and SIGTERM into
+    // a quit event, and a screenshot run reads no events at all); see the frame loop.
+    platform::StopSignals::Catch();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without its pictures and sounds there is no game to show: say which folder and why, and
     // stop as for a bad option.
     const std::string assetsDir =
@@ -411,7 +417,8 @@ int SdlApp::Run() {
     };
     if (dataDirReady) {
         const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
-        config.prefs = engine::OpenSqlitePrefsBackend(store);
+        if (std::unique_ptr<engine::PrefsBackend> sqlite = engine::OpenSqlitePrefsBackend(store))
+            config.prefs = std::make_unique<ReportedPrefsBackend>(std::move(sqlite));
         Log::Info(Str("Data directory: ", _dataDir));
     } else {
         Log::Warning("Preferences are kept in memory only for this run");
@@ -435,7 +442,15 @@ int SdlApp::Run() {
     const Clock::duration period = FramePeriod();
     TimePoint last = Clock::now();
     TimePoint deadline = last;
+    std::optional<int> stopSignal;
     while (_running) {
+        // A stop signal ends the run as closing the window does: the pause notice saves the
+        // level in play, and leaving the loop brings the quit.
+        if ((stopSignal = platform::StopSignals::Received())) {
+            Log::Info("Stopping on " + platform::StopSignals::Name(*stopSignal));
+            SetPaused(true);
+            break;
+        }
         if (!_offscreen) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) HandleEvent(event);
@@ -502,6 +517,12 @@ int SdlApp::Run() {
         Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn (",
                       _renderer->FramesOverLayer(), " over a layer of their still part, ",
                       _renderer->LayersMade(), " layers made)"));
+    // Stopped early, a screenshot run has no picture of the frame it was asked for.
+    if (_offscreen && stopSignal) {
+        Log::Warning("No screenshot: the run was stopped before frame " +
+                     std::to_string(_options.FrameLimit().value_or(0)));
+        return 1;
+    }
     int code = 0;
     if (_offscreen && !WriteScreenshot()) code = 1;
     return code;
