@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "engine/log.h"
+#include "engine/saturating.h"
 #include "engine/text.h"
 #include "platform/platform_services.h"
 #include "play/level_index.h"
@@ -73,7 +74,7 @@ void ManagerController::BankShuffles(int shuffles) {
 void ManagerController::TakeBankedShuffles() {
     const int banked = BankedShuffles();
     if (banked == 0) return;
-    SetNumRandom(_numRandom + banked);
+    SetNumRandom(engine::SaturatingAdd(_numRandom, banked));
     // The count that now holds them goes into the store with the emptied bank, so whichever
     // flush comes first keeps them in exactly one of the two places.
     engine::PrefsStore& prefs = detail::Prefs();
@@ -114,7 +115,7 @@ void ManagerController::UpdateTime() {
 }
 
 void ManagerController::AddMatchScore() {
-    SetScore(_score + _clock.ScoreMatch());
+    SetScore(engine::SaturatingAdd(_score, _clock.ScoreMatch()));
 }
 
 void ManagerController::ReportLevelEnd(const char* result) {

@@ -16,7 +16,9 @@
 #include "play/manager_controller_prefs.h"
 #include "play/saved_game.h"
 #include "settings/context.h"
+#include "settings/data_manager.h"
 #include "settings/engine_binding.h"
+#include "settings/preference_table.h"
 
 namespace lumora {
 
@@ -89,16 +91,16 @@ void ManagerController::SaveWonLevel() {
 }
 
 int ManagerController::GetScore() {
-    return Prefs().GetInt("Score", 0);
+    return DataManager::ReadNumber(stored::kScore);
 }
 void ManagerController::SaveScore() {
-    Prefs().SetInt("Score", _score);
+    Prefs().SetInt(stored::kScore.key, _score);
 }
 int ManagerController::GetHighScore() {
-    return Prefs().GetInt("HighScore", 0);
+    return DataManager::ReadNumber(stored::kHighScore);
 }
 void ManagerController::SaveHighScore() {
-    Prefs().SetInt("HighScore", HighScore);
+    Prefs().SetInt(stored::kHighScore.key, HighScore);
 }
 
 void ManagerController::LoadData() {

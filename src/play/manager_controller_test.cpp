@@ -261,6 +261,8 @@ TEST_F(ManagerControllerTest, ASavedGameWithTimesOrCountsOutOfRangeStartsANewBoa
         {"curTime infinite", [inf](engine::PrefsStore& p) { p.SetFloat("curTime", inf); }},
         {"nSearch below 0", [](engine::PrefsStore& p) { p.SetInt("nSearch", -1); }},
         {"nRandom below 0", [](engine::PrefsStore& p) { p.SetInt("nRandom", -2); }},
+        {"nSearch at the largest int",
+         [](engine::PrefsStore& p) { p.SetInt("nSearch", std::numeric_limits<int>::max()); }},
     };
     // A playable 8 x 8 board of one tile type, so a restored board is easy to tell from a dealt
     // one.
@@ -304,6 +306,46 @@ TEST_F(ManagerControllerTest, ASavedGameWithTimesOrCountsOutOfRangeStartsANewBoa
                 line.text.find("Saved board ignored") != std::string::npos)
                 ++refusals;
         EXPECT_EQ(refusals, 1);
+    }
+}
+
+// The scores the store holds at start can be anything; a match adds to them without ever going
+// past the largest score or coming out below 0, and the best score stays the best.
+TEST_F(ManagerControllerTest, StoredScoresAtTheirExtremesStayInRangeThroughAMatch) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    struct Case {
+        int score;
+        int highScore;
+        bool reachesTheTop;  // the match's points do not fit below INT_MAX
+    };
+    const Case cases[] = {{kIntMax, kIntMax, true},
+                          {kIntMax - 3, 0, true},
+                          {kIntMin, kIntMin, false},
+                          {-5, -9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + " / " + std::to_string(c.highScore));
+        auto stored = std::make_shared<engine::MemoryPrefsDisk>();
+        stored->values["Score"] = c.score;
+        stored->values["HighScore"] = c.highScore;
+        stored->values["ShowTUT"] = 1;
+        App app(stored);
+        engine::PrefsStore& prefs = app.Prefs();
+        StoreGame(prefs, 3, {"0011", "2233"}, 5);
+        ContinueSaved(app);
+        const int before = ManagerController::Score();
+        EXPECT_GE(before, 0);
+        MatchAPair(app);
+        app.run->Seconds(0.6f);
+        const int after = ManagerController::Score();
+        EXPECT_GE(after, before);
+        EXPECT_GE(app.mc->HighScore, after);
+        if (c.reachesTheTop) {
+            EXPECT_EQ(after, kIntMax);
+        }
+        app.engine->NotifyPause(true);
+        EXPECT_EQ(prefs.GetInt("Score"), after);
+        EXPECT_EQ(prefs.GetInt("HighScore"), app.mc->HighScore);
     }
 }
 

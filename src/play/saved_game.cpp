@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "play/level_index.h"
+#include "settings/preference_table.h"
 
 namespace lumora {
 
@@ -54,9 +55,12 @@ StagedGame StageSavedGame(const SavedGame& game, int typeCount) {
         staged.Error = Str("elapsed time ", game.CurTime, " is not a time");
         return staged;
     }
-    if (game.NumSearch < 0 || game.NumRandom < 0) {
+    // The counts are shown, spent and added to; none of that is safe for any int a damaged
+    // store can hold.
+    if (game.NumSearch < 0 || game.NumRandom < 0 || game.NumSearch > kMostCount ||
+        game.NumRandom > kMostCount) {
         staged.Error = Str("hint and shuffle counts ", game.NumSearch, " and ", game.NumRandom,
-                           " cannot be below 0");
+                           " are not from 0 to ", kMostCount);
         return staged;
     }
     staged.Game = CheckedGame{game, std::move(*board.Board)};

@@ -71,7 +71,7 @@ struct StagedGame {
 
 // Checks a saved game with a board against tile types 0..typeCount-1: the board text must decode
 // (DecodeBoard), the limit must be a finite time above 0, the elapsed time finite (it may be
-// negative after a revive), and the hint and shuffle counts 0 or more.
+// negative after a revive), and the hint and shuffle counts from 0 to kMostCount.
 [[nodiscard]] StagedGame StageSavedGame(const SavedGame& game, int typeCount);
 
 }  // namespace lumora

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/prefs_store.h"
+#include "settings/preference_table.h"
 
 namespace lumora {
 namespace {
@@ -80,6 +81,13 @@ TEST(SavedGameTest, EachKeyMissingMalformedOrOutOfRange) {
         {"nSearch below 0", [](auto& p) { p.SetInt("nSearch", -1); }, Refused, "counts"},
         {"nRandom missing", [](auto& p) { p.DeleteKey("nRandom"); }, Commits, ""},
         {"nRandom below 0", [](auto& p) { p.SetInt("nRandom", -3); }, Refused, "counts"},
+        // ... and no more than a count setting can stand for, so that adding to them is safe
+        {"nSearch at the largest int",
+         [](auto& p) { p.SetInt("nSearch", std::numeric_limits<int>::max()); }, Refused, "counts"},
+        {"nRandom past the most counted", [](auto& p) { p.SetInt("nRandom", kMostCount + 1); },
+         Refused, "counts"},
+        {"nRandom at the most counted", [](auto& p) { p.SetInt("nRandom", kMostCount); }, Commits,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

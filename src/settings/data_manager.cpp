@@ -1,5 +1,7 @@
 #include "settings/data_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -37,12 +39,16 @@ void Saved(const PrefDef& row) {
 template <Pref P>
 int ReadInt() {
     constexpr const PrefDef& row = Row<P, PrefType::Int>();
-    return Store().GetInt(row.key, row.def.intValue);
+    return std::clamp(Store().GetInt(row.key, row.def.intValue), row.def.leastInt,
+                      row.def.mostInt);
 }
 template <Pref P>
 float ReadFloat() {
     constexpr const PrefDef& row = Row<P, PrefType::Float>();
-    return Store().GetFloat(row.key, row.def.floatValue);
+    const float stored = Store().GetFloat(row.key, row.def.floatValue);
+    // NaN is no delay or share at all; infinities go to the ends of the range.
+    if (std::isnan(stored)) return row.def.floatValue;
+    return std::clamp(stored, row.def.leastFloat, row.def.mostFloat);
 }
 template <Pref P>
 std::string ReadText() {
@@ -386,6 +392,10 @@ DateTime DataManager::TimeLogin() {
     }
     DateTime parsed;
     return ParseDate(text, parsed) ? parsed : DateTime::MinValue();
+}
+
+int DataManager::ReadNumber(const StoredNumber& number) {
+    return std::clamp(Store().GetInt(number.key, number.absent), number.least, number.most);
 }
 
 void DataManager::SetTimeLogin(const DateTime& v) {

@@ -9,6 +9,8 @@
 
 namespace lumora {
 
+struct StoredNumber;
+
 // Key texts; each equals the constant's own name.
 namespace GameEnums {
 inline constexpr std::string_view AD_CHILDREN = "AD_CHILDREN";
@@ -140,6 +142,10 @@ class DataManager {
     static void SetFixBug(int v);
     static int TypeCheckAd();
     static void SetTypeCheckAd(int v);
+
+    // One of the game's own numbers (preference_table.h: stored::kScore, ...), brought into its
+    // range.
+    static int ReadNumber(const StoredNumber& number);
 
     // The build's ad account settings (defaults of the ad unit properties).
     static const AdAccountDefaults& AdDefaults();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -154,6 +155,88 @@ TEST_F(DataManagerTest, EveryPropertyKeepsItsKeyDefaultAndFlushRule) {
     }
     // The flags and the date are covered by the tests above; every other row is here.
     EXPECT_EQ(std::size(cases) + 3, kPreferences.size());
+}
+
+// A store edited by hand, written by an older build or damaged can hold any number under any
+// key. The counts, delays and shares the game computes with come back inside their ranges, and a
+// float that is not a number (or a number stored as text) reads as the default.
+TEST_F(DataManagerTest, NumbersFromTheStoreComeBackInsideTheirRanges) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float huge = std::numeric_limits<float>::max();
+    using Get = std::function<engine::PrefsValue()>;
+    auto i = [](int (*get)()) -> Get { return [get] { return engine::PrefsValue(get()); }; };
+    auto f = [](float (*get)()) -> Get { return [get] { return engine::PrefsValue(get()); }; };
+    struct Case {
+        const char* key;
+        engine::PrefsValue stored;
+        Get get;
+        engine::PrefsValue read;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"NUMBER_SEARCH",      kIntMax,  i(&DataManager::NumberSearchDefault), kMostCount},
+        {"NUMBER_SEARCH",      kIntMin,  i(&DataManager::NumberSearchDefault), 0},
+        {"NUMBER_SEARCH",      5,        i(&DataManager::NumberSearchDefault), 5},
+        {"NUMBER_RANDOM",      -1,       i(&DataManager::NumberRandomDefault), 0},
+        {"NUMBER_RANDOM",      kIntMax,  i(&DataManager::NumberRandomDefault), kMostCount},
+        {"REVIVE",             kIntMin,  i(&DataManager::NumberRevive),        0},
+        {"REVIVE",             kIntMax,  i(&DataManager::NumberRevive),        kMostCount},
+        {"MaxRevive",          -7,       i(&DataManager::MaxRevive),           0},
+        {"NUNBER_SHOW_GIFT",   kIntMax,  i(&DataManager::NumberShowGift),      kMostCount},
+        {"LEVEL_SHOW_GIFT",    kIntMin,  i(&DataManager::LevelShowGift),       0},
+        {"DELAY_AD",           huge,     f(&DataManager::DelayAd),             60.0f},
+        {"DELAY_AD",           -inf,     f(&DataManager::DelayAd),             0.0f},
+        {"DELAY_AD",           nan,      f(&DataManager::DelayAd),             0.5f},
+        {"DELAY_AD",           std::string("nan"), f(&DataManager::DelayAd),   0.5f},
+        {"DELAY_AD",           2.5f,     f(&DataManager::DelayAd),             2.5f},
+        {"DELAY_FULLBANNER",   inf,      f(&DataManager::DelayFullBanner),     3600.0f},
+        {"DELAY_FULLBANNER",   nan,      f(&DataManager::DelayFullBanner),     5.0f},
+        {"PERCENT_SHOW_START", 7.0f,     f(&DataManager::PercentShowStart),    1.0f},
+        {"PERCENT_SHOW_CROSS", -0.5f,    f(&DataManager::PercentShowCross),    0.0f},
+        {"PERCENT_SHOW_CROSS", nan,      f(&DataManager::PercentShowCross),    0.0f},
+        {"AD_CAPPING_TIME",    huge,     f(&DataManager::TimeCappingAd),       86400.0f},
+        {"AD_CAPPING_TIME",    -1.0f,    f(&DataManager::TimeCappingAd),       0.0f},
+        {"AD_CAPPING_TIME",    nan,      f(&DataManager::TimeCappingAd),       60.0f},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(&c - cases));
+        store.DeleteAll();
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) store.SetInt(c.key, v);
+                else if constexpr (std::is_same_v<T, float>) store.SetFloat(c.key, v);
+                else store.SetString(c.key, v);
+            },
+            c.stored);
+        EXPECT_EQ(c.get(), c.read);
+    }
+}
+
+// The game's own numbers: a score can only grow from what the store gives it, so a stored score
+// outside 0..INT_MAX reads as the nearest end.
+TEST_F(DataManagerTest, StoredScoresComeBackInsideTheirRange) {
+    struct Case {
+        int stored;
+        int read;
+    };
+    const Case cases[] = {{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                          {std::numeric_limits<int>::min(), 0},
+                          {-1, 0},
+                          {1234, 1234}};
+    for (const Case& c : cases) {
+        for (const StoredNumber& number : {stored::kScore, stored::kHighScore}) {
+            SCOPED_TRACE(std::string(number.key) + " " + std::to_string(c.stored));
+            store.SetInt(number.key, c.stored);
+            EXPECT_EQ(DataManager::ReadNumber(number), c.read);
+        }
+    }
+    store.DeleteAll();
+    EXPECT_EQ(DataManager::ReadNumber(stored::kScore), 0);
 }
 
 TEST_F(DataManagerTest, FirstReadOfTheLoginDateStoresYesterday) {
