@@ -33,6 +33,20 @@ def wait_for_log(data, text, timeout=20):
     return False
 
 
+def stop(process, sig, expected_code):
+    """Sends `sig` and waits for the program to end with `expected_code`; a problem or None."""
+    process.send_signal(sig)
+    try:
+        code = process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return "still running 60 s after the signal"
+    if code != expected_code:
+        return f"exit code {code}, expected {expected_code}"
+    return None
+
+
 def desktop(lumora, data, sig, screenshot):
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     args = [lumora, "--data-dir", data, "--level", "2", "--seed", "3", "--frames", "100000"]
@@ -44,17 +58,8 @@ def desktop(lumora, data, sig, screenshot):
         game.kill()
         return "the level never started"
     time.sleep(0.5)
-    game.send_signal(sig)
-    try:
-        code = game.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        game.kill()
-        game.wait()
-        return "still running 20 s after the signal"
-    expected = 1 if screenshot else 0  # a stopped screenshot run has no picture
-    if code != expected:
-        return f"exit code {code}, expected {expected}"
-    return None
+    # A stopped screenshot run has no picture of the frame it was asked for.
+    return stop(game, sig, 1 if screenshot else 0)
 
 
 def driver(cli, data, sig, mid_command):
@@ -71,16 +76,7 @@ def driver(cli, data, sig, mid_command):
         run.stdin.write("frames 3000\n")
         run.stdin.flush()
         time.sleep(0.05)
-    run.send_signal(sig)
-    try:
-        code = run.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        run.kill()
-        run.wait()
-        return "still running 60 s after the signal"
-    if code != 0:
-        return f"exit code {code}"
-    return None
+    return stop(run, sig, 0)
 
 
 def main():
