@@ -105,8 +105,9 @@ TEST_F(DriverTest, AnswersMalformedCommandsWithTheirUsage) {
 // line of valid JSON, and what was stored is shown with U+FFFD where its bytes were broken,
 // this run and every later one.
 TEST_F(DriverTest, AnswersBytesThatAreNotUtf8WithOneLineOfValidJson) {
-    const std::string broken[] = {"\xFF", "a\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                                  "\xF0\x9F\x90", "\x80\xBF"};
+    const std::string broken[] = {
+        "\xFF",         "a\xC3",   "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xF0\x9F\x90", "\x80\xBF"};
     auto answerOf = [this](const std::string& line) {
         const std::string answer = driver->Execute(line);
         EXPECT_EQ(answer.find('\n'), std::string::npos) << line;

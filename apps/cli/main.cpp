@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
-        std::cerr << "cannot create the data directory " << engine::ValidUtf8(options.dataDir) << ": " << ec.message()
-                  << "\n";
+        std::cerr << "cannot create the data directory " << engine::ValidUtf8(options.dataDir)
+                  << ": " << ec.message() << "\n";
         return 2;
     }
 

@@ -6,13 +6,16 @@
 
 #include "desktop/options.h"
 #include "desktop/sdl_app.h"
+#include "engine/utf8_text.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const std::vector<std::string> args(argv + 1, argv + argc);
     lumora::desktop::ParsedOptions parsed = lumora::desktop::ParseOptions(args);
     if (!parsed.Ok()) {
-        std::cerr << "lumora: " << parsed.error << "\nTry 'lumora --help' for the options.\n";
+        // The message quotes the argument, which can be any bytes.
+        std::cerr << "lumora: " << engine::ValidUtf8(parsed.error)
+                  << "\nTry 'lumora --help' for the options.\n";
         return 2;
     }
     if (parsed.options.help) {

@@ -44,8 +44,8 @@ TEST(ReportedPrefsBackend, AnnouncesEachSaveWithItsChangesAndSaysHowItWent) {
         store.Flush();
     }
     {
-        engine::PrefsStore refused(std::make_unique<ReportedPrefsBackend>(
-            std::make_unique<RefusingBackend>()));
+        engine::PrefsStore refused(
+            std::make_unique<ReportedPrefsBackend>(std::make_unique<RefusingBackend>()));
         refused.SetInt("Score", 5);
         refused.Flush();
     }

@@ -40,10 +40,10 @@
 #include "platform/scripted_video_network.h"
 #include "platform/test_ads_setup.h"
 #include "presentation/templates.h"
-#include "settings/data_manager.h"
 #include "scene/button_handlers.h"
 #include "scene/game_session.h"
 #include "scene/keyboard_control.h"
+#include "settings/data_manager.h"
 
 #ifndef LUMORA_ASSETS_DIR
 #define LUMORA_ASSETS_DIR "assets"

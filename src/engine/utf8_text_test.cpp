@@ -17,17 +17,18 @@ TEST(Utf8Text, EachBrokenStretchBecomesOneReplacementCharacter) {
     const Case cases[] = {
         {"", ""},
         {"plain", "plain"},
-        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\xB1", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\xB1"},
+        {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\xB1",
+         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\xB1"},
         {"\xFF", R},
-        {"a\xFF\xFE" "b", "a" R R "b"},
-        {"\x80", R},                        // a continuation byte alone
-        {"\xC3", R},                        // cut short at the end
-        {"\xF0\x9F\x90", R},                // four-byte sequence cut short: one character
-        {"a\xF0\x9F\x98" "b", "a" R "b"},  // ... and the next character survives
-        {"\xC0\x80", R R},                  // overlong NUL
-        {"\xE0\x80\xAF", R R R},            // overlong '/'
-        {"\xED\xA0\x80", R R R},            // a surrogate
-        {"\xF4\x90\x80\x80", R R R R},      // above U+10FFFF
+        {"a\xFF\xFE\x62", "a" R R "b"},
+        {"\x80", R},          // a continuation byte alone
+        {"\xC3", R},          // cut short at the end
+        {"\xF0\x9F\x90", R},  // four-byte sequence cut short: one character
+        {"a\xF0\x9F\x98\x62", "a" R "b"},  // ... and the next character survives
+        {"\xC0\x80", R R},              // overlong NUL
+        {"\xE0\x80\xAF", R R R},        // overlong '/'
+        {"\xED\xA0\x80", R R R},        // a surrogate
+        {"\xF4\x90\x80\x80", R R R R},  // above U+10FFFF
         {"\xF5\x80", R R},
         {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is a character
         // The Unicode standard's example of maximal subparts.

@@ -39,8 +39,7 @@ void Saved(const PrefDef& row) {
 template <Pref P>
 int ReadInt() {
     constexpr const PrefDef& row = Row<P, PrefType::Int>();
-    return std::clamp(Store().GetInt(row.key, row.def.intValue), row.def.leastInt,
-                      row.def.mostInt);
+    return std::clamp(Store().GetInt(row.key, row.def.intValue), row.def.leastInt, row.def.mostInt);
 }
 template <Pref P>
 float ReadFloat() {

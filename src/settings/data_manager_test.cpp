@@ -208,9 +208,12 @@ TEST_F(DataManagerTest, NumbersFromTheStoreComeBackInsideTheirRanges) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int>) store.SetInt(c.key, v);
-                else if constexpr (std::is_same_v<T, float>) store.SetFloat(c.key, v);
-                else store.SetString(c.key, v);
+                if constexpr (std::is_same_v<T, int>)
+                    store.SetInt(c.key, v);
+                else if constexpr (std::is_same_v<T, float>)
+                    store.SetFloat(c.key, v);
+                else
+                    store.SetString(c.key, v);
             },
             c.stored);
         EXPECT_EQ(c.get(), c.read);
