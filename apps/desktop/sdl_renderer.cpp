@@ -38,10 +38,19 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
-    if (_keepsPixels)
-        DrawChanges(engine, view);
-    else
+    if (!_keepsPixels) {
         DrawLayered(engine, view);
+    } else if (SDL_GetRenderTarget(_renderer) == nullptr) {
+        DrawChanges(engine, view);
+    } else {
+        // Into a texture (a picture of the frame to share): the whole frame there, and the
+        // next frame on the target itself is drawn whole too.
+        _onTargetValid = false;
+        _drewWhole = true;
+        _draw.BeginWalk();
+        Walk(engine, view);
+        _draw.EndWalk();
+    }
     if (!_prefetching) {
         // Once the first frame is drawn, every picture the game has is decoded in the
         // background, for the pages and levels to come.

@@ -57,7 +57,8 @@ class SdlRenderer {
     // Whether the target keeps its pixels from one frame to the next, as a window's own
     // surface does (a GPU's back buffer does not). Then the layer is not needed: each frame
     // draws again only the rectangles where its calls differ from the frame on the target,
-    // every call meeting one drawn clipped to it, in order. Off by default.
+    // every call meeting one drawn clipped to it, in order. That holds for the renderer's own
+    // target only: a frame drawn into a texture is drawn whole. Off by default.
     void SetKeepsPixels(bool keeps);
     // After Draw on a target that keeps its pixels: whether it drew the whole target, and if
     // not the rectangles it drew (target pixels, not meeting each other, perhaps none), for

@@ -169,6 +169,26 @@ TEST_F(SdlRendererLayerTest, TheHomePageHopDrawsOnlyTheHoppingCharacter) {
     EXPECT_EQ(kept->FramesInPart(), uncovered);
 }
 
+TEST_F(SdlRendererLayerTest, AFrameCapturedIntoATextureIsWholeAndTheTargetStaysRight) {
+    session->StartAtLevel(19);
+    EXPECT_EQ(Play(120), 0) << "level start";
+    // A picture of the frame to share is drawn into a texture of its own, as the game does.
+    TexturePtr picture(SDL_CreateTexture(keptTarget.renderer, SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_TARGET, kW, kH));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(SDL_SetRenderTarget(keptTarget.renderer, picture.get()), 0);
+    kept->Draw(*engine, ViewRect{0, 0, kW, kH});
+    Target read{kW, kH};
+    ASSERT_EQ(SDL_RenderReadPixels(keptTarget.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
+                                   read.surface->pixels, read.surface->pitch),
+              0);
+    ASSERT_EQ(SDL_SetRenderTarget(keptTarget.renderer, nullptr), 0);
+    EXPECT_TRUE(SamePixels(read, fullTarget)) << "the whole frame, not what changed";
+
+    session->Controller().FlashAll();
+    EXPECT_EQ(Play(30), 0) << "the frames after it, on the target";
+}
+
 TEST_F(SdlRendererLayerTest, AFlashSweepUnderThePicturesIsTheFrameDrawnInFull) {
     session->StartAtLevel(19);
     EXPECT_EQ(Play(120), 0) << "level start";
