@@ -249,10 +249,11 @@ bool SdlApp::OpenVideo() {
         return false;
     }
     SDL_SetWindowMinimumSize(_window, 180, 320);
-    _sdlRenderer =
-        SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, kAccelerated);
     if (_sdlRenderer == nullptr) {
         Log::Warning(Str("No accelerated renderer (", SDL_GetError(), "); drawing in software"));
+        _sdlRenderer = WindowSurfaceRenderer();
     } else if (const std::string rasteriser = SoftwareRasteriser(_sdlRenderer);
                !rasteriser.empty() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
         // An OpenGL driver that rasterises on the processor (a machine or virtual machine
@@ -263,14 +264,12 @@ bool SdlApp::OpenVideo() {
         Log::Info(Str("OpenGL rasterises in software (", rasteriser,
                       "): drawing with the software renderer into the window"));
         SDL_DestroyRenderer(_sdlRenderer);
-        _sdlRenderer = nullptr;
-    }
-    if (_sdlRenderer == nullptr) {
-        // The window's surface straight in memory, not a texture of an OpenGL renderer that
-        // SDL would otherwise put behind it.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
-        _windowSurface = _sdlRenderer != nullptr;
+        _sdlRenderer = WindowSurfaceRenderer();
+        if (_sdlRenderer == nullptr) {
+            Log::Warning(Str("The window has no surface to draw into (", SDL_GetError(),
+                             "): drawing with OpenGL after all"));
+            _sdlRenderer = SDL_CreateRenderer(_window, -1, kAccelerated);
+        }
     }
     if (_sdlRenderer == nullptr) {
         Log::Error(Str("Cannot make a renderer: ", SDL_GetError()));
@@ -282,6 +281,15 @@ bool SdlApp::OpenVideo() {
         Log::Info(Str("Renderer: ", info.name, _vsync ? " with vsync" : ""));
     }
     return true;
+}
+
+SDL_Renderer* SdlApp::WindowSurfaceRenderer() {
+    // The window's surface straight in memory, not a texture of an OpenGL renderer that SDL
+    // would otherwise put behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _windowSurface = renderer != nullptr;
+    return renderer;
 }
 
 // The first character of the tile art, glancing, stands for the game in the task bar.

@@ -88,6 +88,8 @@ class SdlApp {
 
     bool OpenDataDir();
     bool OpenVideo();
+    // SDL's software renderer drawing into the window's own surface; null when there is none.
+    SDL_Renderer* WindowSurfaceRenderer();
     void OpenSound();
     void SetWindowIcon();
     void Layout();
