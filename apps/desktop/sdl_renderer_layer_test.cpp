@@ -66,8 +66,7 @@ class SdlRendererLayerTest : public ::testing::Test {
         int unlike = 0;
         for (int i = 0; i < frames; ++i) {
             engine->Frame(1.0f / 60.0f);
-            for (SdlRenderer* r : {layered.get(), full.get(), kept.get()})
-                r->Draw(*engine, ViewRect{0, 0, kW, kH});
+            for (SdlRenderer* r : {layered.get(), full.get(), kept.get()}) r->Draw(*engine, view);
             for (Target* t : {&layeredTarget, &fullTarget, &keptTarget})
                 SDL_RenderFlush(t->renderer);
             if (!SamePixels(layeredTarget, fullTarget) || !SamePixels(keptTarget, fullTarget))
@@ -122,6 +121,7 @@ class SdlRendererLayerTest : public ::testing::Test {
     std::unique_ptr<SdlRenderer> full;
     std::unique_ptr<SdlRenderer> kept;
     long long largestPart = 0;  // the most pixels a frame drawn in part drew on the kept target
+    ViewRect view{0, 0, kW, kH};
 };
 
 TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
@@ -169,6 +169,19 @@ TEST_F(SdlRendererLayerTest, TheHomePageHopDrawsOnlyTheHoppingCharacter) {
     EXPECT_EQ(kept->FramesInPart(), uncovered);
 }
 
+TEST_F(SdlRendererLayerTest, WithBarsAroundTheViewTheBarsStayAsTheyAre) {
+    // A window of another shape than the view, as while a banner shows.
+    view = ViewRect{6, 4, kW - 12, kH - 30};
+    engine->SetScreenSize(view.width, view.height);
+    EXPECT_EQ(Play(240), 0) << "home page";
+    session->StartAtLevel(19);
+    EXPECT_EQ(Play(120), 0) << "level start";
+    const std::uint64_t inPart = kept->FramesInPart();
+    session->Controller().FlashAll();
+    EXPECT_EQ(Play(60), 0) << "flash sweep";
+    EXPECT_GT(kept->FramesInPart(), inPart);
+}
+
 TEST_F(SdlRendererLayerTest, AFrameCapturedIntoATextureIsWholeAndTheTargetStaysRight) {
     session->StartAtLevel(19);
     EXPECT_EQ(Play(120), 0) << "level start";
@@ -177,7 +190,7 @@ TEST_F(SdlRendererLayerTest, AFrameCapturedIntoATextureIsWholeAndTheTargetStaysR
                                          SDL_TEXTUREACCESS_TARGET, kW, kH));
     ASSERT_TRUE(picture);
     ASSERT_EQ(SDL_SetRenderTarget(keptTarget.renderer, picture.get()), 0);
-    kept->Draw(*engine, ViewRect{0, 0, kW, kH});
+    kept->Draw(*engine, view);
     Target read{kW, kH};
     ASSERT_EQ(SDL_RenderReadPixels(keptTarget.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
                                    read.surface->pixels, read.surface->pitch),
