@@ -5,8 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -108,6 +110,24 @@ std::vector<std::string> SplitAtCommas(const std::string& list) {
         from = comma + 1;
     }
     return parts;
+}
+
+// The name of the OpenGL driver behind `renderer` when it rasterises on the processor (Mesa's
+// llvmpipe, softpipe or classic software rasteriser); empty for a graphics card or a renderer
+// that is not OpenGL.
+std::string SoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) return {};
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (text.find(software) != std::string::npos) return text;
+    return {};
 }
 
 double MillisecondsSince(SdlApp::TimePoint start) {
@@ -231,11 +251,27 @@ bool SdlApp::OpenVideo() {
         return false;
     }
     SDL_SetWindowMinimumSize(_window, 180, 320);
-    _sdlRenderer =
-        SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, kAccelerated);
     if (_sdlRenderer == nullptr) {
         Log::Warning(Str("No accelerated renderer (", SDL_GetError(), "); drawing in software"));
-        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        _sdlRenderer = WindowSurfaceRenderer();
+    } else if (const std::string rasteriser = SoftwareRasteriser(_sdlRenderer);
+               !rasteriser.empty() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+        // An OpenGL driver that rasterises on the processor (a machine or virtual machine
+        // without a graphics card) costs several times what SDL's own software renderer does:
+        // each frame it fills the whole back buffer in its threads. Drawing into the window's
+        // own surface instead keeps the last frame there, so a frame draws and presents only
+        // what changed. SDL_RENDER_DRIVER, when set, chooses the renderer instead.
+        Log::Info(Str("OpenGL rasterises in software (", rasteriser,
+                      "): drawing with the software renderer into the window"));
+        SDL_DestroyRenderer(_sdlRenderer);
+        _sdlRenderer = WindowSurfaceRenderer();
+        if (_sdlRenderer == nullptr) {
+            Log::Warning(Str("The window has no surface to draw into (", SDL_GetError(),
+                             "): drawing with OpenGL after all"));
+            _sdlRenderer = SDL_CreateRenderer(_window, -1, kAccelerated);
+        }
     }
     if (_sdlRenderer == nullptr) {
         Log::Error(Str("Cannot make a renderer: ", SDL_GetError()));
@@ -247,6 +283,15 @@ bool SdlApp::OpenVideo() {
         Log::Info(Str("Renderer: ", info.name, _vsync ? " with vsync" : ""));
     }
     return true;
+}
+
+SDL_Renderer* SdlApp::WindowSurfaceRenderer() {
+    // The window's surface straight in memory, not a texture of an OpenGL renderer that SDL
+    // would otherwise put behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _windowSurface = renderer != nullptr;
+    return renderer;
 }
 
 // The first character of the tile art, glancing, stands for the game in the task bar.
@@ -430,6 +475,7 @@ int SdlApp::Run() {
     const double sceneReady = MillisecondsSince(_started);
     SetWindowIcon();
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, DefaultFontFile());
+    _renderer->SetKeepsPixels(_windowSurface);
     _renderer->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
     // Only the tile art in use is decoded ahead (the home page shows the "item" set); the other
     // set, if the remote configuration switches to it, is decoded as its tiles are first drawn.
@@ -516,7 +562,8 @@ int SdlApp::Run() {
     if (!_offscreen)
         Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn (",
                       _renderer->FramesOverLayer(), " over a layer of their still part, ",
-                      _renderer->LayersMade(), " layers made)"));
+                      _renderer->LayersMade(), " layers made, ", _renderer->FramesInPart(),
+                      " drawn only where they changed)"));
     // Stopped early, a screenshot run has no picture of the frame it was asked for.
     if (_offscreen && stopSignal) {
         Log::Warning("No screenshot: the run was stopped before frame " +
@@ -568,14 +615,37 @@ void SdlApp::DrawFrame() {
     const bool toast = _toast->Visible();
     if (toast || _toastOnScreen) _redraw = true;
     _toastOnScreen = toast;
+    const std::uint64_t adsSignature = SdlAdOverlay::Signature(ads);
     const std::uint64_t signature =
-        _renderer->Measure(*_engine, _view) ^ (SdlAdOverlay::Signature(ads) * 0x100000001B3ull);
+        _renderer->Measure(*_engine, _view) ^ (adsSignature * 0x100000001B3ull);
     if (!_redraw && _shown && *_shown == signature) return;
+    if (_windowSurface) {
+        // The window's surface still shows the last frame: the renderer draws again only what
+        // changed, unless the ads over it changed or the whole window must be drawn. Where it
+        // would draw under an ad it draws everything, so that the ads go over a whole frame.
+        if (_redraw || adsSignature != _shownAds) _renderer->ForgetTarget();
+        std::vector<SDL_Rect> covered;
+        for (const platform::AdScreen::Placed& p : ads)
+            covered.push_back(SDL_Rect{static_cast<int>(std::floor(p.area.x)) - 1,
+                                       static_cast<int>(std::floor(p.area.y)) - 1,
+                                       static_cast<int>(std::ceil(p.area.width)) + 2,
+                                       static_cast<int>(std::ceil(p.area.height)) + 2});
+        _renderer->SetCoveredAreas(std::move(covered));
+    }
     _renderer->Draw(*_engine, _view);
-    _toast->Draw(_sdlRenderer, _view);
-    if (!ads.empty()) _adOverlay->Draw(ads);
-    SDL_RenderPresent(_sdlRenderer);
+    if (_windowSurface && !_renderer->DrewWhole()) {
+        const std::vector<SDL_Rect>& drawn = _renderer->DrawnRegions();
+        SDL_RenderFlush(_sdlRenderer);
+        if (!drawn.empty() &&
+            SDL_UpdateWindowSurfaceRects(_window, drawn.data(), static_cast<int>(drawn.size())) != 0)
+            _redraw = true;  // the surface went (a resize): the next frame draws it whole
+    } else {
+        _toast->Draw(_sdlRenderer, _view);
+        if (!ads.empty()) _adOverlay->Draw(ads);
+        SDL_RenderPresent(_sdlRenderer);
+    }
     _shown = signature;
+    _shownAds = adsSignature;
     _redraw = false;
     ++_presented;
 }

@@ -88,6 +88,8 @@ class SdlApp {
 
     bool OpenDataDir();
     bool OpenVideo();
+    // SDL's software renderer drawing into the window's own surface; null when there is none.
+    SDL_Renderer* WindowSurfaceRenderer();
     void OpenSound();
     void SetWindowIcon();
     void Layout();
@@ -115,6 +117,9 @@ class SdlApp {
     SDL_Surface* _surface = nullptr;  // the offscreen target of a screenshot
     SDL_Renderer* _sdlRenderer = nullptr;
     bool _vsync = false;
+    // Drawing with the software renderer into the window's own surface, which keeps the last
+    // frame: a frame draws and presents only what changed.
+    bool _windowSurface = false;
     ViewRect _view;
     std::unique_ptr<GameSession> _session;
     engine::Engine* _engine = nullptr;  // the session's
@@ -141,6 +146,7 @@ class SdlApp {
     std::uint64_t _frames = 0;
     std::uint64_t _presented = 0;
     std::optional<std::uint64_t> _shown;  // the signature of the frame on screen
+    std::uint64_t _shownAds = 0;          // the signature of the ads over it
     bool _redraw = true;                  // the screen needs a full frame, changed or not
 };
 

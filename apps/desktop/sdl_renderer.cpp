@@ -38,6 +38,33 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
+    if (!_keepsPixels) {
+        DrawLayered(engine, view);
+    } else if (SDL_GetRenderTarget(_renderer) == nullptr) {
+        DrawChanges(engine, view);
+    } else {
+        // Into a texture (a picture of the frame to share): the whole frame there, and the
+        // next frame on the target itself is drawn whole too.
+        _onTargetValid = false;
+        _drewWhole = true;
+        _draw.BeginWalk();
+        Walk(engine, view);
+        _draw.EndWalk();
+    }
+    if (!_prefetching) {
+        // Once the first frame is drawn, every picture the game has is decoded in the
+        // background, for the pages and levels to come.
+        _prefetching = true;
+        std::vector<std::string> sources;
+        for (const std::string& folder : _prefetchFolders)
+            for (const auto& sprite : engine.GetResources().LoadAllSprites(folder))
+                if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
+                    sources.push_back(sprite->source);
+        _textures.Prefetch(std::move(sources));
+    }
+}
+
+void SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
     const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
     if (plan == Plan::Make) {
@@ -59,17 +86,134 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         Walk(engine, view);
         _draw.EndWalk();
     }
-    if (!_prefetching) {
-        // Once the first frame is drawn, every picture the game has is decoded in the
-        // background, for the pages and levels to come.
-        _prefetching = true;
-        std::vector<std::string> sources;
-        for (const std::string& folder : _prefetchFolders)
-            for (const auto& sprite : engine.GetResources().LoadAllSprites(folder))
-                if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
-                    sources.push_back(sprite->source);
-        _textures.Prefetch(std::move(sources));
+}
+
+void SdlRenderer::MeasureCalls(engine::Engine& engine, const ViewRect& view) {
+    _calls.clear();
+    _boxes.clear();
+    _exact.clear();
+    FrameSignature unused;
+    _draw.Measure(&unused, &_calls, &_boxes, &_exact);
+    Walk(engine, view);
+    _draw.Measure(nullptr);
+}
+
+// The target still shows the last frame, so only where this frame's calls differ from that
+// frame's need be drawn again: there every call of the frame that meets the place is drawn,
+// in order, clipped to it, which gives the frame's own pixels. Everywhere else the two frames
+// touch each pixel with the same calls in the same order, so it is already right.
+void SdlRenderer::DrawChanges(engine::Engine& engine, const ViewRect& view) {
+    MeasureCalls(engine, view);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    // Counted before drawing: a texture freed from here to the next frame's measuring walk
+    // may leave its address to another picture, and equal calls would no longer mean equal
+    // pixels.
+    const std::uint64_t freed = _textures.Freed();
+    const std::uint64_t labels = _text.Made();
+    _drawn.clear();
+    _drewWhole = !Changes(w, h);
+    if (_drewWhole) {
+        _draw.BeginWalk();
+        Walk(engine, view);
+        _draw.EndWalk();
+    } else if (!_regions.empty()) {
+        ++_framesInPart;
+        _live.assign(_calls.size(), 1);
+        _draw.BeginPatch(&_live, &_boxes, &_regions);
+        Walk(engine, view);
+        _draw.EndWalk();
+        for (const SdlDrawing::Box& r : _regions)
+            _drawn.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
     }
+    _onTarget = _calls;
+    _onTargetBoxes = _boxes;
+    _onTargetValid = true;
+    _onTargetWidth = w;
+    _onTargetHeight = h;
+    _onTargetFreed = freed;
+    _onTargetLabels = labels;
+}
+
+bool SdlRenderer::Changes(int width, int height) {
+    _regions.clear();
+    if (!_onTargetValid || _onTargetWidth != width || _onTargetHeight != height ||
+        _onTargetFreed != _textures.Freed() || _onTargetLabels != _text.Made())
+        return false;
+    // The calls of both frames matched in order, equal to equal; a call of either frame left
+    // unmatched changes the pixels of its box. A call is looked for a little way ahead only:
+    // a call not found is merely drawn again.
+    constexpr std::size_t kLookAhead = 64;
+    const std::size_t n = _calls.size();
+    const std::size_t m = _onTarget.size();
+    _matched.assign(m, 0);
+    _pieces.clear();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t end = std::min(m, next + kLookAhead);
+        std::size_t j = next;
+        while (j < end && _onTarget[j] != _calls[i]) ++j;
+        if (j < end) {
+            _matched[j] = 1;
+            next = j + 1;
+        } else {
+            _pieces.push_back(_boxes[i]);
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j)
+        if (!_matched[j]) _pieces.push_back(_onTargetBoxes[j]);
+
+    auto clamped = [&](const SdlDrawing::Box& b) {
+        return SdlDrawing::Box{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width),
+                               std::min(b.y1, height)};
+    };
+    // Adds `b` to the regions, joined with every region it meets into their bounding box, so
+    // that the regions never meet.
+    auto add = [&](SdlDrawing::Box b) {
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t k = 0; k < _regions.size(); ++k) {
+                const SdlDrawing::Box& r = _regions[k];
+                if (!r.Meets(b)) continue;
+                b = {std::min(b.x0, r.x0), std::min(b.y0, r.y0), std::max(b.x1, r.x1),
+                     std::max(b.y1, r.y1)};
+                _regions[k] = _regions.back();
+                _regions.pop_back();
+                joined = true;
+                break;
+            }
+        }
+        _regions.push_back(b);
+    };
+    for (const SdlDrawing::Box& piece : _pieces) {
+        const SdlDrawing::Box b = clamped(piece);
+        if (b.x1 > b.x0 && b.y1 > b.y0) add(b);
+    }
+    // A call the renderer does not clip pixel for pixel (a stretched or turned picture) must
+    // lie wholly inside the region it meets: the region grows around it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < n && !grew; ++i) {
+            if (_exact[i]) continue;
+            const SdlDrawing::Box b = clamped(_boxes[i]);
+            if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+            for (const SdlDrawing::Box& r : _regions) {
+                if (!r.Meets(b)) continue;
+                if (b.x0 >= r.x0 && b.y0 >= r.y0 && b.x1 <= r.x1 && b.y1 <= r.y1) break;
+                add(b);
+                grew = true;
+                break;
+            }
+        }
+    }
+    long long area = 0;
+    for (const SdlDrawing::Box& r : _regions) {
+        area += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+        for (const SDL_Rect& c : _covered)
+            if (r.Meets({c.x, c.y, c.x + c.w, c.y + c.h})) return false;
+    }
+    return area * 100 <= static_cast<long long>(width) * height * kInPartMostPercent;
 }
 
 // The frame's calls are measured one by one, each with the box of pixels it may touch. The
@@ -81,14 +225,8 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
 // whose boxes do not meet may be drawn in either order. A call after a moving one that it
 // meets is drawn over the layer too. A frame the layer does not fit is drawn in full.
 SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
-    _calls.clear();
-    _boxes.clear();
-    _exact.clear();
     _regions.clear();
-    FrameSignature unused;
-    _draw.Measure(&unused, &_calls, &_boxes, &_exact);
-    Walk(engine, view);
-    _draw.Measure(nullptr);
+    MeasureCalls(engine, view);
 
     // Since when each call has been drawn the same, frame after frame.
     const std::uint64_t frame = engine.Time().FrameCount();
@@ -300,6 +438,12 @@ void SdlRenderer::ForgetLayer() {
     _layer.reset();
     _layerCalls.clear();
     _unlikeSince = 0;
+    _onTargetValid = false;
+}
+
+void SdlRenderer::SetKeepsPixels(bool keeps) {
+    _keepsPixels = keeps;
+    ForgetLayer();
 }
 
 std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view) {

@@ -54,6 +54,28 @@ class SdlRenderer {
     // signature matches the one on screen need not be drawn.
     std::uint64_t Measure(engine::Engine& engine, const ViewRect& view);
 
+    // Whether the target keeps its pixels from one frame to the next, as a window's own
+    // surface does (a GPU's back buffer does not). Then the layer is not needed: each frame
+    // draws again only the rectangles where its calls differ from the frame on the target,
+    // every call meeting one drawn clipped to it, in order. That holds for the renderer's own
+    // target only: a frame drawn into a texture is drawn whole. Off by default.
+    void SetKeepsPixels(bool keeps);
+    // After Draw on a target that keeps its pixels: whether it drew the whole target, and if
+    // not the rectangles it drew (target pixels, not meeting each other, perhaps none), for
+    // presenting only those.
+    bool DrewWhole() const { return _drewWhole; }
+    const std::vector<SDL_Rect>& DrawnRegions() const { return _drawn; }
+    // Rectangles the app draws over the frame after Draw (the ads): a frame that would draw
+    // again any part of them is drawn whole, so that what goes over it can be drawn whole.
+    void SetCoveredAreas(std::vector<SDL_Rect> areas) { _covered = std::move(areas); }
+    // Makes the next frame draw the whole target (uncovered, or drawn over by something else).
+    void ForgetTarget() { _onTargetValid = false; }
+    // Frames drawn in part on a target that keeps its pixels.
+    std::uint64_t FramesInPart() const { return _framesInPart; }
+    // A frame is drawn in part only when its rectangles hold at most this share of the target
+    // (beyond that, drawing it whole costs about the same and needs no clipping).
+    static constexpr int kInPartMostPercent = 60;
+
     // Frames a call must be drawn the same before it goes into the layer, and the fewest
     // calls worth a layer.
     static constexpr std::uint64_t kLayerSettleFrames = 20;
@@ -93,6 +115,15 @@ class SdlRenderer {
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
     void Walk(engine::Engine& engine, const ViewRect& view);
+    // Measures the frame call by call into `_calls`, `_boxes` and `_exact`.
+    void MeasureCalls(engine::Engine& engine, const ViewRect& view);
+    // Draws a frame on a target that keeps its pixels: the whole frame or only what changed.
+    void DrawChanges(engine::Engine& engine, const ViewRect& view);
+    // The rectangles where this frame's calls differ from those on the target, into
+    // `_regions`; false when the frame is better drawn whole.
+    bool Changes(int width, int height);
+    // Draws a frame on a target that may not keep its pixels: over the layer where it fits.
+    void DrawLayered(engine::Engine& engine, const ViewRect& view);
     // How a frame is drawn: in full, over the layer, or over a layer made first.
     enum class Plan { Full, Over, Make };
     // Measures the frame call by call and says how to draw it; for Over and Make, `_inLayer`
@@ -163,6 +194,22 @@ class SdlRenderer {
     std::uint64_t _framesPatched = 0;
     std::vector<char> _candidate;
     std::vector<SdlDrawing::Box> _movingBoxes;
+
+    // A target that keeps its pixels: the calls of the frame on it with their boxes, and
+    // what the last frame drew.
+    bool _keepsPixels = false;
+    bool _onTargetValid = false;
+    std::vector<std::uint64_t> _onTarget;
+    std::vector<SdlDrawing::Box> _onTargetBoxes;
+    int _onTargetWidth = 0;
+    int _onTargetHeight = 0;
+    std::uint64_t _onTargetFreed = 0;
+    std::uint64_t _onTargetLabels = 0;
+    std::vector<char> _matched;
+    std::vector<SDL_Rect> _covered;
+    std::vector<SDL_Rect> _drawn;
+    bool _drewWhole = true;
+    std::uint64_t _framesInPart = 0;
 };
 
 }  // namespace lumora::desktop

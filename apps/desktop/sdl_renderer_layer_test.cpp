@@ -1,12 +1,15 @@
 // The still part of a frame is drawn once into a layer and shown from there; the frames of a
 // real game drawn that way must be the frames drawn in full, through a page change, a match
 // (tiles leave, the layer must be made anew), a shuffle (every tile moves) and the idle flash
-// sweep (drawn between each tile and its picture, so the layer is drawn again around it).
+// sweep (drawn between each tile and its picture, so the layer is drawn again around it). So
+// must the frames drawn on a target that keeps its pixels, where each frame draws again only
+// where it differs from the one before.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -37,38 +40,49 @@ class SdlRendererLayerTest : public ::testing::Test {
         TTF_Init();
         ASSERT_NE(layeredTarget.renderer, nullptr);
         ASSERT_NE(fullTarget.renderer, nullptr);
+        ASSERT_NE(keptTarget.renderer, nullptr);
         session = std::make_unique<GameSession>(
             GameSessionConfig{.screenWidth = kW, .screenHeight = kH, .seed = 7, .assets = &assets});
         engine = &session->GetEngine();
         layered = std::make_unique<SdlRenderer>(layeredTarget.renderer, DefaultFontFile());
         full = std::make_unique<SdlRenderer>(fullTarget.renderer, DefaultFontFile());
         full->SetLayer(false);
-        for (SdlRenderer* r : {layered.get(), full.get()})
+        kept = std::make_unique<SdlRenderer>(keptTarget.renderer, DefaultFontFile());
+        kept->SetKeepsPixels(true);
+        for (SdlRenderer* r : {layered.get(), full.get(), kept.get()})
             r->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
     }
     void TearDown() override {
         layered.reset();
         full.reset();
+        kept.reset();
         session.reset();
         TTF_Quit();
     }
 
-    // Plays `frames` frames, drawing each both ways; the frames whose pixels differ.
+    // Plays `frames` frames, drawing each all three ways; the frames whose pixels differ from
+    // the frame drawn in full, over the layer or on the kept target.
     int Play(int frames) {
         int unlike = 0;
         for (int i = 0; i < frames; ++i) {
             engine->Frame(1.0f / 60.0f);
-            layered->Draw(*engine, ViewRect{0, 0, kW, kH});
-            full->Draw(*engine, ViewRect{0, 0, kW, kH});
-            SDL_RenderFlush(layeredTarget.renderer);
-            SDL_RenderFlush(fullTarget.renderer);
-            if (!SamePixels()) ++unlike;
+            for (SdlRenderer* r : {layered.get(), full.get(), kept.get()}) r->Draw(*engine, view);
+            for (Target* t : {&layeredTarget, &fullTarget, &keptTarget})
+                SDL_RenderFlush(t->renderer);
+            if (!SamePixels(layeredTarget, fullTarget) || !SamePixels(keptTarget, fullTarget))
+                ++unlike;
+            if (!kept->DrewWhole()) {
+                long long area = 0;
+                for (const SDL_Rect& r : kept->DrawnRegions())
+                    area += static_cast<long long>(r.w) * r.h;
+                largestPart = std::max(largestPart, area);
+            }
         }
         return unlike;
     }
-    bool SamePixels() const {
-        const SDL_Surface& a = *layeredTarget.surface;
-        const SDL_Surface& b = *fullTarget.surface;
+    static bool SamePixels(const Target& first, const Target& second) {
+        const SDL_Surface& a = *first.surface;
+        const SDL_Surface& b = *second.surface;
         for (int y = 0; y < kH; ++y) {
             const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) +
                                                              y * a.pitch);
@@ -100,10 +114,14 @@ class SdlRendererLayerTest : public ::testing::Test {
     const FolderAssets assets{DefaultAssetsDir()};
     Target layeredTarget{kW, kH};
     Target fullTarget{kW, kH};
+    Target keptTarget{kW, kH};
     std::unique_ptr<GameSession> session;
     engine::Engine* engine = nullptr;
     std::unique_ptr<SdlRenderer> layered;
     std::unique_ptr<SdlRenderer> full;
+    std::unique_ptr<SdlRenderer> kept;
+    long long largestPart = 0;  // the most pixels a frame drawn in part drew on the kept target
+    ViewRect view{0, 0, kW, kH};
 };
 
 TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
@@ -134,6 +152,56 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     EXPECT_EQ(Play(60), 0) << "pause panel";
 }
 
+TEST_F(SdlRendererLayerTest, TheHomePageHopDrawsOnlyTheHoppingCharacter) {
+    EXPECT_EQ(Play(120), 0) << "the page's entrance";
+    const std::uint64_t inPart = kept->FramesInPart();
+    largestPart = 0;
+    EXPECT_EQ(Play(180), 0) << "three characters hop";
+    EXPECT_GT(kept->FramesInPart(), inPart + 6);
+    // A character's tile is 150 of the reference's 1080 points wide: its column of the page.
+    EXPECT_GT(largestPart, 0);
+    EXPECT_LT(largestPart, kW * kH / 20);
+
+    // Under something drawn over the frame (an ad), every frame is drawn whole.
+    kept->SetCoveredAreas({SDL_Rect{0, 0, kW, kH}});
+    const std::uint64_t uncovered = kept->FramesInPart();
+    EXPECT_EQ(Play(240), 0);
+    EXPECT_EQ(kept->FramesInPart(), uncovered);
+}
+
+TEST_F(SdlRendererLayerTest, WithBarsAroundTheViewTheBarsStayAsTheyAre) {
+    // A window of another shape than the view, as while a banner shows.
+    view = ViewRect{6, 4, kW - 12, kH - 30};
+    engine->SetScreenSize(view.width, view.height);
+    EXPECT_EQ(Play(240), 0) << "home page";
+    session->StartAtLevel(19);
+    EXPECT_EQ(Play(120), 0) << "level start";
+    const std::uint64_t inPart = kept->FramesInPart();
+    session->Controller().FlashAll();
+    EXPECT_EQ(Play(60), 0) << "flash sweep";
+    EXPECT_GT(kept->FramesInPart(), inPart);
+}
+
+TEST_F(SdlRendererLayerTest, AFrameCapturedIntoATextureIsWholeAndTheTargetStaysRight) {
+    session->StartAtLevel(19);
+    EXPECT_EQ(Play(120), 0) << "level start";
+    // A picture of the frame to share is drawn into a texture of its own, as the game does.
+    TexturePtr picture(SDL_CreateTexture(keptTarget.renderer, SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_TARGET, kW, kH));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(SDL_SetRenderTarget(keptTarget.renderer, picture.get()), 0);
+    kept->Draw(*engine, view);
+    Target read{kW, kH};
+    ASSERT_EQ(SDL_RenderReadPixels(keptTarget.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
+                                   read.surface->pixels, read.surface->pitch),
+              0);
+    ASSERT_EQ(SDL_SetRenderTarget(keptTarget.renderer, nullptr), 0);
+    EXPECT_TRUE(SamePixels(read, fullTarget)) << "the whole frame, not what changed";
+
+    session->Controller().FlashAll();
+    EXPECT_EQ(Play(30), 0) << "the frames after it, on the target";
+}
+
 TEST_F(SdlRendererLayerTest, AFlashSweepUnderThePicturesIsTheFrameDrawnInFull) {
     session->StartAtLevel(19);
     EXPECT_EQ(Play(120), 0) << "level start";
@@ -146,6 +214,7 @@ TEST_F(SdlRendererLayerTest, AFlashSweepUnderThePicturesIsTheFrameDrawnInFull) {
     // While few tiles flash, the frame is the layer with those tiles drawn again.
     EXPECT_GT(layered->FramesPatched(), patched + 5);
     EXPECT_GT(layered->FramesOverLayer(), over + 30);
+    EXPECT_GT(kept->FramesInPart(), 30u) << "the sweep redraws the flashing tiles only";
 }
 
 }  // namespace

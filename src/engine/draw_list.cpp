@@ -10,14 +10,33 @@
 #include "engine/sprite_renderer.h"
 
 namespace engine {
-namespace {
 
-float HighlightOf(const SceneObject& object) {
-    const Animator* animator = object.GetComponent<Animator>();
-    return animator != nullptr && animator->IsActiveAndEnabled() ? animator->Value() : 0.0f;
+DrawList::Role DrawList::RoleOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [known, role] : _roles)
+        if (known == type) return role;
+    Role role = Role::None;
+    if (dynamic_cast<const SpriteRenderer*>(&c) != nullptr)
+        role = Role::Sprite;
+    else if (dynamic_cast<const LineRenderer*>(&c) != nullptr)
+        role = Role::Line;
+    else if (dynamic_cast<const ParticleBurst*>(&c) != nullptr)
+        role = Role::Particles;
+    else if (dynamic_cast<const Animator*>(&c) != nullptr)
+        role = Role::Animator;
+    _roles.emplace_back(type, role);
+    return role;
 }
 
-}  // namespace
+// The pulse of the first live Animator on the sprite's object.
+float DrawList::HighlightOf(const SpriteRenderer& sprite) {
+    for (const auto& c : sprite.Object().Components()) {
+        if (RoleOf(*c) != Role::Animator || !c->Life().Alive()) continue;
+        const auto& animator = static_cast<const Animator&>(*c);
+        return animator.IsActiveAndEnabled() ? animator.Value() : 0.0f;
+    }
+    return 0.0f;
+}
 
 const std::vector<WorldDrawItem>& DrawList::Collect(const Engine& engine) {
     _items.clear();
@@ -27,18 +46,22 @@ const std::vector<WorldDrawItem>& DrawList::Collect(const Engine& engine) {
         if (c == nullptr || !c->Life().Alive() || !c->IsActiveAndEnabled()) continue;
         WorldDrawItem item;
         item.sequence = static_cast<std::uint32_t>(i);
-        if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
+        const Role role = RoleOf(*c);
+        if (role == Role::Sprite) {
+            const auto* sprite = static_cast<const SpriteRenderer*>(c);
             if (!sprite->GetSprite()) continue;
             item.kind = WorldDrawItem::Kind::Sprite;
             item.sortingOrder = sprite->SortingOrder();
             item.sprite = sprite;
-            item.highlight = HighlightOf(sprite->Object());
-        } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
+            item.highlight = HighlightOf(*sprite);
+        } else if (role == Role::Line) {
+            const auto* line = static_cast<const LineRenderer*>(c);
             if (line->PositionCount() < 2 || !(line->Width() > 0)) continue;
             item.kind = WorldDrawItem::Kind::Line;
             item.sortingOrder = line->SortingOrder();
             item.line = line;
-        } else if (const auto* burst = dynamic_cast<const ParticleBurst*>(c)) {
+        } else if (role == Role::Particles) {
+            const auto* burst = static_cast<const ParticleBurst*>(c);
             if (!burst->IsAlive()) continue;
             item.kind = WorldDrawItem::Kind::Particles;
             item.sortingOrder = _particleOrder;

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
+class Component;
 class Engine;
 class LineRenderer;
 class ParticleBurst;
@@ -42,8 +45,18 @@ class DrawList {
     const std::vector<WorldDrawItem>& Items() const { return _items; }
 
   private:
+    // What a component is to the list, by its class.
+    enum class Role : std::uint8_t { None, Sprite, Line, Particles, Animator };
+    // Worked out once for each class and kept: a dynamic_cast that fails compares class names,
+    // and the list is collected for every component once or twice a frame.
+    Role RoleOf(const Component& c);
+    float HighlightOf(const SpriteRenderer& sprite);
+
     std::vector<WorldDrawItem> _items;
     int _particleOrder = 0;
+    // Classes seen, by the address of their type_info (a class with two would only be
+    // looked up twice).
+    std::vector<std::pair<const std::type_info*, Role>> _roles;
 };
 
 }  // namespace engine

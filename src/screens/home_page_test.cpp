@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -155,6 +156,37 @@ TEST_F(HomePageTest, TheCharactersHopWhileThePageShowsAndRestWhenItIsGone) {
     const float restY = rect.AnchoredPosition().y;
     EXPECT_NEAR(highest - restY, bob->height, 0.5f);
     EXPECT_FLOAT_EQ(lowest, restY);
+}
+
+TEST_F(HomePageTest, ACharacterAndItsPictureHopTogetherPixelForPixel) {
+    disk->values["ShowTUT"] = 1;
+    App app(disk);
+    // A window with a banner: the scale puts the tile and its picture at different fractions
+    // of a pixel, and a rise in fractions would step one of them a frame before the other.
+    app.engine->SetScreenSize(512, 910);
+    app.run->Seconds(1.0f);  // the page's entrance
+    engine::SceneObject* tile = app.engine->FindObject("HomeTile0");
+    engine::SceneObject* picture = app.engine->FindObject("HomeTilePicture0");
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(picture, nullptr);
+    auto top = [](const engine::SceneObject& o) {
+        return std::floor(engine::RectTransform::ScreenRectOf(o).y);
+    };
+    float tileTop = top(*tile);
+    float pictureTop = top(*picture);
+    int steps = 0;
+    int apart = 0;
+    for (int i = 0; i < 7 * 60; ++i) {
+        app.run->Frames(1);
+        const float t = top(*tile);
+        const float p = top(*picture);
+        if (t != tileTop) ++steps;
+        if (t - tileTop != p - pictureTop) ++apart;
+        tileTop = t;
+        pictureTop = p;
+    }
+    EXPECT_GE(steps, 6) << "the tile hops a few pixels up and down";
+    EXPECT_EQ(apart, 0);
 }
 
 }  // namespace

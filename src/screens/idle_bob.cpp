@@ -24,10 +24,24 @@ float IdleBob::OffsetAt(float t) const {
     return height * std::sin(kPi * into / hop);
 }
 
+float IdleBob::PixelsPerUnit() const {
+    const engine::Canvas* canvas = engine::RectTransform::CanvasOf(Object());
+    const engine::SceneObject* parent = Object().Parent();
+    if (canvas == nullptr || parent == nullptr) return 0;
+    return std::fabs(engine::RectTransform::PlacementOf(*parent).scale.y) * canvas->ScaleFactor();
+}
+
 void IdleBob::Apply(float t) {
     _t = t;
-    if (engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>())
-        rect->SetAnchoredPosition({_rest.x, _rest.y + OffsetAt(t)});
+    engine::RectTransform* rect = Object().GetComponent<engine::RectTransform>();
+    if (rect == nullptr) return;
+    // The rise goes in whole screen pixels. The element and its children sit at different
+    // fractions of a pixel, so a rise in fractions would move each of them a pixel on a frame
+    // of its own: twice the frames drawn for the same hop, each showing half a step.
+    float rise = OffsetAt(t);
+    if (const float perUnit = PixelsPerUnit(); perUnit > 0)
+        rise = std::round(rise * perUnit) / perUnit;
+    rect->SetAnchoredPosition({_rest.x, _rest.y + rise});
 }
 
 void IdleBob::OnEnable() {

@@ -4,7 +4,8 @@
 // it was.
 //
 // The motion is short and rare on purpose: every whole-pixel step of it is a frame the window
-// must draw, and a still page draws none.
+// must draw, and a still page draws none. It rises in whole screen pixels, so an element and
+// everything on it step together, one frame a pixel.
 #pragma once
 
 #include "engine/component.h"
@@ -29,6 +30,8 @@ class IdleBob : public engine::Component {
 
   private:
     void Apply(float t);
+    // Screen pixels per unit of the element's position; 0 outside a canvas.
+    float PixelsPerUnit() const;
 
     engine::Vector2 _rest;
     bool _resting = false;
