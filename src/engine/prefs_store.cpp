@@ -9,7 +9,14 @@ namespace engine {
 PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : _backend(std::move(backend)) {
     if (!_backend) {
         Log::Error("prefs: no backend; preferences will not be saved this run");
+        _saving = false;
+        _stoppedSaving = true;
         return;
+    }
+    _loadedAll = _backend->LoadedAll();
+    if (!_backend->CanSave()) {
+        _saving = false;
+        _stoppedSaving = true;
     }
     try {
         _values = _backend->Load();
@@ -70,9 +77,12 @@ bool PrefsStore::HasKey(std::string_view key) const {
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
-    // Everything saved was loaded at open, so a key missing here has nothing saved to delete
+    // When everything saved was loaded at open, a key missing here has nothing saved to delete
     // (or its deletion is pending already).
-    if (it == _values.end()) return;
+    if (it == _values.end()) {
+        if (!_loadedAll) _pending.insert_or_assign(std::string(key), std::nullopt);
+        return;
+    }
     _pending.insert_or_assign(it->first, std::nullopt);
     _values.erase(it);
 }
@@ -82,8 +92,8 @@ void PrefsStore::DeleteAll() {
     _values.clear();
 }
 
-void PrefsStore::Flush() {
-    if (_pending.empty()) return;
+bool PrefsStore::Flush() {
+    if (_pending.empty()) return true;
     bool saved = false;
     try {
         if (_backend) {
@@ -100,9 +110,24 @@ void PrefsStore::Flush() {
     if (!saved) {
         Log::Error(Str("prefs: could not save ", _pending.size(),
                        " changed keys; keeping them for the next flush"));
-        return;
+        if (_saving) _stoppedSaving = true;
+        _saving = false;
+        return false;
     }
     _pending.clear();
+    if (!_saving) Log::Info("prefs: saving again");
+    _saving = true;
+    // The file now holds this run's changes on top of whatever it held before; reading it back
+    // gives the merge of the two.
+    if (_backend->TakeReopened()) {
+        try {
+            _values = _backend->Load();
+            _loadedAll = true;
+        } catch (const std::exception& e) {
+            Log::Error(Str("prefs: reading the reopened store failed: ", e.what()));
+        }
+    }
+    return true;
 }
 
 std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() const {

@@ -34,6 +34,16 @@ class PrefsBackend {
     virtual PrefsMap Load() = 0;
     // Saves all of the changes or none of them; false when nothing was saved.
     virtual bool Commit(const std::vector<PrefsChange>& changes) = 0;
+
+    // Whether a commit can succeed now as far as the backend knows: false while its file could
+    // be opened only for reading, or not at all. Such a backend tries its file again at every
+    // Commit.
+    virtual bool CanSave() const { return true; }
+    // Whether Load() gave every saved value; false when they could not be read at all.
+    virtual bool LoadedAll() const { return true; }
+    // True once after a Commit that reached a file the backend could not write (or read) when
+    // Load() ran: that file may hold values the store has not seen, so it loads again.
+    virtual bool TakeReopened() { return false; }
 };
 
 // Single-threaded, like the game loop that owns it. Never throws: backend failures are logged.
@@ -58,9 +68,17 @@ class PrefsStore {
     void DeleteAll();
 
     // Saves every change since the last successful flush in one commit. When the backend refuses,
-    // the changes stay pending and the next Flush() tries them again.
-    void Flush();
+    // the changes stay pending and the next Flush() tries them again. True when nothing is left
+    // unsaved.
+    bool Flush();
     bool HasUnflushedChanges() const { return !_pending.empty(); }
+
+    // Whether the store is saving: false from the moment its backend could not open the file for
+    // writing, or a flush failed, until a flush succeeds.
+    [[nodiscard]] bool Saving() const { return _saving; }
+    // True once each time the store stops saving, so that the player is told once per episode
+    // rather than at every failed flush.
+    [[nodiscard]] bool TakeStoppedSaving() { return std::exchange(_stoppedSaving, false); }
 
     // Every key and value, sorted by key, for a debug dump.
     std::vector<std::pair<std::string, PrefsValue>> Entries() const;
@@ -72,6 +90,11 @@ class PrefsStore {
 
     std::unique_ptr<PrefsBackend> _backend;
     PrefsMap _values;
+    // False when the saved values could not be read: a deletion is then kept even for a key
+    // this run never saw, so that merging into the file later does not bring the key back.
+    bool _loadedAll = true;
+    bool _saving = true;
+    bool _stoppedSaving = false;
     // The latest state of every key touched since the last successful flush.
     std::map<std::string, std::optional<PrefsValue>, std::less<>> _pending;
 };

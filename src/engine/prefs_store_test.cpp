@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/memory_prefs_backend.h"
@@ -206,14 +207,116 @@ TEST(PrefsStore, RefusedCommitKeepsChangesForTheNextFlush) {
     }
 }
 
+// A backend over a memory disk that can be unreadable, unwritable, or both, and recover: the
+// shape of a store file on a disk that is full or read-only for a while.
+struct FaultyDisk {
+    MemoryPrefsDisk disk;
+    bool readable = true;
+    bool writable = true;
+};
+
+class FaultyBackend : public PrefsBackend {
+  public:
+    explicit FaultyBackend(std::shared_ptr<FaultyDisk> d) : _d(std::move(d)) {}
+    PrefsMap Load() override {
+        _loaded = _d->readable;
+        _stale = !_d->readable || !_d->writable;
+        return _d->readable ? _d->disk.values : PrefsMap{};
+    }
+    bool Commit(const std::vector<PrefsChange>& changes) override {
+        if (!_d->writable) return false;
+        for (const PrefsChange& c : changes) {
+            if (c.value)
+                _d->disk.values.insert_or_assign(c.key, *c.value);
+            else
+                _d->disk.values.erase(c.key);
+        }
+        _reopened = std::exchange(_stale, false);
+        return true;
+    }
+    bool CanSave() const override { return _d->writable; }
+    bool LoadedAll() const override { return _loaded; }
+    bool TakeReopened() override { return std::exchange(_reopened, false); }
+
+  private:
+    std::shared_ptr<FaultyDisk> _d;
+    bool _loaded = false, _stale = false, _reopened = false;
+};
+
+PrefsValue Int(int v) {
+    return PrefsValue(std::in_place_type<int>, v);
+}
+
+TEST(PrefsStore, TellsOnceWhenItStopsSavingAndAgainAfterARecovery) {
+    auto d = std::make_shared<FaultyDisk>();
+    PrefsStore store(std::make_unique<FaultyBackend>(d));
+    EXPECT_TRUE(store.Saving());
+    EXPECT_FALSE(store.TakeStoppedSaving());
+
+    d->writable = false;
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Saving());
+    EXPECT_TRUE(store.TakeStoppedSaving());
+    store.SetInt("a", 2);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.TakeStoppedSaving());
+
+    d->writable = true;
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.Saving());
+    EXPECT_EQ(d->disk.values.at("a"), Int(2));
+
+    d->writable = false;
+    store.SetInt("a", 3);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(store.TakeStoppedSaving());
+}
+
+TEST(PrefsStore, ABackendThatOpensUnwritableIsReportedAtOnce) {
+    auto d = std::make_shared<FaultyDisk>();
+    d->disk.values["kept"] = Int(7);
+    d->writable = false;
+    PrefsStore store(std::make_unique<FaultyBackend>(d));
+    EXPECT_EQ(store.GetInt("kept"), 7);
+    EXPECT_FALSE(store.Saving());
+    EXPECT_TRUE(store.TakeStoppedSaving());
+    // Nothing to save is not a failure.
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.Saving());
+}
+
+// A file that could not even be read at the start holds values this run never saw: once it can
+// be written, this run's changes go on top of them and the store sees the merge.
+TEST(PrefsStore, AStoreThatBecomesReadableMergesThisRunIntoIt) {
+    auto d = std::make_shared<FaultyDisk>();
+    d->disk.values = {{"old", Int(1)}, {"both", Int(2)}, {"gone", Int(3)}};
+    d->readable = d->writable = false;
+    PrefsStore store(std::make_unique<FaultyBackend>(d));
+    EXPECT_TRUE(store.Entries().empty());
+    store.SetInt("both", 20);
+    store.SetInt("new", 4);
+    store.DeleteKey("gone");
+    EXPECT_FALSE(store.Flush());
+
+    d->readable = d->writable = true;
+    EXPECT_TRUE(store.Flush());
+    const PrefsMap merged{{"both", Int(20)}, {"new", Int(4)}, {"old", Int(1)}};
+    EXPECT_EQ(d->disk.values, merged);
+    EXPECT_EQ(store.GetInt("old"), 1);
+    EXPECT_FALSE(store.HasKey("gone"));
+    EXPECT_EQ(store.Entries().size(), merged.size());
+}
+
 TEST(PrefsStore, StoreWithoutBackendWorksInMemoryAndKeepsChangesPending) {
     Log::Clear();
     PrefsStore store(nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no backend"));
     store.SetInt("a", 5);
     EXPECT_EQ(store.GetInt("a"), 5);
-    store.Flush();
+    EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.HasUnflushedChanges());
+    EXPECT_FALSE(store.Saving());
 }
 
 }  // namespace
