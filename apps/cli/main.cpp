@@ -12,6 +12,11 @@
 #include "engine/log.h"
 #include "engine/number_text.h"
 #include "platform/calendar_clock.h"
+#ifdef LUMORA_DESKTOP_PLATFORM
+#include <nlohmann/json.hpp>
+
+#include "platform/desktop_data_dir_lock.h"
+#endif
 
 namespace {
 
@@ -121,6 +126,17 @@ int main(int argc, char** argv) {
     }
 
     engine::Log::SetSink(engine::Log::StderrSink);
+#ifdef LUMORA_DESKTOP_PLATFORM
+    // Held until the driver exits: a second copy on this folder answers with the reason instead.
+    std::string refused;
+    const auto lock = platform::DataDirLock::Take(options.dataDir, refused);
+    if (!lock) {
+        std::cout << nlohmann::ordered_json{{"ok", false}, {"error", refused}}.dump(
+                         -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << std::endl;
+        return 3;
+    }
+#endif
     lumora::Driver driver(options);
     for (std::string line; !driver.Quit() && std::getline(std::cin, line);) {
         if (line.empty()) continue;

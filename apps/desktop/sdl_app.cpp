@@ -163,7 +163,7 @@ SdlApp::~SdlApp() {
     Log::SetSink(Log::StderrSink);
 }
 
-bool SdlApp::OpenDataDir() {
+bool SdlApp::OpenDataDir(std::string& refused) {
     _dataDir = ResolveDataDir(_options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     std::error_code ec;
     std::filesystem::create_directories(_dataDir, ec);
@@ -171,6 +171,9 @@ bool SdlApp::OpenDataDir() {
         Log::Error(Str("Cannot create the data directory ", _dataDir, ": ", ec.message()));
         return false;
     }
+    // Before the log is started afresh: that would empty the other copy's log.
+    _dataDirLock = platform::DataDirLock::Take(_dataDir, refused);
+    if (!_dataDirLock) return false;
     _logFile.open(std::filesystem::path(_dataDir) / "lumora.log", std::ios::trunc);
     Log::SetSink([this](const engine::LogLine& line) {
         Log::StderrSink(line);
@@ -383,7 +386,12 @@ int SdlApp::Run() {
         Log::Error(Str("Cannot use the assets folder ", assetsDir, ": ", problem));
         return 2;
     }
-    const bool dataDirReady = OpenDataDir();
+    std::string refused;
+    const bool dataDirReady = OpenDataDir(refused);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "lumora: %s\n", refused.c_str());
+        return 3;
+    }
     if (!_options.remoteConfig.empty())
         Log::Info(Str("Remote configuration: ", _options.remoteConfig));
 
