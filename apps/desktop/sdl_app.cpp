@@ -417,13 +417,13 @@ int SdlApp::Run() {
     config.platform = [this, dataDirReady, seed = config.seed](engine::MainThreadPoster post) {
         return MakeDesktopPlatform(std::move(post), dataDirReady ? _dataDir : std::string(), seed);
     };
-    if (dataDirReady) {
-        const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
-        config.prefs = engine::OpenSqlitePrefsBackend(store);
+    // Without its folder the store cannot save either; it says so, and the player is told.
+    const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
+    config.prefs = engine::OpenSqlitePrefsBackend(store);
+    if (dataDirReady)
         Log::Info(Str("Data directory: ", _dataDir));
-    } else {
+    else
         Log::Warning("Preferences are kept in memory only for this run");
-    }
     const FolderAssets assets(assetsDir);
     config.assets = &assets;
     _session = std::make_unique<GameSession>(std::move(config));

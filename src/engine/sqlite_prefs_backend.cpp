@@ -309,7 +309,8 @@ OpenResult SqlitePrefsBackend::CreateAtomically() {
         fs::rename(temp, _path, ec);
         if (ec) {
             removeTemp();
-            return {Failure::Environment, Str("cannot move the new store into place: ", ec.message())};
+            return {Failure::Environment,
+                    Str("cannot move the new store into place: ", ec.message())};
         }
     }
     // On EEXIST another copy made the store first, and that one is used.
@@ -339,9 +340,12 @@ void SqlitePrefsBackend::RepairSideFiles() {
 // The store cannot be written now; it is read, if it can be, without leaving anything behind
 // and without taking locks that would hold up the write of a later commit.
 void SqlitePrefsBackend::ReadWithoutWriting() {
+    // No file, nothing saved: every value this run has is the whole truth (a fresh folder on a
+    // full disk, say).
+    std::error_code ec;
+    if (fs::symlink_status(_path, ec).type() == fs::file_type::not_found) return;
     _loadedAll = false;
     const std::string wal = _path + "-wal";
-    std::error_code ec;
     const bool savesInWal = fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0;
     // Two ways that make no side files and take no locks. Without locking (the "unix-none" file
     // layer) and in exclusive mode, SQLite keeps the index of the -wal in memory instead of a
@@ -360,12 +364,12 @@ void SqlitePrefsBackend::ReadWithoutWriting() {
     if (savesInWal) ways.push_back(&withWal);
     ways.push_back(&mainFileOnly);
     if (!savesInWal) ways.push_back(&withWal);
-    if (PathExists(_path) && fs::is_regular_file(_path, ec)) {
+    if (fs::is_regular_file(_path, ec)) {
         for (const Way* way : ways) {
             const char* how = way == &withWal ? "without locks" : "immutable";
             if (sqlite3_open_v2(way->name.c_str(), &_db, way->flags, way->vfs) == SQLITE_OK &&
-                (!way->setup || sqlite3_exec(_db, way->setup, nullptr, nullptr, nullptr) ==
-                                    SQLITE_OK)) {
+                (!way->setup ||
+                 sqlite3_exec(_db, way->setup, nullptr, nullptr, nullptr) == SQLITE_OK)) {
                 bool empty = false;
                 Statement select;
                 if (Check(empty).failure == Failure::None &&
@@ -376,8 +380,9 @@ void SqlitePrefsBackend::ReadWithoutWriting() {
                     select.Finalize();
                     Close();
                     if (savesInWal && way == &mainFileOnly)
-                        Log::Warning(Str("prefs: read ", _path, " without its -wal file; the "
-                                         "last saves show once the store can be written"));
+                        Log::Warning(Str("prefs: read ", _path,
+                                         " without its -wal file; the last "
+                                         "saves show once the store can be written"));
                     else
                         Log::Info(Str("prefs: read ", _path, " (", how, ")"));
                     return;

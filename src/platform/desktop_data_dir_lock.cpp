@@ -18,8 +18,8 @@ std::unique_ptr<DataDirLock> DataDirLock::Take(const std::string& dir, std::stri
     // however it ends.
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        engine::Log::Warning(engine::Str("Cannot lock the data directory ", dir, ": ",
-                                         std::strerror(errno)));
+        engine::Log::Warning(
+            engine::Str("Cannot lock the data directory ", dir, ": ", std::strerror(errno)));
         return std::unique_ptr<DataDirLock>(new DataDirLock(-1));
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return std::unique_ptr<DataDirLock>(new DataDirLock(fd));

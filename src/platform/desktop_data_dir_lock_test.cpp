@@ -25,8 +25,7 @@ int LockInChild(const std::string& dir) {
 }
 
 TEST(DataDirLock, ASecondCopyIsRefusedUntilTheFirstLetsGo) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("lumora-lock-" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("lumora-lock-" + std::to_string(getpid()));
     fs::create_directories(dir);
     {
         std::string error;
