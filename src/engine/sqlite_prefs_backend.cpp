@@ -1,5 +1,6 @@
 #include "engine/sqlite_prefs_backend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,22 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 bool PathExists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Whether no connection anywhere has the -shm at `path` open. Every SQLite connection holds a
+// read lock on one byte of it (its "dead man switch", byte 128) for as long as it uses the file,
+// and removing a -shm in use would give the next connection an index of its own.
+bool ShmUnused(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 128;
+    probe.l_len = 1;
+    const bool unused = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+    close(fd);
+    return unused;
 }
 
 // Whether the file starts as every SQLite database does. A file we cannot read says yes and is
@@ -231,7 +248,7 @@ bool SqlitePrefsBackend::Open(bool retry) {
         for (const std::string& side : madeHere) {
             std::error_code ec;
             if (!fs::is_regular_file(side, ec)) continue;
-            if (side.ends_with("-shm") || (fs::file_size(side, ec) == 0 && !ec))
+            if (side.ends_with("-shm") ? ShmUnused(side) : fs::file_size(side, ec) == 0 && !ec)
                 fs::remove(side, ec);
         }
         if (retry)
@@ -320,8 +337,8 @@ OpenResult SqlitePrefsBackend::CreateAtomically() {
 
 // A read-only open leaves its -shm (and any -wal it made) as read-only as the store file was;
 // once the file is writable again, SQLite opens them read-only too and refuses every write.
-// They are made writable like the file. A -shm that cannot be is removed: it only indexes the
-// -wal, no connection of this game has it open at this point, and SQLite rebuilds it.
+// They are made writable like the file. A -shm that cannot be is removed when no connection
+// uses it: it only indexes the -wal, and SQLite rebuilds it.
 void SqlitePrefsBackend::RepairSideFiles() {
     struct stat db {};
     if (access(_path.c_str(), W_OK) != 0 || stat(_path.c_str(), &db) != 0) return;
@@ -331,7 +348,8 @@ void SqlitePrefsBackend::RepairSideFiles() {
         if (!fs::is_regular_file(side, ec) || access(side.c_str(), W_OK) == 0) continue;
         if (chmod(side.c_str(), db.st_mode & 07777) == 0 && access(side.c_str(), W_OK) == 0) {
             Log::Info(Str("prefs: made ", side, " writable again"));
-        } else if (std::string_view(suffix) == "-shm" && unlink(side.c_str()) == 0) {
+        } else if (std::string_view(suffix) == "-shm" && ShmUnused(side) &&
+                   unlink(side.c_str()) == 0) {
             Log::Info(Str("prefs: removed the read-only ", side));
         }
     }
