@@ -444,6 +444,17 @@ void MakeSavedStore(const fs::path& path, bool crashed) {
         fs::copy_file(live.string() + suffix, path.string() + suffix);
 }
 
+// Why the unprivileged child of RunUnprivileged could not make its folders, or empty when it can.
+std::string UnprivilegedCannotRun() {
+    if (geteuid() != 0) return {};
+    std::error_code ec;
+    const fs::perms p = fs::status(fs::temp_directory_path(ec), ec).permissions();
+    const fs::perms needed = fs::perms::others_write | fs::perms::others_exec;
+    if (ec || (p & needed) != needed)
+        return Str("the unprivileged user cannot write ", fs::temp_directory_path(ec).string());
+    return {};
+}
+
 // Runs `body` in a child process as an unprivileged user when this is root, since root reads
 // and writes files whatever their mode says. The child prints its failures to the standard
 // output it shares with the parent.
@@ -476,6 +487,9 @@ void RunUnprivileged(const std::function<void()>& body) {
 // them says anything about the store, so its files stay exactly as they are, the game runs on
 // what it could read, and the store saves once the fault is gone, this run's changes included.
 TEST(SqlitePrefsBackend, AFaultOfTheEnvironmentKeepsTheFilesAndSavesOnceItIsGone) {
+    if (const std::string why = UnprivilegedCannotRun(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     struct Fault {
         const char* name;
         bool crashed;   // the last save is in the -wal
@@ -543,6 +557,9 @@ TEST(SqlitePrefsBackend, AFaultOfTheEnvironmentKeepsTheFilesAndSavesOnceItIsGone
 // A read-only open by another program (or an older build of the game) leaves side files as
 // read-only as the store was; once the store is writable again, they must not stop its saves.
 TEST(SqlitePrefsBackend, ReadOnlySideFilesLeftByAnEarlierRunDoNotStopSaving) {
+    if (const std::string why = UnprivilegedCannotRun(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     RunUnprivileged([] {
         TempDir dir;
         const fs::path path = dir.path() / "prefs.db";
