@@ -97,6 +97,7 @@ bool PrefsStore::Flush() {
     bool saved = false;
     try {
         if (_backend) {
+            if (!_backend->CanSave() && _backend->Reopen()) MergeSaved(_backend->Load());
             std::vector<PrefsChange> changes;
             changes.reserve(_pending.size());
             for (const auto& [key, value] : _pending) changes.push_back({key, value});
@@ -117,17 +118,31 @@ bool PrefsStore::Flush() {
     _pending.clear();
     if (!_saving) Log::Info("prefs: saving again");
     _saving = true;
-    // The file now holds this run's changes on top of whatever it held before; reading it back
-    // gives the merge of the two.
-    if (_backend->TakeReopened()) {
-        try {
-            _values = _backend->Load();
-            _loadedAll = true;
-        } catch (const std::exception& e) {
-            Log::Error(Str("prefs: reading the reopened store failed: ", e.what()));
-        }
-    }
     return true;
+}
+
+void PrefsStore::MergeSaved(PrefsMap saved) {
+    for (auto& [key, value] : saved) {
+        const auto played = _pending.find(key);
+        if (played == _pending.end()) {
+            _values.insert_or_assign(key, std::move(value));
+            continue;
+        }
+        const auto rule = _mergeRules.find(key);
+        if (!played->second || rule == _mergeRules.end()) continue;
+        PrefsValue settled = rule->second(value, *played->second);
+        _values.insert_or_assign(key, settled);
+        played->second = std::move(settled);
+    }
+    // What an earlier read showed and the file no longer holds is gone, unless this run set it.
+    std::erase_if(_values, [&](const auto& entry) {
+        return !saved.contains(entry.first) && !_pending.contains(entry.first);
+    });
+    _loadedAll = true;
+}
+
+void PrefsStore::SetMergeRule(std::string key, MergeRule rule) {
+    _mergeRules.insert_or_assign(std::move(key), std::move(rule));
 }
 
 std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() const {

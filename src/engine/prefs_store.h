@@ -30,20 +30,19 @@ struct PrefsChange {
 class PrefsBackend {
   public:
     virtual ~PrefsBackend() = default;
-    // Every saved value; called once, when the store opens.
+    // Every saved value; called when the store opens, and again after a successful Reopen().
     virtual PrefsMap Load() = 0;
     // Saves all of the changes or none of them; false when nothing was saved.
     virtual bool Commit(const std::vector<PrefsChange>& changes) = 0;
 
     // Whether a commit can succeed now as far as the backend knows: false while its file could
-    // be opened only for reading, or not at all. Such a backend tries its file again at every
-    // Commit.
+    // be opened only for reading, or not at all.
     virtual bool CanSave() const { return true; }
     // Whether Load() gave every saved value; false when they could not be read at all.
     virtual bool LoadedAll() const { return true; }
-    // True once after a Commit that reached a file the backend could not write (or read) when
-    // Load() ran: that file may hold values the store has not seen, so it loads again.
-    virtual bool TakeReopened() { return false; }
+    // Tries the file again when CanSave() is false; true when it can be written now. The store
+    // then calls Load() again: the file may hold values it has not seen.
+    virtual bool Reopen() { return CanSave(); }
 };
 
 // Single-threaded, like the game loop that owns it. Never throws: backend failures are logged.
@@ -80,6 +79,12 @@ class PrefsStore {
     // rather than at every failed flush.
     [[nodiscard]] bool TakeStoppedSaving() { return std::exchange(_stoppedSaving, false); }
 
+    // How `key` is settled when the store reaches a file it could not read at the start and
+    // this run wrote the key too: `rule(saved, played)` is the value kept. Without a rule this
+    // run's value is kept. (A high score keeps the higher of the two, say.)
+    using MergeRule = std::function<PrefsValue(const PrefsValue& saved, const PrefsValue& played)>;
+    void SetMergeRule(std::string key, MergeRule rule);
+
     // Every key and value, sorted by key, for a debug dump.
     std::vector<std::pair<std::string, PrefsValue>> Entries() const;
 
@@ -87,6 +92,9 @@ class PrefsStore {
     template <class T>
     const T* Find(std::string_view key) const;
     void Put(std::string_view key, PrefsValue value);
+    // Takes in the values of a file the backend has just reached: what this run did not touch
+    // comes from the file, what it did stays this run's unless a merge rule settles it.
+    void MergeSaved(PrefsMap saved);
 
     std::unique_ptr<PrefsBackend> _backend;
     PrefsMap _values;
@@ -95,6 +103,7 @@ class PrefsStore {
     bool _loadedAll = true;
     bool _saving = true;
     bool _stoppedSaving = false;
+    std::map<std::string, MergeRule, std::less<>> _mergeRules;
     // The latest state of every key touched since the last successful flush.
     std::map<std::string, std::optional<PrefsValue>, std::less<>> _pending;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
+#include "engine/faulty_prefs_backend.h"
 #include "engine/log.h"
 #include "engine/memory_prefs_backend.h"
 
@@ -207,42 +209,6 @@ TEST(PrefsStore, RefusedCommitKeepsChangesForTheNextFlush) {
     }
 }
 
-// A backend over a memory disk that can be unreadable, unwritable, or both, and recover: the
-// shape of a store file on a disk that is full or read-only for a while.
-struct FaultyDisk {
-    MemoryPrefsDisk disk;
-    bool readable = true;
-    bool writable = true;
-};
-
-class FaultyBackend : public PrefsBackend {
-  public:
-    explicit FaultyBackend(std::shared_ptr<FaultyDisk> d) : _d(std::move(d)) {}
-    PrefsMap Load() override {
-        _loaded = _d->readable;
-        _stale = !_d->readable || !_d->writable;
-        return _d->readable ? _d->disk.values : PrefsMap{};
-    }
-    bool Commit(const std::vector<PrefsChange>& changes) override {
-        if (!_d->writable) return false;
-        for (const PrefsChange& c : changes) {
-            if (c.value)
-                _d->disk.values.insert_or_assign(c.key, *c.value);
-            else
-                _d->disk.values.erase(c.key);
-        }
-        _reopened = std::exchange(_stale, false);
-        return true;
-    }
-    bool CanSave() const override { return _d->writable; }
-    bool LoadedAll() const override { return _loaded; }
-    bool TakeReopened() override { return std::exchange(_reopened, false); }
-
-  private:
-    std::shared_ptr<FaultyDisk> _d;
-    bool _loaded = false, _stale = false, _reopened = false;
-};
-
 PrefsValue Int(int v) {
     return PrefsValue(std::in_place_type<int>, v);
 }
@@ -306,6 +272,30 @@ TEST(PrefsStore, AStoreThatBecomesReadableMergesThisRunIntoIt) {
     EXPECT_EQ(store.GetInt("old"), 1);
     EXPECT_FALSE(store.HasKey("gone"));
     EXPECT_EQ(store.Entries().size(), merged.size());
+}
+
+// A high score this run could not read must not be replaced by the lower one it played.
+TEST(PrefsStore, AMergeRuleSettlesAKeyBothTheFileAndThisRunHold) {
+    const auto higher = [](const PrefsValue& saved, const PrefsValue& played) {
+        return std::get<int>(saved) > std::get<int>(played) ? saved : played;
+    };
+    for (const int played : {300, 9000}) {
+        SCOPED_TRACE(played);
+        auto d = std::make_shared<FaultyDisk>();
+        d->disk.values = {{"HighScore", Int(5000)}, {"matrix", Int(1)}};
+        d->readable = d->writable = false;
+        PrefsStore store(std::make_unique<FaultyBackend>(d));
+        store.SetMergeRule("HighScore", higher);
+        store.SetInt("HighScore", played);
+        store.SetInt("matrix", 2);
+        EXPECT_FALSE(store.Flush());
+
+        d->readable = d->writable = true;
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(d->disk.values.at("HighScore"), Int(std::max(played, 5000)));
+        EXPECT_EQ(store.GetInt("HighScore"), std::max(played, 5000));
+        EXPECT_EQ(d->disk.values.at("matrix"), Int(2));  // no rule: this run's value
+    }
 }
 
 TEST(PrefsStore, StoreWithoutBackendWorksInMemoryAndKeepsChangesPending) {

@@ -189,7 +189,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
     bool Commit(const std::vector<PrefsChange>& changes) override;
     bool CanSave() const override { return _db != nullptr; }
     bool LoadedAll() const override { return _loadedAll; }
-    bool TakeReopened() override { return std::exchange(_reopened, false); }
+    bool Reopen() override { return _db || Open(true); }
 
   private:
     // Opens the file for writing, setting it aside first when it is damaged; false (with the
@@ -217,8 +217,6 @@ class SqlitePrefsBackend final : public PrefsBackend {
     // What ReadWithoutWriting() found when the file could not be opened for writing.
     PrefsMap _readOnlyValues;
     bool _loadedAll = true;
-    // Set when a commit opened the file after the start could not.
-    bool _reopened = false;
     Statement _begin, _commit, _rollback, _upsert, _remove, _selectAll;
 };
 
@@ -596,10 +594,7 @@ PrefsMap SqlitePrefsBackend::Load() {
 }
 
 bool SqlitePrefsBackend::Commit(const std::vector<PrefsChange>& changes) {
-    if (!_db) {
-        if (!Open(true)) return false;
-        _reopened = true;
-    }
+    if (!_db) return false;
     const auto fail = [&](const char* step) {
         Log::Warning(Str("prefs: commit to ", _path, " failed at ", step, ": ", _lastError));
         if (!sqlite3_get_autocommit(_db)) Run(_rollback.get());

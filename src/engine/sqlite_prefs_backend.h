@@ -3,7 +3,8 @@
 // ours) is moved aside and replaced by an empty one. A sound file that cannot be written now
 // (full disk, read-only file or folder, a lock, a side file in the way) is left exactly as it
 // is: the backend gives what it could read, refuses commits (CanSave() is false) and tries the
-// file again at every commit, so the game saves by itself once the fault is gone.
+// file again whenever the store asks (Reopen(), at every flush), so the game saves by itself
+// once the fault is gone.
 // The browser build leaves this unit out and supplies a backend of its own.
 #pragma once
 
