@@ -13,19 +13,21 @@ PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : _backend(std::mo
         _stoppedSaving = true;
         return;
     }
-    _loadedAll = _backend->LoadedAll();
     if (!_backend->CanSave()) {
         _saving = false;
         _stoppedSaving = true;
     }
     try {
         _values = _backend->Load();
+        _loadedAll = _backend->LoadedAll();
     } catch (const std::exception& e) {
         Log::Error(Str("prefs: loading failed (", e.what(), "); starting empty"));
         _values.clear();
+        _loadedAll = false;
     } catch (...) {
         Log::Error("prefs: loading failed; starting empty");
         _values.clear();
+        _loadedAll = false;
     }
 }
 

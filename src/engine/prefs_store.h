@@ -79,9 +79,9 @@ class PrefsStore {
     // rather than at every failed flush.
     [[nodiscard]] bool TakeStoppedSaving() { return std::exchange(_stoppedSaving, false); }
 
-    // How `key` is settled when the store reaches a file it could not read at the start and
-    // this run wrote the key too: `rule(saved, played)` is the value kept. Without a rule this
-    // run's value is kept. (A high score keeps the higher of the two, say.)
+    // How `key` is settled when the store reaches again a file it could not write (or even
+    // read) and this run wrote the key meanwhile: `rule(saved, played)` is the value kept.
+    // Without a rule this run's value is kept. (A high score keeps the higher of the two, say.)
     using MergeRule = std::function<PrefsValue(const PrefsValue& saved, const PrefsValue& played)>;
     void SetMergeRule(std::string key, MergeRule rule);
 
