@@ -78,6 +78,9 @@ std::string Fail(const std::string& error) {
     return Line(out);
 }
 
+// The answer when a command that saves the store could not (the log says why).
+constexpr const char* kNotSaved = "the preference store could not be saved; see the log";
+
 std::vector<std::string> Split(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -276,17 +279,20 @@ struct DriverCommands {
         } else {
             return Fail("type must be int, float or string");
         }
-        prefs.Flush();
+        if (!prefs.Flush()) return Fail(kNotSaved);
         return Ok();
     }
 
     static std::string AppNotice(Driver& d, const Args& a) {
         if (a.w[1] != "true" && a.w[1] != "false") return Fail(std::string(a.usage));
         const bool flag = a.w[1] == "true";
-        if (a.w[0] == "app-pause")
+        if (a.w[0] == "app-pause") {
             E(d).NotifyPause(flag);
-        else
+            // Pausing saves the store; a script checks here that the game is on disk.
+            if (flag && E(d).Prefs().HasUnflushedChanges()) return Fail(kNotSaved);
+        } else {
             E(d).NotifyFocus(flag);
+        }
         return Ok();
     }
 

@@ -388,6 +388,52 @@ TEST_F(DriverTest, APopupShowsInTheStateAndItsButtonsAreClickedByFieldName) {
     EXPECT_EQ(json::parse(driver->Execute("click buttonYes")).at("ok"), false);
 }
 
+// A side file of the store that cannot be made (here a folder in its place; a full disk or a
+// read-only folder do the same): the saved game still shows and plays, the player is told once
+// that nothing is saved, every command that saves says it failed, and saving resumes by itself.
+TEST_F(DriverTest, AStoreThatCannotBeWrittenIsReadToldOnceAndReportedByEverySave) {
+    Run("pref-set HighScore int 1234");
+    Run("pref-set curLevel int 2");
+    driver.reset();
+    const std::filesystem::path wal = dir / "prefs.db-wal";
+    std::filesystem::create_directory(wal);
+    DriverOptions options;
+    options.dataDir = dir.string();
+    options.seed = 11;
+    driver = std::make_unique<Driver>(options);
+
+    json s = Run("state");
+    EXPECT_EQ(s.at("highScore"), 1234);
+    EXPECT_EQ(s.at("popup"), json::parse(R"({"title":"Notice",
+        "message":"Your progress cannot be saved right now; the game will keep trying.",
+        "buttons":["buttonYes"]})"));
+    bool canContinue = false;
+    const json buttons = Run("buttons");
+    for (const json& b : buttons.at("buttons"))
+        canContinue = canContinue || b.at("name").get<std::string>() == "ButtonHomeContinueClick";
+    EXPECT_TRUE(canContinue);
+
+    const char* notSaved =
+        R"({"ok":false,"error":"the preference store could not be saved; see the log"})";
+    EXPECT_EQ(driver->Execute("pref-set later int 1"), notSaved);
+    EXPECT_EQ(driver->Execute("app-pause true"), notSaved);
+    EXPECT_EQ(Run("app-pause false"), json::parse(R"({"ok":true})"));
+    Run("wait 1");  // the popup takes clicks once it has opened
+    Run("click buttonYes");
+    EXPECT_EQ(driver->Execute("pref-set later int 2"), notSaved);
+    Run("wait 1");
+    EXPECT_TRUE(Run("state").at("popup").is_null());  // told once, not at every failed save
+
+    std::filesystem::remove(wal);
+    Run("pref-set later int 3");
+    Run("app-pause true");
+    Run("restart");
+    const json prefs = Run("prefs").at("prefs");
+    EXPECT_EQ(prefs.at("later"), 3);
+    EXPECT_EQ(prefs.at("HighScore"), 1234);
+    EXPECT_TRUE(Run("state").at("popup").is_null());
+}
+
 }  // namespace
 }  // namespace lumora
 

@@ -21,6 +21,9 @@
 #include <cerrno>
 
 #include "platform/desktop_stop_signals.h"
+#include <nlohmann/json.hpp>
+
+#include "platform/desktop_data_dir_lock.h"
 #endif
 
 namespace {
@@ -176,6 +179,15 @@ int main(int argc, char** argv) {
 
     engine::Log::SetSink(engine::Log::StderrSink);
 #ifdef LUMORA_DESKTOP_PLATFORM
+    // Held until the driver exits: a second copy on this folder answers with the reason instead.
+    std::string refused;
+    const auto lock = platform::DataDirLock::Take(options.dataDir, refused);
+    if (!lock) {
+        std::cout << nlohmann::ordered_json{{"ok", false}, {"error", refused}}.dump(
+                         -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << std::endl;
+        return 3;
+    }
     // Before the session starts its worker threads, so they inherit the blocked signals.
     platform::StopSignals::Catch();
     platform::StopSignals::BlockOutsideWaits();

@@ -24,6 +24,9 @@ class ReportedPrefsBackend : public engine::PrefsBackend {
 
     engine::PrefsMap Load() override;
     bool Commit(const std::vector<engine::PrefsChange>& changes) override;
+    bool CanSave() const override { return _inner->CanSave(); }
+    bool LoadedAll() const override { return _inner->LoadedAll(); }
+    bool Reopen() override { return _inner->Reopen(); }
 
     // The JSON list a "Saving preferences" line carries.
     static std::string ChangesText(const std::vector<engine::PrefsChange>& changes);

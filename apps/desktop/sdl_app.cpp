@@ -185,7 +185,7 @@ SdlApp::~SdlApp() {
     Log::SetSink(Log::StderrSink);
 }
 
-bool SdlApp::OpenDataDir() {
+bool SdlApp::OpenDataDir(std::string& refused) {
     _dataDir = ResolveDataDir(_options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     std::error_code ec;
     std::filesystem::create_directories(_dataDir, ec);
@@ -193,6 +193,9 @@ bool SdlApp::OpenDataDir() {
         Log::Error(Str("Cannot create the data directory ", _dataDir, ": ", ec.message()));
         return false;
     }
+    // Before the log is started afresh: that would empty the other copy's log.
+    _dataDirLock = platform::DataDirLock::Take(_dataDir, refused);
+    if (!_dataDirLock) return false;
     _logFile.open(std::filesystem::path(_dataDir) / "lumora.log", std::ios::trunc);
     Log::SetSink([this](const engine::LogLine& line) {
         Log::StderrSink(line);
@@ -434,7 +437,12 @@ int SdlApp::Run() {
         Log::Error(Str("Cannot use the assets folder ", assetsDir, ": ", problem));
         return 2;
     }
-    const bool dataDirReady = OpenDataDir();
+    std::string refused;
+    const bool dataDirReady = OpenDataDir(refused);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "lumora: %s\n", refused.c_str());
+        return 3;
+    }
     if (!_options.remoteConfig.empty())
         Log::Info(Str("Remote configuration: ", _options.remoteConfig));
 
@@ -460,14 +468,14 @@ int SdlApp::Run() {
     config.platform = [this, dataDirReady, seed = config.seed](engine::MainThreadPoster post) {
         return MakeDesktopPlatform(std::move(post), dataDirReady ? _dataDir : std::string(), seed);
     };
-    if (dataDirReady) {
-        const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
-        if (std::unique_ptr<engine::PrefsBackend> sqlite = engine::OpenSqlitePrefsBackend(store))
-            config.prefs = std::make_unique<ReportedPrefsBackend>(std::move(sqlite));
+    // Without its folder the store cannot save either; it says so, and the player is told.
+    const std::string store = (std::filesystem::path(_dataDir) / "prefs.db").string();
+    if (std::unique_ptr<engine::PrefsBackend> sqlite = engine::OpenSqlitePrefsBackend(store))
+        config.prefs = std::make_unique<ReportedPrefsBackend>(std::move(sqlite));
+    if (dataDirReady)
         Log::Info(Str("Data directory: ", _dataDir));
-    } else {
+    else
         Log::Warning("Preferences are kept in memory only for this run");
-    }
     const FolderAssets assets(assetsDir);
     config.assets = &assets;
     _session = std::make_unique<GameSession>(std::move(config));

@@ -18,6 +18,7 @@
 #include "desktop/view_layout.h"
 #include "engine/math.h"
 #include "platform/ad_screen.h"
+#include "platform/desktop_data_dir_lock.h"
 #include "platform/platform_services.h"
 
 struct SDL_Renderer;
@@ -86,7 +87,9 @@ class SdlApp {
     float PixelScale() const;
     enum PointerPhase { kDown, kMove, kUp };
 
-    bool OpenDataDir();
+    // False when the game runs without a data folder; `refused` is set when another copy of the
+    // game holds it, and then this one must not start.
+    bool OpenDataDir(std::string& refused);
     bool OpenVideo();
     // SDL's software renderer drawing into the window's own surface; null when there is none.
     SDL_Renderer* WindowSurfaceRenderer();
@@ -109,6 +112,7 @@ class SdlApp {
     Options _options;
     TimePoint _started;
     std::string _dataDir;
+    std::unique_ptr<platform::DataDirLock> _dataDirLock;
     std::ofstream _logFile;
     std::size_t _logBytes = 0;
 

@@ -9,16 +9,25 @@ namespace engine {
 PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : _backend(std::move(backend)) {
     if (!_backend) {
         Log::Error("prefs: no backend; preferences will not be saved this run");
+        _saving = false;
+        _stoppedSaving = true;
         return;
+    }
+    if (!_backend->CanSave()) {
+        _saving = false;
+        _stoppedSaving = true;
     }
     try {
         _values = _backend->Load();
+        _loadedAll = _backend->LoadedAll();
     } catch (const std::exception& e) {
         Log::Error(Str("prefs: loading failed (", e.what(), "); starting empty"));
         _values.clear();
+        _loadedAll = false;
     } catch (...) {
         Log::Error("prefs: loading failed; starting empty");
         _values.clear();
+        _loadedAll = false;
     }
 }
 
@@ -70,9 +79,12 @@ bool PrefsStore::HasKey(std::string_view key) const {
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
-    // Everything saved was loaded at open, so a key missing here has nothing saved to delete
+    // When everything saved was loaded at open, a key missing here has nothing saved to delete
     // (or its deletion is pending already).
-    if (it == _values.end()) return;
+    if (it == _values.end()) {
+        if (!_loadedAll) _pending.insert_or_assign(std::string(key), std::nullopt);
+        return;
+    }
     _pending.insert_or_assign(it->first, std::nullopt);
     _values.erase(it);
 }
@@ -82,11 +94,12 @@ void PrefsStore::DeleteAll() {
     _values.clear();
 }
 
-void PrefsStore::Flush() {
-    if (_pending.empty()) return;
+bool PrefsStore::Flush() {
+    if (_pending.empty()) return true;
     bool saved = false;
     try {
         if (_backend) {
+            if (!_backend->CanSave() && _backend->Reopen()) MergeSaved(_backend->Load());
             std::vector<PrefsChange> changes;
             changes.reserve(_pending.size());
             for (const auto& [key, value] : _pending) changes.push_back({key, value});
@@ -100,9 +113,38 @@ void PrefsStore::Flush() {
     if (!saved) {
         Log::Error(Str("prefs: could not save ", _pending.size(),
                        " changed keys; keeping them for the next flush"));
-        return;
+        if (_saving) _stoppedSaving = true;
+        _saving = false;
+        return false;
     }
     _pending.clear();
+    if (!_saving) Log::Info("prefs: saving again");
+    _saving = true;
+    return true;
+}
+
+void PrefsStore::MergeSaved(PrefsMap saved) {
+    for (auto& [key, value] : saved) {
+        const auto played = _pending.find(key);
+        if (played == _pending.end()) {
+            _values.insert_or_assign(key, std::move(value));
+            continue;
+        }
+        const auto rule = _mergeRules.find(key);
+        if (!played->second || rule == _mergeRules.end()) continue;
+        PrefsValue settled = rule->second(value, *played->second);
+        _values.insert_or_assign(key, settled);
+        played->second = std::move(settled);
+    }
+    // What an earlier read showed and the file no longer holds is gone, unless this run set it.
+    std::erase_if(_values, [&](const auto& entry) {
+        return !saved.contains(entry.first) && !_pending.contains(entry.first);
+    });
+    _loadedAll = true;
+}
+
+void PrefsStore::SetMergeRule(std::string key, MergeRule rule) {
+    _mergeRules.insert_or_assign(std::move(key), std::move(rule));
 }
 
 std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() const {

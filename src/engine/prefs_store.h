@@ -30,10 +30,19 @@ struct PrefsChange {
 class PrefsBackend {
   public:
     virtual ~PrefsBackend() = default;
-    // Every saved value; called once, when the store opens.
+    // Every saved value; called when the store opens, and again after a successful Reopen().
     virtual PrefsMap Load() = 0;
     // Saves all of the changes or none of them; false when nothing was saved.
     virtual bool Commit(const std::vector<PrefsChange>& changes) = 0;
+
+    // Whether a commit can succeed now as far as the backend knows: false while its file could
+    // be opened only for reading, or not at all.
+    virtual bool CanSave() const { return true; }
+    // Whether Load() gave every saved value; false when they could not be read at all.
+    virtual bool LoadedAll() const { return true; }
+    // Tries the file again when CanSave() is false; true when it can be written now. The store
+    // then calls Load() again: the file may hold values it has not seen.
+    virtual bool Reopen() { return CanSave(); }
 };
 
 // Single-threaded, like the game loop that owns it. Never throws: backend failures are logged.
@@ -58,9 +67,23 @@ class PrefsStore {
     void DeleteAll();
 
     // Saves every change since the last successful flush in one commit. When the backend refuses,
-    // the changes stay pending and the next Flush() tries them again.
-    void Flush();
+    // the changes stay pending and the next Flush() tries them again. True when nothing is left
+    // unsaved.
+    bool Flush();
     bool HasUnflushedChanges() const { return !_pending.empty(); }
+
+    // Whether the store is saving: false from the moment its backend could not open the file for
+    // writing, or a flush failed, until a flush succeeds.
+    [[nodiscard]] bool Saving() const { return _saving; }
+    // True once each time the store stops saving, so that the player is told once per episode
+    // rather than at every failed flush.
+    [[nodiscard]] bool TakeStoppedSaving() { return std::exchange(_stoppedSaving, false); }
+
+    // How `key` is settled when the store reaches again a file it could not write (or even
+    // read) and this run wrote the key meanwhile: `rule(saved, played)` is the value kept.
+    // Without a rule this run's value is kept. (A high score keeps the higher of the two, say.)
+    using MergeRule = std::function<PrefsValue(const PrefsValue& saved, const PrefsValue& played)>;
+    void SetMergeRule(std::string key, MergeRule rule);
 
     // Every key and value, sorted by key, for a debug dump.
     std::vector<std::pair<std::string, PrefsValue>> Entries() const;
@@ -69,9 +92,18 @@ class PrefsStore {
     template <class T>
     const T* Find(std::string_view key) const;
     void Put(std::string_view key, PrefsValue value);
+    // Takes in the values of a file the backend has just reached: what this run did not touch
+    // comes from the file, what it did stays this run's unless a merge rule settles it.
+    void MergeSaved(PrefsMap saved);
 
     std::unique_ptr<PrefsBackend> _backend;
     PrefsMap _values;
+    // False when the saved values could not be read: a deletion is then kept even for a key
+    // this run never saw, so that merging into the file later does not bring the key back.
+    bool _loadedAll = true;
+    bool _saving = true;
+    bool _stoppedSaving = false;
+    std::map<std::string, MergeRule, std::less<>> _mergeRules;
     // The latest state of every key touched since the last successful flush.
     std::map<std::string, std::optional<PrefsValue>, std::less<>> _pending;
 };

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
+#include "engine/faulty_prefs_backend.h"
 #include "engine/log.h"
 #include "engine/memory_prefs_backend.h"
 
@@ -206,14 +209,104 @@ TEST(PrefsStore, RefusedCommitKeepsChangesForTheNextFlush) {
     }
 }
 
+PrefsValue Int(int v) {
+    return PrefsValue(std::in_place_type<int>, v);
+}
+
+TEST(PrefsStore, TellsOnceWhenItStopsSavingAndAgainAfterARecovery) {
+    auto d = std::make_shared<FaultyDisk>();
+    PrefsStore store(std::make_unique<FaultyBackend>(d));
+    EXPECT_TRUE(store.Saving());
+    EXPECT_FALSE(store.TakeStoppedSaving());
+
+    d->writable = false;
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Saving());
+    EXPECT_TRUE(store.TakeStoppedSaving());
+    store.SetInt("a", 2);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.TakeStoppedSaving());
+
+    d->writable = true;
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.Saving());
+    EXPECT_EQ(d->disk.values.at("a"), Int(2));
+
+    d->writable = false;
+    store.SetInt("a", 3);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(store.TakeStoppedSaving());
+}
+
+TEST(PrefsStore, ABackendThatOpensUnwritableIsReportedAtOnce) {
+    auto d = std::make_shared<FaultyDisk>();
+    d->disk.values["kept"] = Int(7);
+    d->writable = false;
+    PrefsStore store(std::make_unique<FaultyBackend>(d));
+    EXPECT_EQ(store.GetInt("kept"), 7);
+    EXPECT_FALSE(store.Saving());
+    EXPECT_TRUE(store.TakeStoppedSaving());
+    // Nothing to save is not a failure.
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.Saving());
+}
+
+// A file that could not even be read at the start holds values this run never saw: once it can
+// be written, this run's changes go on top of them and the store sees the merge.
+TEST(PrefsStore, AStoreThatBecomesReadableMergesThisRunIntoIt) {
+    auto d = std::make_shared<FaultyDisk>();
+    d->disk.values = {{"old", Int(1)}, {"both", Int(2)}, {"gone", Int(3)}};
+    d->readable = d->writable = false;
+    PrefsStore store(std::make_unique<FaultyBackend>(d));
+    EXPECT_TRUE(store.Entries().empty());
+    store.SetInt("both", 20);
+    store.SetInt("new", 4);
+    store.DeleteKey("gone");
+    EXPECT_FALSE(store.Flush());
+
+    d->readable = d->writable = true;
+    EXPECT_TRUE(store.Flush());
+    const PrefsMap merged{{"both", Int(20)}, {"new", Int(4)}, {"old", Int(1)}};
+    EXPECT_EQ(d->disk.values, merged);
+    EXPECT_EQ(store.GetInt("old"), 1);
+    EXPECT_FALSE(store.HasKey("gone"));
+    EXPECT_EQ(store.Entries().size(), merged.size());
+}
+
+// A high score this run could not read must not be replaced by the lower one it played.
+TEST(PrefsStore, AMergeRuleSettlesAKeyBothTheFileAndThisRunHold) {
+    const auto higher = [](const PrefsValue& saved, const PrefsValue& played) {
+        return std::get<int>(saved) > std::get<int>(played) ? saved : played;
+    };
+    for (const int played : {300, 9000}) {
+        SCOPED_TRACE(played);
+        auto d = std::make_shared<FaultyDisk>();
+        d->disk.values = {{"HighScore", Int(5000)}, {"matrix", Int(1)}};
+        d->readable = d->writable = false;
+        PrefsStore store(std::make_unique<FaultyBackend>(d));
+        store.SetMergeRule("HighScore", higher);
+        store.SetInt("HighScore", played);
+        store.SetInt("matrix", 2);
+        EXPECT_FALSE(store.Flush());
+
+        d->readable = d->writable = true;
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(d->disk.values.at("HighScore"), Int(std::max(played, 5000)));
+        EXPECT_EQ(store.GetInt("HighScore"), std::max(played, 5000));
+        EXPECT_EQ(d->disk.values.at("matrix"), Int(2));  // no rule: this run's value
+    }
+}
+
 TEST(PrefsStore, StoreWithoutBackendWorksInMemoryAndKeepsChangesPending) {
     Log::Clear();
     PrefsStore store(nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no backend"));
     store.SetInt("a", 5);
     EXPECT_EQ(store.GetInt("a"), 5);
-    store.Flush();
+    EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.HasUnflushedChanges());
+    EXPECT_FALSE(store.Saving());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "engine/sqlite_prefs_backend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -10,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -42,6 +47,22 @@ bool PathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// Whether no connection anywhere has the -shm at `path` open. Every SQLite connection holds a
+// read lock on one byte of it (its "dead man switch", byte 128) for as long as it uses the file,
+// and removing a -shm in use would give the next connection an index of its own.
+bool ShmUnused(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 128;
+    probe.l_len = 1;
+    const bool unused = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+    close(fd);
+    return unused;
+}
+
 // Whether the file starts as every SQLite database does. A file we cannot read says yes and is
 // left for SQLite to judge.
 bool HasDatabaseHeader(const std::string& path) {
@@ -59,8 +80,9 @@ enum class Failure {
     None,
     // The file is not a store we can use: it is set aside and replaced by an empty one.
     BadFile,
-    // The file may be fine but cannot be used now (locked, read-only, missing directory, full
-    // disk): it is left alone and this run saves nothing.
+    // The file may be fine but cannot be used now (locked, read-only, unreadable, missing
+    // directory, full disk, a folder where a side file belongs): it is left exactly as it is,
+    // read if it can be, and tried again at the next commit.
     Environment,
 };
 
@@ -69,20 +91,36 @@ struct OpenResult {
     std::string reason;
 };
 
-// While a file is being checked, only errors about its content condemn it; a lock or a full
-// disk says nothing about the file.
+// Only SQLite's own verdict on the content condemns a file. Everything else (a lock, a full
+// disk, permissions, an I/O error on a side file it could not make) says nothing about the
+// file: with the disk full, say, SQLite cannot make the -shm and reports an I/O error for a
+// store that is perfectly sound.
 Failure ClassifyCheckError(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_READONLY:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return Failure::Environment;
-        default:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
             return Failure::BadFile;
+        default:
+            return Failure::Environment;
     }
+}
+
+// "file:" URI of `path` with SQLite's query parameters `query`; the characters a URI gives a
+// meaning to are escaped.
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || u < 0x21 || u >= 0x7f) {
+            uri += '%';
+            uri += kHex[u >> 4];
+            uri += kHex[u & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return Str(uri, "?", query);
 }
 
 class Statement {
@@ -142,19 +180,30 @@ bool ReadValue(sqlite3_stmt* row, int typeColumn, int valueColumn, PrefsValue& o
 
 class SqlitePrefsBackend final : public PrefsBackend {
   public:
-    explicit SqlitePrefsBackend(std::string path) : _path(std::move(path)) { Open(); }
+    explicit SqlitePrefsBackend(std::string path) : _path(std::move(path)) {
+        if (!Open(false)) ReadWithoutWriting();
+    }
     ~SqlitePrefsBackend() override { Close(); }
 
     PrefsMap Load() override;
     bool Commit(const std::vector<PrefsChange>& changes) override;
+    bool CanSave() const override { return _db != nullptr; }
+    bool LoadedAll() const override { return _loadedAll; }
+    bool Reopen() override { return _db || Open(true); }
 
   private:
-    void Open();
+    // Opens the file for writing, setting it aside first when it is damaged; false (with the
+    // reason logged) when it cannot be written now.
+    bool Open(bool retry);
     OpenResult TryOpen();
+    OpenResult CreateAtomically();
     OpenResult Check(bool& empty);
     OpenResult Configure(bool createTable);
+    void RepairSideFiles();
+    void ReadWithoutWriting();
     bool SetAside(std::string& aside, std::string& error);
     void Close();
+    PrefsMap ReadRows(sqlite3_stmt* select);
 
     // Runs a statement that yields at most one row and returns that row's columns as text.
     int QueryRow(const char* sql, std::vector<std::string>& row);
@@ -165,10 +214,16 @@ class SqlitePrefsBackend final : public PrefsBackend {
     std::string _path;
     sqlite3* _db = nullptr;
     std::string _lastError;  // of the last failed Run(), which resets the statement
+    // What ReadWithoutWriting() found when the file could not be opened for writing.
+    PrefsMap _readOnlyValues;
+    bool _loadedAll = true;
     Statement _begin, _commit, _rollback, _upsert, _remove, _selectAll;
 };
 
-void SqlitePrefsBackend::Open() {
+bool SqlitePrefsBackend::Open(bool retry) {
+    std::vector<std::string> madeHere;
+    for (const char* suffix : kCompanionSuffixes)
+        if (!PathExists(_path + suffix)) madeHere.push_back(_path + suffix);
     OpenResult result = TryOpen();
     if (result.failure == Failure::BadFile) {
         Close();
@@ -176,18 +231,32 @@ void SqlitePrefsBackend::Open() {
         if (!SetAside(aside, moveError)) {
             Log::Error(Str("prefs: ", _path, " is unusable (", result.reason,
                            ") and could not be moved aside (", moveError,
-                           "); preferences will not be saved this run"));
-            return;
+                           "); preferences cannot be saved for now"));
+            return false;
         }
         Log::Error(Str("prefs: ", _path, " is unusable (", result.reason, "); moved it to ", aside,
                        " and started an empty store"));
         result = TryOpen();
     }
     if (result.failure != Failure::None) {
-        Log::Error(Str("prefs: cannot open ", _path, " (", result.reason,
-                       "); preferences will not be saved this run"));
         Close();
+        // A failed open can leave side files behind that it made before the disk turned out
+        // to be full, say: a -shm (an index SQLite rebuilds) or an empty journal. They hold
+        // nothing, so they go, and the files stay as they were.
+        for (const std::string& side : madeHere) {
+            std::error_code ec;
+            if (!fs::is_regular_file(side, ec)) continue;
+            if (side.ends_with("-shm") ? ShmUnused(side) : fs::file_size(side, ec) == 0 && !ec)
+                fs::remove(side, ec);
+        }
+        if (retry)
+            Log::Warning(Str("prefs: still cannot write ", _path, " (", result.reason, ")"));
+        else
+            Log::Error(Str("prefs: cannot open ", _path, " for writing (", result.reason,
+                           "); preferences cannot be saved for now, the file is left as it is"));
+        return false;
     }
+    return true;
 }
 
 OpenResult SqlitePrefsBackend::TryOpen() {
@@ -203,22 +272,143 @@ OpenResult SqlitePrefsBackend::TryOpen() {
         for (const char* suffix : kCompanionSuffixes)
             if (PathExists(_path + suffix))
                 return {Failure::BadFile, Str("a leftover ", suffix, " file without its database")};
+        if (!existed)
+            if (OpenResult created = CreateAtomically(); created.failure != Failure::None)
+                return created;
     } else if (!HasDatabaseHeader(_path)) {
         // Decided before SQLite sees the file: on closing a file it cannot read, SQLite deletes
         // the journal files beside it, which belong in the aside copy.
         return {Failure::BadFile, "not an SQLite database"};
     }
-    int rc =
-        sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        // An existing file we cannot even open is unreadable; a file we could not create points
-        // at the directory.
-        return {existed ? Failure::BadFile : Failure::Environment, Error()};
-    }
+    RepairSideFiles();
+    // No SQLITE_OPEN_CREATE: the file exists by now, made whole by CreateAtomically() if by us.
+    int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+    // Opening reads nothing yet, so a failure here is about the file's surroundings.
+    if (rc != SQLITE_OK) return {Failure::Environment, Error()};
+    // SQLite quietly opens a file it may not write for reading only; reading it this way would
+    // make side files as read-only as the file, which stop every save once it is writable again.
+    if (sqlite3_db_readonly(_db, "main") == 1) return {Failure::Environment, "read-only file"};
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     bool empty = false;
     if (OpenResult checked = Check(empty); checked.failure != Failure::None) return checked;
     return Configure(empty);
+}
+
+// Makes a new store under a name of its own and moves it into place complete, never over a
+// file that is there: another copy of the game starting at the same moment sees either no
+// store or a whole one, never a half-made file to take for leftovers.
+OpenResult SqlitePrefsBackend::CreateAtomically() {
+    const std::string temp = Str(_path, ".new-", static_cast<long long>(getpid()));
+    const auto removeTemp = [&] {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        for (const char* suffix : kCompanionSuffixes) fs::remove(temp + suffix, ec);
+    };
+    removeTemp();
+    OpenResult result;
+    if (sqlite3_open_v2(temp.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        result = {Failure::Environment, Error()};
+    else
+        result = Configure(true);
+    // Closing checkpoints the new file, so it needs no side files when it moves.
+    Close();
+    if (result.failure != Failure::None) {
+        removeTemp();
+        return result;
+    }
+    if (link(temp.c_str(), _path.c_str()) != 0 && errno != EEXIST) {
+        // A file system without hard links: a plain rename, which the folder lock of the game
+        // keeps from replacing another copy's store.
+        std::error_code ec;
+        fs::rename(temp, _path, ec);
+        if (ec) {
+            removeTemp();
+            return {Failure::Environment,
+                    Str("cannot move the new store into place: ", ec.message())};
+        }
+    }
+    // On EEXIST another copy made the store first, and that one is used.
+    removeTemp();
+    return {};
+}
+
+// A read-only open leaves its -shm (and any -wal it made) as read-only as the store file was;
+// once the file is writable again, SQLite opens them read-only too and refuses every write.
+// They are made writable like the file. A -shm that cannot be is removed when no connection
+// uses it: it only indexes the -wal, and SQLite rebuilds it.
+void SqlitePrefsBackend::RepairSideFiles() {
+    struct stat db {};
+    if (access(_path.c_str(), W_OK) != 0 || stat(_path.c_str(), &db) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = _path + suffix;
+        std::error_code ec;
+        if (!fs::is_regular_file(side, ec) || access(side.c_str(), W_OK) == 0) continue;
+        if (chmod(side.c_str(), db.st_mode & 07777) == 0 && access(side.c_str(), W_OK) == 0) {
+            Log::Info(Str("prefs: made ", side, " writable again"));
+        } else if (std::string_view(suffix) == "-shm" && ShmUnused(side) &&
+                   unlink(side.c_str()) == 0) {
+            Log::Info(Str("prefs: removed the read-only ", side));
+        }
+    }
+}
+
+// The store cannot be written now; it is read, if it can be, without leaving anything behind
+// and without taking locks that would hold up the write of a later commit.
+void SqlitePrefsBackend::ReadWithoutWriting() {
+    // No file, nothing saved: every value this run has is the whole truth (a fresh folder on a
+    // full disk, say).
+    std::error_code ec;
+    if (fs::symlink_status(_path, ec).type() == fs::file_type::not_found) return;
+    _loadedAll = false;
+    const std::string wal = _path + "-wal";
+    const bool savesInWal = fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0;
+    // Two ways that make no side files and take no locks. Without locking (the "unix-none" file
+    // layer) and in exclusive mode, SQLite keeps the index of the -wal in memory instead of a
+    // -shm, so it reads the saves still in a -wal (after a crash, say). "immutable" reads the
+    // main file alone, which is exactly right when there is no -wal.
+    struct Way {
+        std::string name;
+        int flags;
+        const char* vfs;
+        const char* setup;
+    };
+    const Way withWal{_path, SQLITE_OPEN_READONLY, "unix-none", "PRAGMA locking_mode=EXCLUSIVE"};
+    const Way mainFileOnly{FileUri(_path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                           nullptr, nullptr};
+    std::vector<const Way*> ways;
+    if (savesInWal) ways.push_back(&withWal);
+    ways.push_back(&mainFileOnly);
+    if (!savesInWal) ways.push_back(&withWal);
+    if (fs::is_regular_file(_path, ec)) {
+        for (const Way* way : ways) {
+            const char* how = way == &withWal ? "without locks" : "immutable";
+            if (sqlite3_open_v2(way->name.c_str(), &_db, way->flags, way->vfs) == SQLITE_OK &&
+                (!way->setup ||
+                 sqlite3_exec(_db, way->setup, nullptr, nullptr, nullptr) == SQLITE_OK)) {
+                bool empty = false;
+                Statement select;
+                if (Check(empty).failure == Failure::None &&
+                    (empty ||
+                     select.Prepare(_db, "SELECT key, type, value FROM prefs") == SQLITE_OK)) {
+                    if (!empty) _readOnlyValues = ReadRows(select.get());
+                    _loadedAll = true;
+                    select.Finalize();
+                    Close();
+                    if (savesInWal && way == &mainFileOnly)
+                        Log::Warning(Str("prefs: read ", _path,
+                                         " without its -wal file; the last "
+                                         "saves show once the store can be written"));
+                    else
+                        Log::Info(Str("prefs: read ", _path, " (", how, ")"));
+                    return;
+                }
+            }
+            Log::Warning(Str("prefs: cannot read ", _path, " (", how, "): ", Error()));
+            Close();
+        }
+    }
+    Log::Error(Str("prefs: the saved preferences cannot be read now; starting from the defaults"));
 }
 
 // Decides whether the file is a sound store of ours, or empty, reading only: a file that fails
@@ -375,10 +565,8 @@ int SqlitePrefsBackend::Run(sqlite3_stmt* stmt) {
     return rc;
 }
 
-PrefsMap SqlitePrefsBackend::Load() {
+PrefsMap SqlitePrefsBackend::ReadRows(sqlite3_stmt* row) {
     PrefsMap values;
-    if (!_db) return values;
-    sqlite3_stmt* row = _selectAll.get();
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
@@ -398,6 +586,11 @@ PrefsMap SqlitePrefsBackend::Load() {
                        values.size(), " keys"));
     sqlite3_reset(row);
     return values;
+}
+
+PrefsMap SqlitePrefsBackend::Load() {
+    if (!_db) return std::exchange(_readOnlyValues, {});
+    return ReadRows(_selectAll.get());
 }
 
 bool SqlitePrefsBackend::Commit(const std::vector<PrefsChange>& changes) {

@@ -1,11 +1,14 @@
 #include "engine/sqlite_prefs_backend.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,9 +20,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -405,6 +410,275 @@ TEST(SqlitePrefsBackend, UnwritableLocationGivesAStoreThatKeepsValuesForTheRun) 
     store.Flush();
     EXPECT_TRUE(store.HasUnflushedChanges());
     EXPECT_FALSE(fs::exists(path.parent_path()));
+}
+
+// ---- Faults of the environment -------------------------------------------------------------
+
+// The names in `dir`, sorted.
+std::set<std::string> Listing(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
+}
+
+// A store holding "saved" = 1 and "HighScore" = 900 at `path`. With `crashed`, the last flush
+// is still in the -wal file, as after a crash: the files are copied while the writer is open.
+void MakeSavedStore(const fs::path& path, bool crashed) {
+    if (!crashed) {
+        PrefsStore store = Open(path);
+        store.SetInt("saved", 1);
+        store.SetInt("HighScore", 900);
+        ASSERT_TRUE(store.Flush());
+        return;
+    }
+    TempDir elsewhere;
+    const fs::path live = elsewhere.path() / "prefs.db";
+    PrefsStore store = Open(live);
+    store.SetInt("saved", 0);
+    ASSERT_TRUE(store.Flush());
+    store.SetInt("saved", 1);
+    store.SetInt("HighScore", 900);
+    ASSERT_TRUE(store.Flush());
+    ASSERT_GT(fs::file_size(live.string() + "-wal"), 0u);
+    for (const char* suffix : {"", "-wal"})
+        fs::copy_file(live.string() + suffix, path.string() + suffix);
+}
+
+// Why the unprivileged child of RunUnprivileged could not make its folders, or empty when it can.
+std::string UnprivilegedCannotRun() {
+    if (geteuid() != 0) return {};
+    std::error_code ec;
+    const fs::perms p = fs::status(fs::temp_directory_path(ec), ec).permissions();
+    const fs::perms needed = fs::perms::others_write | fs::perms::others_exec;
+    if (ec || (p & needed) != needed)
+        return Str("the unprivileged user cannot write ", fs::temp_directory_path(ec).string());
+    return {};
+}
+
+// Runs `body` in a child process as an unprivileged user when this is root, since root reads
+// and writes files whatever their mode says. The child prints its failures to the standard
+// output it shares with the parent.
+void RunUnprivileged(const std::function<void()>& body) {
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                fprintf(stderr, "cannot become the unprivileged user\n");
+                _exit(2);
+            }
+            ::testing::TestPartResultArray failures;
+            {
+                const ::testing::ScopedFakeTestPartResultReporter intercept(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                    &failures);
+                body();
+            }
+            for (int i = 0; i < failures.size(); ++i) {
+                const ::testing::TestPartResult& r = failures.GetTestPartResult(i);
+                printf("%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
+                       r.message());
+            }
+            fflush(stdout);
+            _exit(failures.size() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A full disk, an unreadable or read-only file, a folder in the way of a side file: none of
+// them says anything about the store, so its files stay exactly as they are, the game runs on
+// what it could read, and the store saves once the fault is gone, this run's changes included.
+TEST(SqlitePrefsBackend, AFaultOfTheEnvironmentKeepsTheFilesAndSavesOnceItIsGone) {
+    if (const std::string why = UnprivilegedCannotRun(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    struct Fault {
+        const char* name;
+        bool crashed;   // the last save is in the -wal
+        bool readable;  // the saved values can be read during the fault
+        void (*apply)(const fs::path& db);
+        void (*undo)(const fs::path& db);
+    };
+    static const Fault faults[] = {
+        {"the -wal file is a folder", false, true,
+         [](const fs::path& db) { fs::create_directory(db.string() + "-wal"); },
+         [](const fs::path& db) { fs::remove(db.string() + "-wal"); }},
+        {"the store file is read-only", false, true,
+         [](const fs::path& db) { chmod(db.c_str(), 0444); },
+         [](const fs::path& db) { chmod(db.c_str(), 0644); }},
+        {"the store file is read-only after a crash", true, true,
+         [](const fs::path& db) { chmod(db.c_str(), 0444); },
+         [](const fs::path& db) { chmod(db.c_str(), 0644); }},
+        {"the store file is unreadable", false, false,
+         [](const fs::path& db) { chmod(db.c_str(), 0); },
+         [](const fs::path& db) { chmod(db.c_str(), 0644); }},
+        {"the data folder is read-only", false, true,
+         [](const fs::path& db) { chmod(db.parent_path().c_str(), 0555); },
+         [](const fs::path& db) { chmod(db.parent_path().c_str(), 0755); }},
+        {"the data folder is read-only after a crash", true, true,
+         [](const fs::path& db) { chmod(db.parent_path().c_str(), 0555); },
+         [](const fs::path& db) { chmod(db.parent_path().c_str(), 0755); }},
+    };
+    RunUnprivileged([] {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(fault.name);
+            TempDir dir;
+            const fs::path path = dir.path() / "prefs.db";
+            MakeSavedStore(path, fault.crashed);
+            fault.apply(path);
+            const std::set<std::string> before = Listing(dir.path());
+            {
+                Log::Clear();
+                PrefsStore store = Open(path);
+                EXPECT_EQ(store.GetInt("saved", -1), fault.readable ? 1 : -1);
+                EXPECT_EQ(store.GetInt("HighScore", -1), fault.readable ? 900 : -1);
+                EXPECT_FALSE(store.Saving());
+                store.SetInt("played", 5);
+                EXPECT_FALSE(store.Flush());
+                EXPECT_TRUE(store.HasUnflushedChanges());
+                EXPECT_EQ(Listing(dir.path()), before);
+
+                fault.undo(path);
+                EXPECT_TRUE(store.Flush());
+                EXPECT_TRUE(store.Saving());
+                EXPECT_EQ(store.GetInt("saved"), 1);
+                EXPECT_EQ(store.GetInt("HighScore"), 900);
+            }
+            Log::Clear();
+            PrefsStore reopened = Open(path);
+            EXPECT_EQ(reopened.GetInt("saved"), 1);
+            EXPECT_EQ(reopened.GetInt("played"), 5);
+            reopened.SetInt("later", 6);
+            EXPECT_TRUE(reopened.Flush());
+            EXPECT_EQ(Log::Count(), 0u) << Log::Last(1)[0].text;
+            EXPECT_TRUE(AsideFiles(path).empty());
+        }
+    });
+}
+
+// A read-only open by another program (or an older build of the game) leaves side files as
+// read-only as the store was; once the store is writable again, they must not stop its saves.
+TEST(SqlitePrefsBackend, ReadOnlySideFilesLeftByAnEarlierRunDoNotStopSaving) {
+    if (const std::string why = UnprivilegedCannotRun(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    RunUnprivileged([] {
+        TempDir dir;
+        const fs::path path = dir.path() / "prefs.db";
+        MakeSavedStore(path, false);
+        chmod(path.c_str(), 0444);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        ASSERT_TRUE(fs::exists(path.string() + "-shm"));
+        chmod(path.c_str(), 0644);
+
+        Log::Clear();
+        PrefsStore store = Open(path);
+        EXPECT_TRUE(store.Saving());
+        store.SetInt("played", 5);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(Open(path).GetInt("played"), 5);
+    });
+}
+
+// A tmpfs of a few hundred KiB mounted over a fresh folder, unmounted however the test ends.
+class SmallDisk {
+  public:
+    SmallDisk() {
+        if (mount("tmpfs", _dir.path().c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0)
+            _mounted = true;
+        else
+            _why = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (_mounted) umount2(_dir.path().c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return _mounted; }
+    const std::string& Why() const { return _why; }
+    const fs::path& path() const { return _dir.path(); }
+
+    // Writes a file until the disk has no room left.
+    void Fill() {
+        std::ofstream out(path() / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    void Free() { fs::remove(path() / "filler"); }
+
+  private:
+    TempDir _dir;
+    bool _mounted = false;
+    std::string _why;
+};
+
+TEST(SqlitePrefsBackend, AFullDiskKeepsTheStoreAndSavesOnceThereIsRoom) {
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "a saved store" : "no store yet");
+        SmallDisk disk;
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root: " << disk.Why();
+        }
+        const fs::path path = disk.path() / "prefs.db";
+        if (existing) MakeSavedStore(path, false);
+        const std::string original = existing ? ReadBytes(path) : "";
+        disk.Fill();
+        const std::set<std::string> before = Listing(disk.path());
+        {
+            PrefsStore store = Open(path);
+            EXPECT_EQ(store.GetInt("HighScore", -1), existing ? 900 : -1);
+            EXPECT_FALSE(store.Saving());
+            store.SetInt("played", 5);
+            EXPECT_FALSE(store.Flush());
+            EXPECT_EQ(Listing(disk.path()), before);
+            EXPECT_TRUE(!existing || ReadBytes(path) == original);
+
+            disk.Free();
+            EXPECT_TRUE(store.Flush());
+            EXPECT_TRUE(store.Saving());
+        }
+        PrefsStore reopened = Open(path);
+        EXPECT_EQ(reopened.GetInt("HighScore", -1), existing ? 900 : -1);
+        EXPECT_EQ(reopened.GetInt("played"), 5);
+        EXPECT_TRUE(AsideFiles(path).empty());
+    }
+}
+
+// Two copies of the game opening one fresh folder at the same moment, without the game's
+// folder lock (another program, say): neither takes the other's new store for leftovers,
+// and both saves land.
+TEST(SqlitePrefsBackend, TwoCopiesCreatingTheStoreTogetherShareOneStore) {
+    for (int trial = 0; trial < 30 && !HasFailure(); ++trial) {
+        TempDir dir;
+        const fs::path path = dir.path() / "prefs.db";
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        pid_t children[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            children[copy] = fork();
+            ASSERT_GE(children[copy], 0);
+            if (children[copy] == 0) {
+                close(gate[1]);
+                char c;
+                (void)read(gate[0], &c, 1);  // returns when the parent closes its end
+                PrefsStore store = Open(path);
+                store.SetInt(Key(copy), 1);
+                _exit(store.Flush() ? 0 : 1);
+            }
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "trial " << trial;
+        }
+        PrefsStore store = Open(path);
+        EXPECT_EQ(store.GetInt(Key(0)), 1) << "trial " << trial;
+        EXPECT_EQ(store.GetInt(Key(1)), 1) << "trial " << trial;
+        EXPECT_TRUE(AsideFiles(path).empty()) << "trial " << trial;
+    }
 }
 
 // ---- Killed writer --------------------------------------------------------------------------

@@ -104,6 +104,7 @@ void ManagerController::OnCreate() {
     InvokeRepeating(&ManagerController::RandomBirdSound, kGameTimings.IdleFirst,
                     kGameTimings.IdleEvery);
 
+    KeepHighScoreOnMerge();
     HighScore = GetHighScore();
     SetScore(GetScore());
 }

@@ -225,6 +225,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void OnAppFocus(bool focused) override;
 
   private:
+    // Tells the store how to settle the high score when it merges a file it could not read.
+    static void KeepHighScoreOnMerge();
     void HandlePress();
     void ResolveMatch();
     // Scores a match against the window and reopens it.

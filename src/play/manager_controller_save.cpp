@@ -1,6 +1,7 @@
 // The level in play kept across runs: saving it, restoring it, and saving on the app's pause and
 // focus notices.
 #include <string>
+#include <variant>
 
 #include "board/board_text.h"
 #include "board/level_table.h"
@@ -100,7 +101,23 @@ int ManagerController::GetHighScore() {
     return DataManager::ReadNumber(stored::kHighScore);
 }
 void ManagerController::SaveHighScore() {
+    // The store can hold a higher one than this run started with: one it could not read at the
+    // start (a disk fault) and has merged in since.
+    if (const int stored = GetHighScore(); stored > HighScore) {
+        HighScore = stored;
+        if (OnHighScoreChanged.HasSubscribers()) OnHighScoreChanged.Raise();
+    }
     Prefs().SetInt(stored::kHighScore.key, HighScore);
+}
+void ManagerController::KeepHighScoreOnMerge() {
+    // A store that could not be read at the start takes this run's values in once it can be
+    // written; the high score keeps the higher of the saved and the played one.
+    Prefs().SetMergeRule("HighScore",
+                         [](const engine::PrefsValue& saved, const engine::PrefsValue& played) {
+                             const int* a = std::get_if<int>(&saved);
+                             const int* b = std::get_if<int>(&played);
+                             return a != nullptr && b != nullptr && *a > *b ? saved : played;
+                         });
 }
 
 void ManagerController::LoadData() {

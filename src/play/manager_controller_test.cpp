@@ -21,6 +21,7 @@
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/faulty_prefs_backend.h"
 #include "engine/frame_runner.h"
 #include "engine/log.h"
 #include "engine/memory_prefs_backend.h"
@@ -771,6 +772,42 @@ TEST_F(ManagerControllerTest, TheEndPanelsShowTheLevelTheScoreAndTheBest) {
         EXPECT_GE(ManagerController::HighScore, shown);
         EXPECT_EQ(board.Level->GetText(), "Level 3");
     }
+}
+
+// A store that could not even be read at the start knows nothing of the high score; when it
+// can be read and written again, the higher of the saved and the played one is kept, and later
+// saves of this run do not lower it either.
+TEST_F(ManagerControllerTest, AHighScoreTheStoreCouldNotReadIsNeverLowered) {
+    auto d = std::make_shared<engine::FaultyDisk>();
+    d->disk.values["HighScore"] = engine::PrefsValue(std::in_place_type<int>, 5000);
+    d->readable = d->writable = false;
+    App app(std::make_unique<engine::FaultyBackend>(d));
+    app.run->Seconds(1.0f);
+    auto* notice = dynamic_cast<ConfirmPopup*>(BasePopup::CurrentPopup());
+    ASSERT_NE(notice, nullptr);  // that progress cannot be saved
+    notice->buttonYes->Click();
+    app.run->Seconds(0.5f);
+    StartLevel(app, 2);
+    MatchAPair(app);
+    app.run->Seconds(1.0f);
+    ASSERT_GT(ManagerController::Score(), 0);
+    ASSERT_LT(ManagerController::HighScore, 5000);
+    app.engine->NotifyPause(true);
+    EXPECT_TRUE(app.Prefs().HasUnflushedChanges());
+
+    d->readable = d->writable = true;
+    app.engine->NotifyPause(false);
+    app.engine->NotifyPause(true);
+    EXPECT_FALSE(app.Prefs().HasUnflushedChanges());
+    EXPECT_EQ(std::get<int>(d->disk.values.at("HighScore")), 5000);
+    EXPECT_EQ(std::get<int>(d->disk.values.at("curLevel")), 2);  // this run's level in play
+
+    app.engine->NotifyPause(false);
+    MatchAPair(app);
+    app.run->Seconds(1.0f);
+    app.engine->NotifyPause(true);
+    EXPECT_EQ(std::get<int>(d->disk.values.at("HighScore")), 5000);
+    EXPECT_EQ(ManagerController::HighScore, 5000);
 }
 
 // Two last matches made within the wait before the win test: one win, one finish sound, one

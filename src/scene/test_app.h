@@ -26,7 +26,9 @@ namespace lumora {
 class App {
   public:
     explicit App(std::shared_ptr<engine::MemoryPrefsDisk> disk, std::uint64_t seed = 7)
-        : session({.seed = seed, .prefs = engine::MakeMemoryPrefsBackend(std::move(disk))}),
+        : App(engine::MakeMemoryPrefsBackend(std::move(disk)), seed) {}
+    explicit App(std::unique_ptr<engine::PrefsBackend> prefs, std::uint64_t seed = 7)
+        : session({.seed = seed, .prefs = std::move(prefs)}),
           engine(&session.GetEngine()),
           mc(&session.Controller()),
           run(&session.Runner()) {

@@ -2,12 +2,20 @@
 
 #include "ads/ad_controller.h"
 #include "engine/log.h"
+#include "engine/prefs_store.h"
 #include "screens/confirm_popup.h"
 
 namespace lumora {
 
 void PopupNotices::OnCreate() {
     _lent = AdController::Instance(GetEngine()).LendNotices(*this);
+}
+
+void PopupNotices::OnUpdate() {
+    // The store can stop saving before any screen exists (at start-up) or in the middle of a
+    // level, so it is asked here, where a notice can be shown, rather than telling anyone.
+    if (GetEngine().Prefs().TakeStoppedSaving())
+        ShowNotice("Notice", std::string(kCannotSaveMessage), "OK");
 }
 
 void PopupNotices::OnDestroy() {

@@ -1,14 +1,19 @@
 // The notices the ad facade asks for, shown as the confirm popup with its yes button alone.
-// Lends itself to the facade from its creation until it is destroyed.
+// Lends itself to the facade from its creation until it is destroyed. It also tells the player,
+// once each time, when the preference store stops saving (a full disk, a read-only file).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ads/notice_board.h"
 #include "engine/component.h"
 #include "engine/registration.h"
 
 namespace lumora {
+
+inline constexpr std::string_view kCannotSaveMessage =
+    "Your progress cannot be saved right now; the game will keep trying.";
 
 class PopupNotices : public engine::Component, public NoticeBoard {
   public:
@@ -17,6 +22,7 @@ class PopupNotices : public engine::Component, public NoticeBoard {
 
   protected:
     void OnCreate() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
   private:
