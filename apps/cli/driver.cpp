@@ -310,7 +310,8 @@ struct DriverCommands {
                             {"x", info.screenRect.x},
                             {"y", info.screenRect.y},
                             {"w", info.screenRect.width},
-                            {"h", info.screenRect.height}});
+                            {"h", info.screenRect.height},
+                            {"reachable", info.reachable}});
         }
         return Ok({{"buttons", std::move(list)}});
     }

@@ -371,12 +371,15 @@ TEST_F(DriverTest, APopupShowsInTheStateAndItsButtonsAreClickedByFieldName) {
         const float x = b.at("x").get<float>() + b.at("w").get<float>() / 2;
         const float y = b.at("y").get<float>() + b.at("h").get<float>() / 2;
         if (b.at("name") == "ButtonHomePlayClick") {
-            // The home page lies under the popup's backdrop: a tap on Play reaches nothing.
+            // The home page lies under the popup's backdrop: a tap on Play reaches nothing, and
+            // the list says so.
+            EXPECT_FALSE(b.at("reachable").get<bool>());
             Run("tap " + std::to_string(x) + " " + std::to_string(y));
             EXPECT_EQ(Run("state").at("page"), "home");
         }
         if (b.at("name") != "buttonYes") continue;
         listed = true;
+        EXPECT_TRUE(b.at("reachable").get<bool>());
         EXPECT_GE(b.at("h").get<float>(), 44.0f);
     }
     EXPECT_TRUE(listed);

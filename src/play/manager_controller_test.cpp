@@ -970,6 +970,36 @@ TEST_F(ManagerControllerTest, AnOpeningWhileTheOverlayHidesStaysOpenAndPlayWaits
     }
 }
 
+// A pause pressed in the frame a content of the overlay opens leaves that content up, so the
+// won level, the revive offer and the loss are not lost under the pause panel.
+TEST_F(ManagerControllerTest, APauseAsAnOverlayOpensLeavesItsContentUp) {
+    struct Case {
+        const char* shown;
+        int revives;
+        bool win;
+    };
+    for (const Case& c : {Case{"Complete", 1, true}, Case{"Continue", 1, false},
+                          Case{"Gameover", 0, false}}) {
+        SCOPED_TRACE(c.shown);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        app.Prefs().SetInt("REVIVE", c.revives);
+        StoreGame(app.Prefs(), 3, {"00"}, 55);
+        ContinueSaved(app);
+        ManagerController& mc = *app.mc;
+        if (c.win) {
+            app.TapCell(1, 1);
+            app.TapCell(1, 2);
+        }
+        for (int frame = 0; frame < 600 && std::string(app.Overlay()) == "none"; ++frame)
+            app.run->Frames(1);
+        ASSERT_STREQ(app.Overlay(), c.shown);
+        mc.ButtonPauseClick();
+        app.run->Seconds(1.0f);
+        EXPECT_STREQ(app.Overlay(), c.shown);
+        EXPECT_TRUE(mc.Contain->ActiveSelf());
+    }
+}
+
 // On a first play that is also due the level gift, the gift comes first and is granted, then
 // the tutorial; the clock waits for both.
 TEST_F(ManagerControllerTest, AGiftDueOnTheFirstPlayIsGrantedBeforeTheTutorialOpens) {

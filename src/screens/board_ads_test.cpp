@@ -128,7 +128,11 @@ TEST_F(BoardAdsTest, ThePanelAfterANativeLayoutOpensAtTheNormalHeight) {
     run.app.run->Seconds(2);
     ASSERT_TRUE(run.NativeShown(Board().Continue));
     ASSERT_GT(Board().Popup->SizeDelta().y, normal);
-    // The pause panel carries no ad: it must not keep the grown body.
+    // The pause panel carries no ad: it must not keep the grown body. (A pause over the open
+    // offer is refused, so the offer goes first, as a revive would take it away.)
+    Board().Hide(nullptr);
+    run.app.run->Seconds(1);
+    ASSERT_GT(Board().Popup->SizeDelta().y, normal);
     Board().SetPause();
     run.app.run->Frames(1);
     EXPECT_EQ(Board().Popup->SizeDelta().y, normal);

@@ -120,6 +120,11 @@ void GameBoard::ShowAdComplete() {
 }
 
 void GameBoard::SetPause() {
+    // In the frame a content opens (the level complete, the revive offer, the game over, a
+    // gift or the tutorial) the pause button can still take a tap. The content stays: pausing
+    // over it would switch it off, and Continue would then resume a level that is already over.
+    // While the overlay slides away, the pause is what the player asks for.
+    if (IsOpen() && !GetEngine().Tweens().IsRunning(_slide)) return;
     CutHideShort();
     Reset();
     // No tile is visible while paused.

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The soak bot's own path rule, which it holds the game to, checked on boards with known answers
+and against a plain search over every pair of turning cells."""
+
+import importlib.machinery
+import importlib.util
+import os
+import random
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_loader = importlib.machinery.SourceFileLoader("soak", os.path.join(HERE, "soak"))
+_spec = importlib.util.spec_from_loader("soak", _loader)
+soak = importlib.util.module_from_spec(_spec)
+_loader.exec_module(soak)
+
+
+def board_with(rows, cols, tiles):
+    board = [[-1] * cols for _ in range(rows)]
+    for (r, c), t in tiles.items():
+        board[r][c] = t
+    return board
+
+
+def clear_line(board, a, b):
+    """Whether a and b share a row or a column and every cell strictly between them is empty."""
+    if a[0] == b[0]:
+        lo, hi = sorted((a[1], b[1]))
+        return all(board[a[0]][c] == -1 for c in range(lo + 1, hi))
+    if a[1] == b[1]:
+        lo, hi = sorted((a[0], b[0]))
+        return all(board[r][a[1]] == -1 for r in range(lo + 1, hi))
+    return False
+
+
+def joinable_by_corners(board, a, b):
+    """Every path of at most three segments is a, up to two empty turning cells, b."""
+    rows, cols = len(board), len(board[0])
+    if clear_line(board, a, b):
+        return True
+    cells = [(r, c) for r in range(rows) for c in range(cols) if board[r][c] == -1]
+    for t in cells:
+        if clear_line(board, a, t) and clear_line(board, t, b):
+            return True
+    for t in cells:
+        if not clear_line(board, a, t):
+            continue
+        for u in cells:
+            if u != t and clear_line(board, t, u) and clear_line(board, u, b):
+                return True
+    return False
+
+
+class PathRuleTest(unittest.TestCase):
+    def test_known_boards(self):
+        cases = [
+            ("side by side", 4, 5, {(1, 1): 3, (1, 2): 3}, (1, 1), (1, 2), True),
+            ("a row of empty cells between", 4, 7, {(1, 1): 3, (1, 5): 3}, (1, 1), (1, 5), True),
+            ("one turn", 6, 6, {(2, 2): 1, (4, 4): 1}, (2, 2), (4, 4), True),
+            ("two turns through the top ring", 4, 8,
+             {(1, 1): 5, (1, 2): 3, (1, 3): 6, (1, 4): 7, (1, 5): 3}, (1, 2), (1, 5), True),
+            ("down the left ring column", 6, 4,
+             {(1, 1): 2, (2, 1): 8, (3, 1): 9, (4, 1): 2, (2, 2): 4, (3, 2): 4},
+             (1, 1), (4, 1), True),
+            ("walled in", 5, 5,
+             {(2, 2): 1, (1, 2): 7, (3, 2): 7, (2, 1): 8, (2, 3): 8, (1, 1): 9}, (2, 2), (1, 1),
+             False),
+            # Every way out of (2, 2) is one step right to (2, 3) and up column 3; from there
+            # (4, 4) needs a fourth segment.
+            ("needs three turns", 7, 7,
+             {(2, 2): 1, (1, 2): 9, (2, 1): 9, (3, 2): 8, (2, 4): 8, (3, 3): 7, (4, 4): 1,
+              (4, 2): 7, (4, 5): 6, (5, 4): 6, (3, 4): 5, (5, 3): 5, (1, 4): 4, (1, 5): 4},
+             (2, 2), (4, 4), False),
+        ]
+        for name, rows, cols, tiles, a, b, expected in cases:
+            with self.subTest(name):
+                board = board_with(rows, cols, tiles)
+                self.assertEqual(joinable_by_corners(board, a, b), expected, "the case itself")
+                self.assertEqual(soak.joinable(board, a, b), expected)
+                self.assertEqual(soak.joinable(board, b, a), expected)
+
+    def test_agrees_with_a_search_over_turning_cells(self):
+        rng = random.Random(7)
+        for trial in range(300):
+            rows, cols = rng.randint(4, 9), rng.randint(4, 9)
+            inner = [(r, c) for r in range(1, rows - 1) for c in range(1, cols - 1)]
+            full = rng.sample(inner, rng.randint(2, len(inner)))
+            board = board_with(rows, cols, {cell: 0 for cell in full})
+            a, b = rng.sample(full, 2)
+            with self.subTest(trial=trial, board=board, a=a, b=b):
+                self.assertEqual(soak.joinable(board, a, b), joinable_by_corners(board, a, b))
+
+
+if __name__ == "__main__":
+    unittest.main()
