@@ -342,7 +342,8 @@ void ManagerController::RandomBirdSound() {
 // --- Hint and shuffle buttons ---
 
 void ManagerController::ButtonSearchClick() {
-    if (IsSuggestion) return;
+    // Between the last match and the win's panel there is nothing left to hint at.
+    if (IsSuggestion || BoardCleared()) return;
     if (_numSearch <= 0) {
         GameServicesManager::ShowVideo([] {
             if (!Ins) return;
@@ -367,6 +368,7 @@ void ManagerController::ButtonSearchClick() {
 }
 
 void ManagerController::ButtonSwapClick() {
+    if (BoardCleared()) return;  // nothing left to shuffle before the win's panel
     if (_numRandom <= 0) {
         GameServicesManager::ShowVideo([] {
             if (!Ins) return;

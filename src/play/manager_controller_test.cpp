@@ -828,6 +828,24 @@ TEST_F(ManagerControllerTest, TwoLastMatchesCompleteTheLevelOnce) {
     EXPECT_STREQ(app.Overlay(), "Complete");
 }
 
+// Hint and shuffle pressed after the last match, before the win's panel, cost nothing.
+TEST_F(ManagerControllerTest, HintAndShuffleOnAClearedBoardCostNothing) {
+    App app(disk);
+    StoreGame(app.Prefs(), 3, {"00"}, 5);
+    ContinueSaved(app);
+    const int hints = app.mc->NumSearch();
+    const int shuffles = app.mc->NumRandom();
+    app.TapCell(1, 1);
+    app.TapCell(1, 2);
+    ASSERT_EQ(app.mc->NumItem, 0);
+    app.mc->ButtonSearchClick();
+    app.mc->ButtonSwapClick();
+    EXPECT_EQ(app.mc->NumSearch(), hints);
+    EXPECT_EQ(app.mc->NumRandom(), shuffles);
+    app.run->Seconds(1.5f);
+    EXPECT_STREQ(app.Overlay(), "Complete");
+}
+
 // A stored level index out of range is brought into range, and advancing from the last level
 // stays on it; the captions show the same level.
 TEST_F(ManagerControllerTest, LevelIndicesStayInRangeOnEveryReadAndAdvance) {
