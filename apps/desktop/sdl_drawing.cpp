@@ -35,6 +35,7 @@ void Tint(SDL_Texture* texture, engine::Color c, float alpha) {
 }
 
 void SdlDrawing::Clear(SDL_Color color) {
+    if (_ahead && _signature == nullptr) return;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     if (_signature != nullptr) {
@@ -241,23 +242,32 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         }
         return;
     }
+    if (_ahead) {
+        bool unblended = false;
+        Drawn(texture, unblended);
+        return;
+    }
     Emit([&] { DrawCopy(texture, src, dst, angle, flip); });
+}
+
+SDL_Texture* SdlDrawing::Drawn(SDL_Texture* texture, bool& unblended) {
+    unblended = false;
+    if (!_textures.Software() || texture == nullptr) return texture;
+    // SDL's software blend is quick only for a see-through picture drawn untinted, and an
+    // opaque one needs no blending at all: the same pixels either way.
+    const TextureState state = TextureState::Of(texture);
+    if (state.mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
+        unblended = state.a == 255;
+    } else if (state.mode == SDL_BLENDMODE_BLEND && state.Tint() != 0xFFFFFFFF) {
+        if (SDL_Texture* tinted = _textures.Tinted(texture, state.Tint())) return tinted;
+    }
+    return texture;
 }
 
 void SdlDrawing::DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                           double angle, int flip) {
-    SDL_Texture* drawn = texture;
     bool unblended = false;
-    if (_textures.Software()) {
-        // SDL's software blend is quick only for a see-through picture drawn untinted, and
-        // an opaque one needs no blending at all: the same pixels either way.
-        const TextureState state = TextureState::Of(texture);
-        if (state.mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
-            unblended = state.a == 255;
-        } else if (state.mode == SDL_BLENDMODE_BLEND && state.Tint() != 0xFFFFFFFF) {
-            if (SDL_Texture* tinted = _textures.Tinted(texture, state.Tint())) drawn = tinted;
-        }
-    }
+    SDL_Texture* drawn = Drawn(texture, unblended);
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
     if (angle == 0 && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(_renderer, drawn, src, &dst);
@@ -303,6 +313,7 @@ void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
         EndCall(LooseBox(x0, y0, x1, y1));
         return;
     }
+    if (_ahead) return;
     Emit([&] {
         SDL_RenderGeometry(_renderer, texture, _vertices.data(),
                            static_cast<int>(_vertices.size()), mesh.indices.data(),
@@ -360,23 +371,28 @@ void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float
         EndCall(AlignedBox(dst));
         return;
     }
+    if (_ahead) {
+        SolidFor(dst, c);
+        return;
+    }
     Emit([&] { DrawFill(dst, c); });
 }
 
-void SdlDrawing::DrawFill(const SDL_FRect& dst, SDL_Color c) {
+SDL_Texture* SdlDrawing::SolidFor(const SDL_FRect& dst, SDL_Color c) {
     // A large see-through fill (a page dimmed under a panel) is drawn as a faded copy of a
     // solid picture of its colour, which the software renderer blends several times faster.
-    if (_textures.Software() && c.a < 255) {
-        const int w = static_cast<int>(dst.w);
-        const int h = static_cast<int>(dst.h);
-        if (w * h >= kSolidFillPixels) {
-            const Uint32 rgb = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
-            if (SDL_Texture* solid = _textures.Solid(rgb, w, h)) {
-                SDL_SetTextureAlphaMod(solid, c.a);
-                SDL_RenderCopyF(_renderer, solid, nullptr, &dst);
-                return;
-            }
-        }
+    if (!_textures.Software() || c.a == 255) return nullptr;
+    const int w = static_cast<int>(dst.w);
+    const int h = static_cast<int>(dst.h);
+    if (w * h < kSolidFillPixels) return nullptr;
+    return _textures.Solid((Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b, w, h);
+}
+
+void SdlDrawing::DrawFill(const SDL_FRect& dst, SDL_Color c) {
+    if (SDL_Texture* solid = SolidFor(dst, c)) {
+        SDL_SetTextureAlphaMod(solid, c.a);
+        SDL_RenderCopyF(_renderer, solid, nullptr, &dst);
+        return;
     }
     SDL_RenderFillRectF(_renderer, &dst);
 }

@@ -38,6 +38,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
+    const auto start = std::chrono::steady_clock::now();
     const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
     if (plan == Plan::Make) {
@@ -66,9 +67,71 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         std::vector<std::string> sources;
         for (const std::string& folder : _prefetchFolders)
             for (const auto& sprite : engine.GetResources().LoadAllSprites(folder))
-                if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
+                if (sprite && sprite->source.rfind("placeholder:", 0) != 0) {
                     sources.push_back(sprite->source);
+                    _prefetchSprites.push_back(sprite);
+                }
         _textures.Prefetch(std::move(sources));
+        return;
+    }
+    if (plan == Plan::Over ||
+        std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kAheadQuickFrame))
+        PrepareAhead(engine, view, std::chrono::steady_clock::now(), kAheadSeconds);
+}
+
+// An overlay's first frame would otherwise rasterise its labels and make its tinted and
+// fitted copies and its dimming fill all at once (the pause panel's took 15-20 ms on top of
+// the frame's own 8), and a level's first frame would make a texture of each of its pictures.
+void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
+                               std::chrono::steady_clock::time_point start, double seconds) {
+    const std::uint64_t frame = engine.Time().FrameCount();
+    if (frame < _aheadNext) return;
+    const auto until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(seconds));
+    auto timeLeft = [&] { return std::chrono::steady_clock::now() < until; };
+    // Only what the decoding thread has done: the rest is taken up by a later pass.
+    while (_aheadSprite < _prefetchSprites.size() && timeLeft()) {
+        const engine::Sprite& sprite = *_prefetchSprites[_aheadSprite++];
+        if (_textures.Decoded(sprite.source)) _textures.For(sprite);
+    }
+    if (_aheadSprite < _prefetchSprites.size()) return;
+
+    _textures.SetAhead(true);
+    _draw.SetAhead(true);
+    _aheadWalk = true;
+    const SDL_Rect viewport{view.x, view.y, view.width, view.height};
+    const SDL_Rect clip{0, 0, view.width, view.height};
+    _draw.SetView(&viewport, &clip);
+    const std::vector<engine::UiDrawItem>& hidden = engine.Ui().CollectHiddenDrawList();
+    if (_aheadItem == 0 || _aheadOrder.size() != hidden.size()) {
+        // What is fewest switches away from being shown first (an overlay's panel before the
+        // contents it switches between), and of those the topmost first (the overlays over a
+        // page before the pages not shown); what the budget leaves out waits for its frame.
+        _aheadItem = 0;
+        _aheadOrder.clear();
+        for (std::size_t i = hidden.size(); i-- > 0;) {
+            int off = 0;
+            for (const engine::SceneObject* o = &hidden[i].graphic->Object(); o != nullptr;
+                 o = o->Parent())
+                if (!o->ActiveSelf()) ++off;
+            _aheadOrder.push_back({off, i});
+        }
+        std::stable_sort(_aheadOrder.begin(), _aheadOrder.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    while (_aheadItem < hidden.size() && timeLeft()) {
+        engine::UiDrawItem item = hidden[_aheadOrder[_aheadItem++].second];
+        item.groups.alpha = kAheadAlpha;
+        DrawUiItem(item);
+    }
+    _draw.SetView(nullptr, nullptr);
+    _aheadWalk = false;
+    _draw.SetAhead(false);
+    _textures.SetAhead(false);
+    if (_aheadItem >= hidden.size()) {
+        _aheadItem = 0;
+        _aheadSprite = 0;
+        _aheadNext = frame + kAheadEvery;
     }
 }
 
@@ -463,17 +526,18 @@ void SdlRenderer::DrawParticles(const engine::ParticleBurst& burst, float pixels
 // --- UI ---
 
 void SdlRenderer::DrawUi(engine::Engine& engine) {
-    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList()) {
-        if (!(item.groups.alpha > 0) || !(item.screenRect.width > 0) ||
-            !(item.screenRect.height > 0))
-            continue;
-        if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic))
-            DrawImage(*image, item);
-        else if (const auto* text = dynamic_cast<const engine::Text*>(item.graphic))
-            DrawText(*text, item);
-        else if (const auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic))
-            DrawRawImage(*raw, item);
-    }
+    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList()) DrawUiItem(item);
+}
+
+void SdlRenderer::DrawUiItem(const engine::UiDrawItem& item) {
+    if (!(item.groups.alpha > 0) || !(item.screenRect.width > 0) || !(item.screenRect.height > 0))
+        return;
+    if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic))
+        DrawImage(*image, item);
+    else if (const auto* text = dynamic_cast<const engine::Text*>(item.graphic))
+        DrawText(*text, item);
+    else if (const auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic))
+        DrawRawImage(*raw, item);
 }
 
 void SdlRenderer::DrawImage(const engine::Image& image, const engine::UiDrawItem& item) {
@@ -525,7 +589,7 @@ void SdlRenderer::DrawText(const engine::Text& text, const engine::UiDrawItem& i
     if (text.GetText().empty()) return;
     const std::optional<engine::LabelScale> scale = engine::LabelScaleFor(text, item);
     if (!scale) return;
-    const SdlText::Rendered* rendered = _text.Render(text, *scale);
+    const SdlText::Rendered* rendered = _text.Render(text, *scale, _aheadWalk);
     if (rendered == nullptr) return;
     const engine::LabelPlacement place =
         engine::PlaceLabel(text, item, *scale, rendered->width, rendered->height);

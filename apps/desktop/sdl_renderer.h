@@ -6,10 +6,13 @@
 // labels (SdlText) and issues SDL's calls (SdlDrawing).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "desktop/sdl_drawing.h"
@@ -22,6 +25,7 @@
 
 namespace engine {
 class Engine;
+struct Sprite;
 class Image;
 class LineRenderer;
 class ParticleBurst;
@@ -72,6 +76,16 @@ class SdlRenderer {
     }
     // Waits until every picture is decoded (see SdlTextures::Prefetch).
     void FinishPrefetch() { _textures.FinishPrefetch(); }
+    // What a frame that is drawn quickly leaves of its time to making, ahead of their first
+    // frame, what switched-off overlays and pages and the pictures decoded in the background
+    // would make then (textures, labels, tinted and fitted copies, solid fills), and the
+    // frames between two such passes over them once one is done. A frame is quick when it took
+    // under kAheadQuickFrame. Drawn at kAheadAlpha, as while fading in, the copies made are
+    // those of a fade.
+    static constexpr double kAheadQuickFrame = 4e-3;
+    static constexpr double kAheadSeconds = 1.5e-3;
+    static constexpr std::uint64_t kAheadEvery = 30;
+    static constexpr float kAheadAlpha = 0.5f;
     // Calls the layer holds now, and layers made so far.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }
@@ -89,6 +103,7 @@ class SdlRenderer {
     std::size_t CachedTexts() const { return _text.Cached(); }
     std::size_t CachedTextures() const { return _textures.Count(); }
     std::size_t CachedFittedPixels() const { return _textures.FittedPixels(); }
+    std::size_t CachedTintedPixels() const { return _textures.TintedPixels(); }
 
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
@@ -116,6 +131,11 @@ class SdlRenderer {
     void DrawParticles(const engine::ParticleBurst& burst, float pixelsPerUnit,
                        engine::Engine& engine);
     void DrawUi(engine::Engine& engine);
+    void DrawUiItem(const engine::UiDrawItem& item);
+    // Makes ahead, until `seconds` have passed since `start`, what the next items of the
+    // pass over the pictures and hidden graphics would make when first drawn.
+    void PrepareAhead(engine::Engine& engine, const ViewRect& view,
+                      std::chrono::steady_clock::time_point start, double seconds);
     void DrawImage(const engine::Image& image, const engine::UiDrawItem& item);
     void DrawRawImage(const engine::RawImage& image, const engine::UiDrawItem& item);
     void DrawText(const engine::Text& text, const engine::UiDrawItem& item);
@@ -136,6 +156,14 @@ class SdlRenderer {
     static constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_RGB888;
     bool _prefetching = false;
     std::vector<std::string> _prefetchFolders{"ui", "character"};
+    // The pass over what is made ahead: the pictures decoded in the background, then the
+    // hidden graphics; where it stands, and the frame the next pass starts.
+    std::vector<std::shared_ptr<const engine::Sprite>> _prefetchSprites;
+    std::size_t _aheadSprite = 0;
+    std::size_t _aheadItem = 0;
+    std::vector<std::pair<int, std::size_t>> _aheadOrder;  // switched-off objects above, index
+    std::uint64_t _aheadNext = 0;
+    bool _aheadWalk = false;
     bool _layerOn = true;
     TexturePtr _layer;
     int _layerWidth = 0;

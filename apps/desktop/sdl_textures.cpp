@@ -180,6 +180,11 @@ void SdlTextures::Prefetch(std::vector<std::string> sources) {
     });
 }
 
+bool SdlTextures::Decoded(const std::string& source) {
+    std::lock_guard lock(_decodedLock);
+    return _decoded.count(source) != 0;
+}
+
 SurfacePtr SdlTextures::TakeDecoded(const std::string& source) {
     std::lock_guard lock(_decodedLock);
     _taken.insert(source);
@@ -264,38 +269,51 @@ std::size_t SdlTextures::CopyKeyHash::operator()(const CopyKey& k) const {
 SdlTextures::CopyEntry* SdlTextures::Copies::Find(const CopyKey& key, std::uint64_t frame) {
     auto it = entries.find(key);
     if (it == entries.end()) return nullptr;
+    if (ahead) return &it->second;  // not yet used, by what is made ahead
     it->second.lastUsed = frame;
+    if (it->second.ahead) {
+        it->second.ahead = false;
+        aheadPixels -= static_cast<std::size_t>(key.width) * key.height;
+    }
     return &it->second;
+}
+
+void SdlTextures::Copies::Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHash>::iterator it) {
+    const std::size_t size = static_cast<std::size_t>(it->first.width) * it->first.height;
+    pixels -= size;
+    if (it->second.ahead) aheadPixels -= size;
+    entries.erase(it);
+    ++freed;
 }
 
 bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
     const std::size_t wanted = static_cast<std::size_t>(key.width) * key.height;
     if (wanted > kFittedPixelLimit / 4) return false;
-    while (pixels + wanted > kFittedPixelLimit && !entries.empty()) {
-        auto oldest = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
+    if (ahead)
+        return pixels + wanted <= kFittedPixelLimit && aheadPixels + wanted <= kAheadPixelLimit;
+    while (pixels + wanted > kFittedPixelLimit && !entries.empty())
+        Drop(std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
-        });
-        pixels -= static_cast<std::size_t>(oldest->first.width) * oldest->first.height;
-        entries.erase(oldest);
-        ++freed;
-    }
+        }));
     return true;
 }
 
 SdlTextures::CopyEntry& SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr texture,
                                                    std::uint64_t frame) {
     Prepared(texture.get());
-    pixels += static_cast<std::size_t>(key.width) * key.height;
-    return entries.insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1}).first->second;
+    const std::size_t size = static_cast<std::size_t>(key.width) * key.height;
+    pixels += size;
+    if (ahead) aheadPixels += size;
+    return entries.insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1, ahead})
+        .first->second;
 }
 
 void SdlTextures::Copies::Forget(SDL_Texture* source) {
-    std::erase_if(entries, [&](const auto& entry) {
-        if (entry.first.source != source) return false;
-        pixels -= static_cast<std::size_t>(entry.first.width) * entry.first.height;
-        ++freed;
-        return true;
-    });
+    for (auto it = entries.begin(); it != entries.end();) {
+        auto next = std::next(it);
+        if (it->first.source == source) Drop(it);
+        it = next;
+    }
 }
 
 TexturePtr SdlTextures::MadeByDrawing(Uint32 format, int w, int h,

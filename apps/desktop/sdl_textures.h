@@ -39,6 +39,9 @@ class SdlTextures {
   public:
     // Pixels of pictures kept ready at their drawn size for the software renderer.
     static constexpr std::size_t kFittedPixelLimit = 8u << 20;
+    // Of that budget (and of the tinted copies' own), what copies made ahead and not yet
+    // drawn may hold; they never push out another copy.
+    static constexpr std::size_t kAheadPixelLimit = 4u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
     ~SdlTextures();
@@ -50,6 +53,11 @@ class SdlTextures {
     // longest go first.
     void BeginFrame(const ViewRect& view, bool drawn = true);
     bool Software() const { return _software; }
+    // While on, copies (fitted, tinted, solid) are made ahead of their first frame: only
+    // where they fit the budget and kAheadPixelLimit without pushing any other out; null
+    // otherwise.
+    void SetAhead(bool on) { _fitted.ahead = _tinted.ahead = on; }
+    std::size_t AheadPixels() const { return _fitted.aheadPixels + _tinted.aheadPixels; }
 
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
     // older generation of the sprite is replaced, and every copy made of it dropped.
@@ -92,6 +100,9 @@ class SdlTextures {
     void FinishPrefetch() {
         if (_prefetcher.joinable()) _prefetcher.join();
     }
+    // Whether the prefetching thread has decoded `source` and not yet handed it over, so that
+    // loading it now only makes its texture.
+    bool Decoded(const std::string& source);
 
     // Drops whatever was made from `texture`, before it is destroyed.
     void ForgetCopiesOf(SDL_Texture* texture);
@@ -123,17 +134,22 @@ class SdlTextures {
         // multiplier its texture holds now (-1: none yet).
         SurfacePtr pixels;
         int alpha = -1;
+        bool ahead = false;  // made ahead and not drawn since
     };
     // Copies kept within a budget of pixels, the one unused the longest going first.
     struct Copies {
         std::unordered_map<CopyKey, CopyEntry, CopyKeyHash> entries;
         std::size_t pixels = 0;
+        std::size_t aheadPixels = 0;  // of copies made ahead and not drawn since
         std::uint64_t freed = 0;
+        bool ahead = false;  // copies are being made ahead
         CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
-        // Whether `key`'s pixels fit, once older copies have gone to make room.
+        // Whether `key`'s pixels fit, once older copies have gone to make room; ahead, only
+        // whether they fit as things are.
         bool MakeRoom(const CopyKey& key);
         CopyEntry& Keep(const CopyKey& key, TexturePtr texture, std::uint64_t frame);
         void Forget(SDL_Texture* source);
+        void Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHash>::iterator it);
     };
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
     // target, view and clipping come back as they were.
