@@ -339,8 +339,10 @@ void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, 
                       bool steady) {
     // The software renderer stretches, mirrors and tints slowly but copies quickly, so a
     // picture drawn at one size frame after frame gets a copy of exactly that size. Pictures
-    // whose size is being animated (a tile popping in) are stretched as they are.
-    if (_textures.Software() && steady) {
+    // whose size is being animated (a tile popping in) are stretched as they are, unless many
+    // are drawn from the one picture (a row of tile faces growing in step).
+    if (_textures.Software() && !_ahead) _textures.CountCopy(texture);
+    if (_textures.Software() && (steady || _textures.Many(texture))) {
         const int w = static_cast<int>(std::lround(dst.w));
         const int h = static_cast<int>(std::lround(dst.h));
         // The tint set on the picture carries over to its copy; it is read first, as making
@@ -385,13 +387,26 @@ SDL_Texture* SdlDrawing::SolidFor(const SDL_FRect& dst, SDL_Color c) {
     const int w = static_cast<int>(dst.w);
     const int h = static_cast<int>(dst.h);
     if (w * h < kSolidFillPixels) return nullptr;
-    return _textures.Solid((Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b, w, h);
+    return _textures.Solid((Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b, w,
+                           std::min(h, SdlTextures::kSolidRows));
 }
 
 void SdlDrawing::DrawFill(const SDL_FRect& dst, SDL_Color c) {
     if (SDL_Texture* solid = SolidFor(dst, c)) {
         SDL_SetTextureAlphaMod(solid, c.a);
-        SDL_RenderCopyF(_renderer, solid, nullptr, &dst);
+        // The renderer cuts a copy's corner and size to whole pixels; the bands cover just
+        // those pixels, each copied unstretched.
+        const float x = static_cast<float>(static_cast<int>(dst.x));
+        const int y = static_cast<int>(dst.y);
+        const int w = static_cast<int>(dst.w);
+        const int h = static_cast<int>(dst.h);
+        for (int top = 0; top < h; top += SdlTextures::kSolidRows) {
+            const int rows = std::min(SdlTextures::kSolidRows, h - top);
+            const SDL_Rect src{0, 0, w, rows};
+            const SDL_FRect band{x, static_cast<float>(y + top), static_cast<float>(w),
+                                 static_cast<float>(rows)};
+            SDL_RenderCopyF(_renderer, solid, &src, &band);
+        }
         return;
     }
     SDL_RenderFillRectF(_renderer, &dst);

@@ -384,7 +384,7 @@ std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view)
 
 void SdlRenderer::Walk(engine::Engine& engine, const ViewRect& view) {
     // A measuring walk and the drawing walk after it make one frame.
-    _textures.BeginFrame(view, !_draw.Measuring());
+    _textures.BeginFrame(view, !_draw.Measuring(), engine.Time().FrameCount());
     if (!_draw.Measuring()) _text.BeginFrame();
     _draw.SetView(nullptr, nullptr);
     // A view that fills the target and a backdrop that hides all of it leave nothing of the
