@@ -67,10 +67,8 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         std::vector<std::string> sources;
         for (const std::string& folder : _prefetchFolders)
             for (const auto& sprite : engine.GetResources().LoadAllSprites(folder))
-                if (sprite && sprite->source.rfind("placeholder:", 0) != 0) {
+                if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
                     sources.push_back(sprite->source);
-                    _prefetchSprites.push_back(sprite);
-                }
         _textures.Prefetch(std::move(sources));
         return;
     }
@@ -80,8 +78,9 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
 }
 
 // An overlay's first frame would otherwise rasterise its labels and make its tinted and
-// fitted copies and its dimming fill all at once (the pause panel's took 15-20 ms on top of
-// the frame's own 8), and a level's first frame would make a texture of each of its pictures.
+// fitted copies and its dimming fill all at once: the pause panel's took 15-20 ms on top of
+// the frame's own 8 at 1080 × 1920. (Making the textures of the pictures decoded ahead here
+// too took 2-3 ms off a level's first frame but 15 MB more at the peak, and is not done.)
 void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
                                std::chrono::steady_clock::time_point start, double seconds) {
     const std::uint64_t frame = engine.Time().FrameCount();
@@ -89,13 +88,6 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
     const auto until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                    std::chrono::duration<double>(seconds));
     auto timeLeft = [&] { return std::chrono::steady_clock::now() < until; };
-    // Only what the decoding thread has done: the rest is taken up by a later pass.
-    while (_aheadSprite < _prefetchSprites.size() && timeLeft()) {
-        const engine::Sprite& sprite = *_prefetchSprites[_aheadSprite++];
-        if (_textures.Decoded(sprite.source)) _textures.For(sprite);
-    }
-    if (_aheadSprite < _prefetchSprites.size()) return;
-
     _textures.SetAhead(true);
     _draw.SetAhead(true);
     _aheadWalk = true;
@@ -103,23 +95,38 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
     const SDL_Rect clip{0, 0, view.width, view.height};
     _draw.SetView(&viewport, &clip);
     const std::vector<engine::UiDrawItem>& hidden = engine.Ui().CollectHiddenDrawList();
-    if (_aheadItem == 0 || _aheadOrder.size() != hidden.size()) {
-        // What is fewest switches away from being shown first (an overlay's panel before the
-        // contents it switches between), and of those the topmost first (the overlays over a
-        // page before the pages not shown); what the budget leaves out waits for its frame.
+    if (_aheadItem == 0 || _aheadHidden != hidden.size()) {
+        _aheadHidden = hidden.size();
+        // The overlays of the page shown, then only the labels of the pages not shown
+        // (switched off right under their canvas: the game page's while the home page
+        // shows): their pictures' copies crowded the overlays' out of the budget and took
+        // 10 MB more. Fewest switches away from being shown first (an overlay's panel before
+        // the contents it switches between), then in draw order (the pause panel's contents
+        // first); what the budget leaves out waits for its frame.
         _aheadItem = 0;
         _aheadOrder.clear();
-        for (std::size_t i = hidden.size(); i-- > 0;) {
+        for (std::size_t i = 0; i < hidden.size(); ++i) {
             int off = 0;
+            const engine::SceneObject* outermost = nullptr;
             for (const engine::SceneObject* o = &hidden[i].graphic->Object(); o != nullptr;
                  o = o->Parent())
-                if (!o->ActiveSelf()) ++off;
-            _aheadOrder.push_back({off, i});
+                if (!o->ActiveSelf()) {
+                    ++off;
+                    outermost = o;
+                }
+            const engine::SceneObject* root =
+                hidden[i].canvas != nullptr ? &hidden[i].canvas->Object() : nullptr;
+            constexpr int kPage = 1000;
+            if (outermost == nullptr) continue;
+            if (outermost->Parent() != root)
+                _aheadOrder.push_back({off, i});
+            else if (dynamic_cast<const engine::Text*>(hidden[i].graphic) != nullptr)
+                _aheadOrder.push_back({kPage + off, i});
         }
         std::stable_sort(_aheadOrder.begin(), _aheadOrder.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     }
-    while (_aheadItem < hidden.size() && timeLeft()) {
+    while (_aheadItem < _aheadOrder.size() && timeLeft()) {
         engine::UiDrawItem item = hidden[_aheadOrder[_aheadItem++].second];
         item.groups.alpha = kAheadAlpha;
         DrawUiItem(item);
@@ -128,9 +135,9 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
     _aheadWalk = false;
     _draw.SetAhead(false);
     _textures.SetAhead(false);
-    if (_aheadItem >= hidden.size()) {
+    if (_aheadItem >= _aheadOrder.size()) {
+        _textures.EndAheadPass();
         _aheadItem = 0;
-        _aheadSprite = 0;
         _aheadNext = frame + kAheadEvery;
     }
 }

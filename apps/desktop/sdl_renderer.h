@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -25,7 +24,6 @@
 
 namespace engine {
 class Engine;
-struct Sprite;
 class Image;
 class LineRenderer;
 class ParticleBurst;
@@ -76,12 +74,11 @@ class SdlRenderer {
     }
     // Waits until every picture is decoded (see SdlTextures::Prefetch).
     void FinishPrefetch() { _textures.FinishPrefetch(); }
-    // What a frame that is drawn quickly leaves of its time to making, ahead of their first
-    // frame, what switched-off overlays and pages and the pictures decoded in the background
+    // What a frame drawn over the layer or quickly (under kAheadQuickFrame) leaves of its time
+    // to making, ahead of their first frame, what the switched-off overlays of the page shown
     // would make then (textures, labels, tinted and fitted copies, solid fills), and the
-    // frames between two such passes over them once one is done. A frame is quick when it took
-    // under kAheadQuickFrame. Drawn at kAheadAlpha, as while fading in, the copies made are
-    // those of a fade.
+    // frames between two passes over them once one is done. Drawn at kAheadAlpha, as while
+    // fading in, the copies made are those of a fade.
     static constexpr double kAheadQuickFrame = 4e-3;
     static constexpr double kAheadSeconds = 1.5e-3;
     static constexpr std::uint64_t kAheadEvery = 30;
@@ -133,7 +130,7 @@ class SdlRenderer {
     void DrawUi(engine::Engine& engine);
     void DrawUiItem(const engine::UiDrawItem& item);
     // Makes ahead, until `seconds` have passed since `start`, what the next items of the
-    // pass over the pictures and hidden graphics would make when first drawn.
+    // pass over the hidden graphics would make when first drawn.
     void PrepareAhead(engine::Engine& engine, const ViewRect& view,
                       std::chrono::steady_clock::time_point start, double seconds);
     void DrawImage(const engine::Image& image, const engine::UiDrawItem& item);
@@ -156,12 +153,11 @@ class SdlRenderer {
     static constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_RGB888;
     bool _prefetching = false;
     std::vector<std::string> _prefetchFolders{"ui", "character"};
-    // The pass over what is made ahead: the pictures decoded in the background, then the
-    // hidden graphics; where it stands, and the frame the next pass starts.
-    std::vector<std::shared_ptr<const engine::Sprite>> _prefetchSprites;
-    std::size_t _aheadSprite = 0;
+    // The pass over the hidden graphics made ahead: where it stands, and the frame the next
+    // pass starts.
     std::size_t _aheadItem = 0;
     std::vector<std::pair<int, std::size_t>> _aheadOrder;  // switched-off objects above, index
+    std::size_t _aheadHidden = 0;  // hidden graphics when the order was made
     std::uint64_t _aheadNext = 0;
     bool _aheadWalk = false;
     bool _layerOn = true;

@@ -433,11 +433,21 @@ TEST_F(SdlRendererTest, DrawsAReplacedPictureAnew) {
     EXPECT_TRUE(IsBlue(Pixel(140, 200)));
 }
 
-// Frames drawn quickly make ahead what a switched-off panel would make on its first frame, so
-// that frame only draws; what it draws is what a renderer that made nothing ahead draws.
+// Frames drawn quickly make ahead what a switched-off panel of the page shown would make on its
+// first frame, so that frame only draws; what it draws is what a renderer that made nothing
+// ahead draws. Of a page not shown, only the labels are made ahead.
 TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     auto& canvas = Canvas();
-    auto& panel = Element(canvas, 10, 100, 190, 300);
+    auto& otherPage = Element(canvas, 0, 0, kW, kH);
+    Element(otherPage, 0, 0, 100, 100).AddComponent<engine::Text>("Other", 30);
+    auto& otherGroup = otherPage.AddComponent<engine::CanvasGroup>();
+    otherGroup.SetAlpha(0.6f);
+    Element(otherPage, 0, 300, 100, 400)
+        .AddComponent<engine::Image>(Picture("other", 0x30C050C0, 0x30C050FF, 90))
+        .SetColor({1, 0.5f, 0.5f, 1});
+    otherPage.SetActive(false);
+    auto& page = Element(canvas, 0, 0, kW, kH);
+    auto& panel = Element(page, 10, 100, 190, 300);
     panel.AddComponent<engine::CanvasGroup>().SetAlpha(0.6f);
     auto& body = panel.AddComponent<engine::Image>(Picture("body", 0x30C050C0, 0x30C050FF, 90));
     body.SetColor({0.5f, 0.6f, 1, 1});
@@ -447,7 +457,7 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
         run->Frames(1);
         Draw();
     }
-    EXPECT_EQ(renderer->CachedTexts(), 1u) << "the label is rasterised while hidden";
+    EXPECT_EQ(renderer->CachedTexts(), 2u) << "both labels are rasterised while hidden";
     const std::size_t tinted = renderer->CachedTintedPixels();
     const std::size_t fitted = renderer->CachedFittedPixels();
     EXPECT_GT(tinted, 0u);
@@ -456,7 +466,7 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     panel.SetActive(true);
     run->Frames(1);
     Draw();
-    EXPECT_EQ(renderer->CachedTexts(), 1u);
+    EXPECT_EQ(renderer->CachedTexts(), 2u);
     EXPECT_EQ(renderer->CachedTintedPixels(), tinted);
     EXPECT_EQ(renderer->CachedFittedPixels(), fitted);
 
@@ -480,6 +490,11 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
             if (!Near(Pixel(x, y), {r, g, b}, 0)) ++unlike;
         }
     EXPECT_EQ(unlike, 0);
+
+    otherPage.SetActive(true);
+    run->Frames(1);
+    Draw();
+    EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "the other page's picture is tinted now";
 }
 
 TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
@@ -489,9 +504,9 @@ TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
     auto& shown = Element(canvas, 0, 0, 100, 100)
                       .AddComponent<engine::RawImage>(Picture("shown", 0xFF000080, kBlue, 200));
     shown.SetColor({1, 1, 1, 0.5f});
-    auto& hidden = Element(canvas, 0, 100, 200, 400);
+    auto& hidden = Element(Element(canvas, 0, 0, kW, kH), 0, 100, 200, 400);
     hidden.SetActive(false);
-    constexpr int kPx = 1200;
+    constexpr int kPx = 600;
     const auto big = Picture("big", 0xFF000080, kBlue, kPx);
     for (int i = 0; i < 5; ++i)
         Element(hidden, 0, 0, 100, 100)

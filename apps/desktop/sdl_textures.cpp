@@ -181,11 +181,6 @@ void SdlTextures::Prefetch(std::vector<std::string> sources) {
     });
 }
 
-bool SdlTextures::Decoded(const std::string& source) {
-    std::lock_guard lock(_decodedLock);
-    return _decoded.count(source) != 0;
-}
-
 SurfacePtr SdlTextures::TakeDecoded(const std::string& source) {
     std::lock_guard lock(_decodedLock);
     _taken.insert(source);
@@ -282,7 +277,10 @@ std::size_t SdlTextures::CopyKeyHash::operator()(const CopyKey& k) const {
 SdlTextures::CopyEntry* SdlTextures::Copies::Find(const CopyKey& key, std::uint64_t frame) {
     auto it = entries.find(key);
     if (it == entries.end()) return nullptr;
-    if (ahead) return &it->second;  // not yet used, by what is made ahead
+    if (ahead) {  // not used yet, only wanted
+        it->second.pass = pass;
+        return &it->second;
+    }
     it->second.lastUsed = frame;
     if (it->second.ahead) {
         it->second.ahead = false;
@@ -320,8 +318,18 @@ SdlTextures::CopyEntry& SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr
     const std::size_t size = static_cast<std::size_t>(key.width) * key.height;
     pixels += size;
     if (ahead) aheadPixels += size;
-    return entries.insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1, ahead})
+    return entries
+        .insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1, ahead, pass})
         .first->second;
+}
+
+void SdlTextures::Copies::EndPass() {
+    for (auto it = entries.begin(); it != entries.end();) {
+        auto next = std::next(it);
+        if (it->second.ahead && it->second.pass != pass) Drop(it);
+        it = next;
+    }
+    ++pass;
 }
 
 void SdlTextures::Copies::Forget(SDL_Texture* source) {

@@ -42,7 +42,7 @@ class SdlTextures {
     static constexpr int kSolidRows = 64;
     // Of that budget (and of the tinted copies' own), what copies made ahead and not yet
     // drawn may hold; they never push out another copy.
-    static constexpr std::size_t kAheadPixelLimit = 4u << 20;
+    static constexpr std::size_t kAheadPixelLimit = 2u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
     ~SdlTextures();
@@ -67,6 +67,12 @@ class SdlTextures {
     // where they fit the budget and kAheadPixelLimit without pushing any other out; null
     // otherwise.
     void SetAhead(bool on) { _fitted.ahead = _tinted.ahead = on; }
+    // Ends a pass over everything made ahead: what was made ahead, is still not drawn and was
+    // not wanted in this pass (an overlay of a page no longer shown) goes.
+    void EndAheadPass() {
+        _fitted.EndPass();
+        _tinted.EndPass();
+    }
     std::size_t AheadPixels() const { return _fitted.aheadPixels + _tinted.aheadPixels; }
 
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
@@ -112,9 +118,6 @@ class SdlTextures {
     void FinishPrefetch() {
         if (_prefetcher.joinable()) _prefetcher.join();
     }
-    // Whether the prefetching thread has decoded `source` and not yet handed it over, so that
-    // loading it now only makes its texture.
-    bool Decoded(const std::string& source);
 
     // Drops whatever was made from `texture`, before it is destroyed.
     void ForgetCopiesOf(SDL_Texture* texture);
@@ -147,6 +150,7 @@ class SdlTextures {
         SurfacePtr pixels;
         int alpha = -1;
         bool ahead = false;  // made ahead and not drawn since
+        std::uint64_t pass = 0;  // the last pass ahead that wanted it
     };
     // Copies kept within a budget of pixels, the one unused the longest going first.
     struct Copies {
@@ -155,6 +159,7 @@ class SdlTextures {
         std::size_t aheadPixels = 0;  // of copies made ahead and not drawn since
         std::uint64_t freed = 0;
         bool ahead = false;  // copies are being made ahead
+        std::uint64_t pass = 0;  // passes ahead ended
         Copies* derived = nullptr;  // holds copies made from these, dropped with them
         CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
         // Whether `key`'s pixels fit, once older copies have gone to make room; ahead, only
@@ -163,6 +168,7 @@ class SdlTextures {
         CopyEntry& Keep(const CopyKey& key, TexturePtr texture, std::uint64_t frame);
         void Forget(SDL_Texture* source);
         void Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHash>::iterator it);
+        void EndPass();
     };
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
     // target, view and clipping come back as they were.
