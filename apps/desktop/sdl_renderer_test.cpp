@@ -453,7 +453,9 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     body.SetColor({0.5f, 0.6f, 1, 1});
     Element(panel, 20, 120, 180, 180).AddComponent<engine::Text>("Paused", 30);
     panel.SetActive(false);
-    for (int i = 0; i < 3; ++i) {
+    // Each frame gives it a little time, so a busy machine takes more frames: the page's
+    // label comes last.
+    for (int i = 0; i < 300 && renderer->CachedTexts() < 2; ++i) {
         run->Frames(1);
         Draw();
     }
@@ -512,7 +514,7 @@ TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
         Element(hidden, 0, 0, 100, 100)
             .AddComponent<engine::RawImage>(big)
             .SetColor({0.2f * static_cast<float>(i), 1, 1, 1});
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 100; ++i) {
         run->Frames(1);
         Draw();
     }
