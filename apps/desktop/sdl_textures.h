@@ -42,7 +42,7 @@ class SdlTextures {
     static constexpr int kSolidRows = 64;
     // Of that budget (and of the tinted copies' own), what copies made ahead and not yet
     // drawn may hold; they never push out another copy.
-    static constexpr std::size_t kAheadPixelLimit = 2u << 20;
+    static constexpr std::size_t kAheadPixelLimit = 1u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
     ~SdlTextures();
