@@ -76,9 +76,9 @@ class SdlRenderer {
     void FinishPrefetch() { _textures.FinishPrefetch(); }
     // What a frame drawn over the layer or quickly (under kAheadQuickFrame) leaves of its time
     // to making, ahead of their first frame, what the switched-off overlays of the page shown
-    // would make then (textures, labels, tinted and fitted copies, solid fills), and the
-    // frames between two passes over them once one is done. Drawn at kAheadAlpha, as while
-    // fading in, the copies made are those of a fade.
+    // would make then (textures, labels, tinted and fitted copies, solid fills) and the labels
+    // of the pages not shown, and the frames between two passes over them once one is done.
+    // Drawn at kAheadAlpha, as while fading in, the copies made are those of a fade.
     static constexpr double kAheadQuickFrame = 4e-3;
     static constexpr double kAheadSeconds = 1.5e-3;
     static constexpr std::uint64_t kAheadEvery = 30;
