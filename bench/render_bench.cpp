@@ -91,10 +91,14 @@ struct Game {
         SDL_RenderFlush(target);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    // The slowest of `frames` played frames.
-    double WorstOf(int frames) {
+    // The slowest of `frames` played frames; `first`, when given, gets the first one's time.
+    double WorstOf(int frames, double* first = nullptr) {
         double worst = 0;
-        for (int i = 0; i < frames; ++i) worst = std::max(worst, TimedFrame());
+        for (int i = 0; i < frames; ++i) {
+            const double t = TimedFrame();
+            if (i == 0 && first != nullptr) *first = t;
+            worst = std::max(worst, t);
+        }
         return worst;
     }
     // Into the largest level from a warm home page, played until it is at rest.
@@ -176,15 +180,21 @@ BENCHMARK(BM_PlayedFrameOfLargestBoard)->Unit(benchmark::kMillisecond);
 // The worst frames of a moment of play, drawn as the game draws them (the still part of each
 // frame from its layer) and, in the same iteration, by a plain full redraw of every frame (a
 // game of the same seed; one game at a time, as a session owns the game's statics). The time
-// is the project's slowest frame; the counters give the full redraw's slowest frame and the
-// ratio of the two.
+// is the project's slowest frame (the mean over the iterations); the counters give it again
+// (`worst_ms`), the slowest of all iterations (`worst_of_all_ms`), the moment's first frame
+// (`first_ms`, where an overlay's pictures and labels would be made), the full redraw's
+// slowest frame and the ratio of the two.
 template <typename Lead, typename Moment>
 void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) {
     Target target;
     double fullSum = 0;
     double ratioSum = 0;
+    double worstSum = 0;
+    double worstOfAll = 0;
+    double firstSum = 0;
     for (auto _ : state) {
         double worst[2] = {0, 0};
+        double first = 0;
         for (int layered = 1; layered >= 0; --layered) {
             Game game(target.renderer);
             game.renderer->SetLayer(layered == 1);
@@ -197,13 +207,19 @@ void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) 
                 state.SkipWithError("the game did not reach the moment");
                 return;
             }
-            worst[layered] = game.WorstOf(frames);
+            worst[layered] = game.WorstOf(frames, layered == 1 ? &first : nullptr);
         }
         state.SetIterationTime(worst[1]);
+        worstSum += worst[1];
+        worstOfAll = std::max(worstOfAll, worst[1]);
+        firstSum += first;
         fullSum += worst[0];
         ratioSum += worst[1] / worst[0];
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["worst_ms"] = worstSum / n * 1000;
+    state.counters["worst_of_all_ms"] = worstOfAll * 1000;
+    state.counters["first_ms"] = firstSum / n * 1000;
     state.counters["full_redraw_ms"] = fullSum / n * 1000;
     state.counters["vs_full_redraw"] = ratioSum / n;
 }

@@ -35,6 +35,7 @@ void Tint(SDL_Texture* texture, engine::Color c, float alpha) {
 }
 
 void SdlDrawing::Clear(SDL_Color color) {
+    if (_ahead && _signature == nullptr) return;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     if (_signature != nullptr) {
@@ -241,23 +242,32 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         }
         return;
     }
+    if (_ahead) {
+        bool unblended = false;
+        Drawn(texture, unblended);
+        return;
+    }
     Emit([&] { DrawCopy(texture, src, dst, angle, flip); });
+}
+
+SDL_Texture* SdlDrawing::Drawn(SDL_Texture* texture, bool& unblended) {
+    unblended = false;
+    if (!_textures.Software() || texture == nullptr) return texture;
+    // SDL's software blend is quick only for a see-through picture drawn untinted, and an
+    // opaque one needs no blending at all: the same pixels either way.
+    const TextureState state = TextureState::Of(texture);
+    if (state.mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
+        unblended = state.a == 255;
+    } else if (state.mode == SDL_BLENDMODE_BLEND && state.Tint() != 0xFFFFFFFF) {
+        if (SDL_Texture* tinted = _textures.Tinted(texture, state.Tint())) return tinted;
+    }
+    return texture;
 }
 
 void SdlDrawing::DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                           double angle, int flip) {
-    SDL_Texture* drawn = texture;
     bool unblended = false;
-    if (_textures.Software()) {
-        // SDL's software blend is quick only for a see-through picture drawn untinted, and
-        // an opaque one needs no blending at all: the same pixels either way.
-        const TextureState state = TextureState::Of(texture);
-        if (state.mode == SDL_BLENDMODE_BLEND && Opaque(texture)) {
-            unblended = state.a == 255;
-        } else if (state.mode == SDL_BLENDMODE_BLEND && state.Tint() != 0xFFFFFFFF) {
-            if (SDL_Texture* tinted = _textures.Tinted(texture, state.Tint())) drawn = tinted;
-        }
-    }
+    SDL_Texture* drawn = Drawn(texture, unblended);
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
     if (angle == 0 && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(_renderer, drawn, src, &dst);
@@ -303,6 +313,7 @@ void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {
         EndCall(LooseBox(x0, y0, x1, y1));
         return;
     }
+    if (_ahead) return;
     Emit([&] {
         SDL_RenderGeometry(_renderer, texture, _vertices.data(),
                            static_cast<int>(_vertices.size()), mesh.indices.data(),
@@ -328,8 +339,10 @@ void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, 
                       bool steady) {
     // The software renderer stretches, mirrors and tints slowly but copies quickly, so a
     // picture drawn at one size frame after frame gets a copy of exactly that size. Pictures
-    // whose size is being animated (a tile popping in) are stretched as they are.
-    if (_textures.Software() && steady) {
+    // whose size is being animated (a tile popping in) are stretched as they are, unless many
+    // are drawn from the one picture (a row of tile faces growing in step).
+    if (_textures.Software() && !_ahead) _textures.CountCopy(texture);
+    if (_textures.Software() && (steady || _textures.Many(texture))) {
         const int w = static_cast<int>(std::lround(dst.w));
         const int h = static_cast<int>(std::lround(dst.h));
         // The tint set on the picture carries over to its copy; it is read first, as making
@@ -360,23 +373,41 @@ void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float
         EndCall(AlignedBox(dst));
         return;
     }
+    if (_ahead) {
+        SolidFor(dst, c);
+        return;
+    }
     Emit([&] { DrawFill(dst, c); });
 }
 
-void SdlDrawing::DrawFill(const SDL_FRect& dst, SDL_Color c) {
+SDL_Texture* SdlDrawing::SolidFor(const SDL_FRect& dst, SDL_Color c) {
     // A large see-through fill (a page dimmed under a panel) is drawn as a faded copy of a
     // solid picture of its colour, which the software renderer blends several times faster.
-    if (_textures.Software() && c.a < 255) {
+    if (!_textures.Software() || c.a == 255) return nullptr;
+    const int w = static_cast<int>(dst.w);
+    const int h = static_cast<int>(dst.h);
+    if (w * h < kSolidFillPixels) return nullptr;
+    return _textures.Solid((Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b, w,
+                           std::min(h, SdlTextures::kSolidRows));
+}
+
+void SdlDrawing::DrawFill(const SDL_FRect& dst, SDL_Color c) {
+    if (SDL_Texture* solid = SolidFor(dst, c)) {
+        SDL_SetTextureAlphaMod(solid, c.a);
+        // The renderer cuts a copy's corner and size to whole pixels; the bands cover just
+        // those pixels, each copied unstretched.
+        const float x = static_cast<float>(static_cast<int>(dst.x));
+        const int y = static_cast<int>(dst.y);
         const int w = static_cast<int>(dst.w);
         const int h = static_cast<int>(dst.h);
-        if (w * h >= kSolidFillPixels) {
-            const Uint32 rgb = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
-            if (SDL_Texture* solid = _textures.Solid(rgb, w, h)) {
-                SDL_SetTextureAlphaMod(solid, c.a);
-                SDL_RenderCopyF(_renderer, solid, nullptr, &dst);
-                return;
-            }
+        for (int top = 0; top < h; top += SdlTextures::kSolidRows) {
+            const int rows = std::min(SdlTextures::kSolidRows, h - top);
+            const SDL_Rect src{0, 0, w, rows};
+            const SDL_FRect band{x, static_cast<float>(y + top), static_cast<float>(w),
+                                 static_cast<float>(rows)};
+            SDL_RenderCopyF(_renderer, solid, &src, &band);
         }
+        return;
     }
     SDL_RenderFillRectF(_renderer, &dst);
 }

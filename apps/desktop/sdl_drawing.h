@@ -51,6 +51,10 @@ class SdlDrawing {
         _viewHash = 0;
     }
     bool Measuring() const { return _signature != nullptr; }
+    // While on (and not measuring), the calls below draw nothing and only make what drawing
+    // them would make first: tinted copies, fitted copies, solid fills (see
+    // SdlTextures::SetAhead, which should be on with it).
+    void SetAhead(bool on) { _ahead = on; }
 
     // A drawing walk over the frame may draw only some of its calls, by their place in the
     // frame (`draw[i]`: the i-th call is drawn): `Into` draws them into `layer` (cleared
@@ -106,7 +110,12 @@ class SdlDrawing {
                 int flip);
     void DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                   int flip);
+    // What the software renderer copies in place of `texture` as tinted, and whether without
+    // blending; the tinted copy is made here when there is none yet.
+    SDL_Texture* Drawn(SDL_Texture* texture, bool& unblended);
     void DrawFill(const SDL_FRect& dst, SDL_Color c);
+    // The solid picture a fill of `dst` in `c` is copied from, or null when it is filled.
+    SDL_Texture* SolidFor(const SDL_FRect& dst, SDL_Color c);
 
     SDL_Renderer* _renderer;
     SdlTextures& _textures;
@@ -119,6 +128,7 @@ class SdlDrawing {
     std::vector<Box>* _boxes = nullptr;
     std::vector<char>* _exact = nullptr;
     bool _callExact = true;
+    bool _ahead = false;
     Walk _walk = Walk::All;
     bool _patch = false;
     const std::vector<Box>* _patchBoxes = nullptr;

@@ -38,8 +38,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 // --- Frame ---
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
+    const auto start = std::chrono::steady_clock::now();
+    bool overLayer = false;
     if (!_keepsPixels) {
-        DrawLayered(engine, view);
+        overLayer = DrawLayered(engine, view);
     } else if (SDL_GetRenderTarget(_renderer) == nullptr) {
         DrawChanges(engine, view);
     } else {
@@ -61,10 +63,79 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
                 if (sprite && sprite->source.rfind("placeholder:", 0) != 0)
                     sources.push_back(sprite->source);
         _textures.Prefetch(std::move(sources));
+        return;
+    }
+    if (overLayer ||
+        std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kAheadQuickFrame))
+        PrepareAhead(engine, view, std::chrono::steady_clock::now(), kAheadSeconds);
+}
+
+// An overlay's first frame would otherwise rasterise its labels and make its tinted and
+// fitted copies and its dimming fill all at once: the pause panel's took 15-20 ms on top of
+// the frame's own 8 at 1080 × 1920. (Making the textures of the pictures decoded ahead here
+// too took 2-3 ms off a level's first frame but 15 MB more at the peak, and is not done.)
+void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
+                               std::chrono::steady_clock::time_point start, double seconds) {
+    const std::uint64_t frame = engine.Time().FrameCount();
+    if (frame < _aheadNext) return;
+    const auto until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(seconds));
+    auto timeLeft = [&] { return std::chrono::steady_clock::now() < until; };
+    _textures.SetAhead(true);
+    _draw.SetAhead(true);
+    _aheadWalk = true;
+    const SDL_Rect viewport{view.x, view.y, view.width, view.height};
+    const SDL_Rect clip{0, 0, view.width, view.height};
+    _draw.SetView(&viewport, &clip);
+    const std::vector<engine::UiDrawItem>& hidden = engine.Ui().CollectHiddenDrawList();
+    if (_aheadItem == 0 || _aheadHidden != hidden.size()) {
+        _aheadHidden = hidden.size();
+        // The overlays of the page shown, then only the labels of the pages not shown
+        // (switched off right under their canvas: the game page's while the home page
+        // shows): their pictures' copies crowded the overlays' out of the budget and took
+        // 10 MB more. Fewest switches away from being shown first (an overlay's panel before
+        // the contents it switches between), then in draw order (the pause panel's contents
+        // first); what the budget leaves out waits for its frame.
+        _aheadItem = 0;
+        _aheadOrder.clear();
+        for (std::size_t i = 0; i < hidden.size(); ++i) {
+            int off = 0;
+            const engine::SceneObject* outermost = nullptr;
+            for (const engine::SceneObject* o = &hidden[i].graphic->Object(); o != nullptr;
+                 o = o->Parent())
+                if (!o->ActiveSelf()) {
+                    ++off;
+                    outermost = o;
+                }
+            const engine::SceneObject* root =
+                hidden[i].canvas != nullptr ? &hidden[i].canvas->Object() : nullptr;
+            constexpr int kPage = 1000;
+            if (outermost == nullptr) continue;
+            if (outermost->Parent() != root)
+                _aheadOrder.push_back({off, i});
+            else if (dynamic_cast<const engine::Text*>(hidden[i].graphic) != nullptr)
+                _aheadOrder.push_back({kPage + off, i});
+        }
+        std::stable_sort(_aheadOrder.begin(), _aheadOrder.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    while (_aheadItem < _aheadOrder.size() && timeLeft()) {
+        engine::UiDrawItem item = hidden[_aheadOrder[_aheadItem++].second];
+        item.groups.alpha = kAheadAlpha;
+        DrawUiItem(item);
+    }
+    _draw.SetView(nullptr, nullptr);
+    _aheadWalk = false;
+    _draw.SetAhead(false);
+    _textures.SetAhead(false);
+    if (_aheadItem >= _aheadOrder.size()) {
+        _textures.EndAheadPass();
+        _aheadItem = 0;
+        _aheadNext = frame + kAheadEvery;
     }
 }
 
-void SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
+bool SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
     const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
     if (plan == Plan::Make) {
@@ -86,6 +157,7 @@ void SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
         Walk(engine, view);
         _draw.EndWalk();
     }
+    return plan != Plan::Full;
 }
 
 void SdlRenderer::MeasureCalls(engine::Engine& engine, const ViewRect& view) {
@@ -465,7 +537,7 @@ std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view)
 
 void SdlRenderer::Walk(engine::Engine& engine, const ViewRect& view) {
     // A measuring walk and the drawing walk after it make one frame.
-    _textures.BeginFrame(view, !_draw.Measuring());
+    _textures.BeginFrame(view, !_draw.Measuring(), engine.Time().FrameCount());
     if (!_draw.Measuring()) _text.BeginFrame();
     _draw.SetView(nullptr, nullptr);
     // A view that fills the target and a backdrop that hides all of it leave nothing of the
@@ -607,17 +679,18 @@ void SdlRenderer::DrawParticles(const engine::ParticleBurst& burst, float pixels
 // --- UI ---
 
 void SdlRenderer::DrawUi(engine::Engine& engine) {
-    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList()) {
-        if (!(item.groups.alpha > 0) || !(item.screenRect.width > 0) ||
-            !(item.screenRect.height > 0))
-            continue;
-        if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic))
-            DrawImage(*image, item);
-        else if (const auto* text = dynamic_cast<const engine::Text*>(item.graphic))
-            DrawText(*text, item);
-        else if (const auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic))
-            DrawRawImage(*raw, item);
-    }
+    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList()) DrawUiItem(item);
+}
+
+void SdlRenderer::DrawUiItem(const engine::UiDrawItem& item) {
+    if (!(item.groups.alpha > 0) || !(item.screenRect.width > 0) || !(item.screenRect.height > 0))
+        return;
+    if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic))
+        DrawImage(*image, item);
+    else if (const auto* text = dynamic_cast<const engine::Text*>(item.graphic))
+        DrawText(*text, item);
+    else if (const auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic))
+        DrawRawImage(*raw, item);
 }
 
 void SdlRenderer::DrawImage(const engine::Image& image, const engine::UiDrawItem& item) {
@@ -669,7 +742,7 @@ void SdlRenderer::DrawText(const engine::Text& text, const engine::UiDrawItem& i
     if (text.GetText().empty()) return;
     const std::optional<engine::LabelScale> scale = engine::LabelScaleFor(text, item);
     if (!scale) return;
-    const SdlText::Rendered* rendered = _text.Render(text, *scale);
+    const SdlText::Rendered* rendered = _text.Render(text, *scale, _aheadWalk);
     if (rendered == nullptr) return;
     const engine::LabelPlacement place =
         engine::PlaceLabel(text, item, *scale, rendered->width, rendered->height);

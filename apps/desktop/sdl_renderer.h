@@ -6,10 +6,12 @@
 // labels (SdlText) and issues SDL's calls (SdlDrawing).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "desktop/sdl_drawing.h"
@@ -94,6 +96,15 @@ class SdlRenderer {
     }
     // Waits until every picture is decoded (see SdlTextures::Prefetch).
     void FinishPrefetch() { _textures.FinishPrefetch(); }
+    // What a frame drawn over the layer or quickly (under kAheadQuickFrame) leaves of its time
+    // to making, ahead of their first frame, what the switched-off overlays of the page shown
+    // would make then (textures, labels, tinted and fitted copies, solid fills) and the labels
+    // of the pages not shown, and the frames between two passes over them once one is done.
+    // Drawn at kAheadAlpha, as while fading in, the copies made are those of a fade.
+    static constexpr double kAheadQuickFrame = 4e-3;
+    static constexpr double kAheadSeconds = 1.5e-3;
+    static constexpr std::uint64_t kAheadEvery = 30;
+    static constexpr float kAheadAlpha = 0.5f;
     // Calls the layer holds now, and layers made so far.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }
@@ -111,6 +122,7 @@ class SdlRenderer {
     std::size_t CachedTexts() const { return _text.Cached(); }
     std::size_t CachedTextures() const { return _textures.Count(); }
     std::size_t CachedFittedPixels() const { return _textures.FittedPixels(); }
+    std::size_t CachedTintedPixels() const { return _textures.TintedPixels(); }
 
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
@@ -123,7 +135,8 @@ class SdlRenderer {
     // `_regions`; false when the frame is better drawn whole.
     bool Changes(int width, int height);
     // Draws a frame on a target that may not keep its pixels: over the layer where it fits.
-    void DrawLayered(engine::Engine& engine, const ViewRect& view);
+    // True when the frame was drawn over the still layer.
+    bool DrawLayered(engine::Engine& engine, const ViewRect& view);
     // How a frame is drawn: in full, over the layer, or over a layer made first.
     enum class Plan { Full, Over, Make };
     // Measures the frame call by call and says how to draw it; for Over and Make, `_inLayer`
@@ -147,6 +160,11 @@ class SdlRenderer {
     void DrawParticles(const engine::ParticleBurst& burst, float pixelsPerUnit,
                        engine::Engine& engine);
     void DrawUi(engine::Engine& engine);
+    void DrawUiItem(const engine::UiDrawItem& item);
+    // Makes ahead, until `seconds` have passed since `start`, what the next items of the
+    // pass over the hidden graphics would make when first drawn.
+    void PrepareAhead(engine::Engine& engine, const ViewRect& view,
+                      std::chrono::steady_clock::time_point start, double seconds);
     void DrawImage(const engine::Image& image, const engine::UiDrawItem& item);
     void DrawRawImage(const engine::RawImage& image, const engine::UiDrawItem& item);
     void DrawText(const engine::Text& text, const engine::UiDrawItem& item);
@@ -167,6 +185,13 @@ class SdlRenderer {
     static constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_RGB888;
     bool _prefetching = false;
     std::vector<std::string> _prefetchFolders{"ui", "character"};
+    // The pass over the hidden graphics made ahead: where it stands, and the frame the next
+    // pass starts.
+    std::size_t _aheadItem = 0;
+    std::vector<std::pair<int, std::size_t>> _aheadOrder;  // switched-off objects above, index
+    std::size_t _aheadHidden = 0;  // hidden graphics when the order was made
+    std::uint64_t _aheadNext = 0;
+    bool _aheadWalk = false;
     bool _layerOn = true;
     TexturePtr _layer;
     int _layerWidth = 0;

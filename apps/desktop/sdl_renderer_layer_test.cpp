@@ -1,9 +1,10 @@
 // The still part of a frame is drawn once into a layer and shown from there; the frames of a
 // real game drawn that way must be the frames drawn in full, through a page change, a match
-// (tiles leave, the layer must be made anew), a shuffle (every tile moves) and the idle flash
-// sweep (drawn between each tile and its picture, so the layer is drawn again around it). So
-// must the frames drawn on a target that keeps its pixels, where each frame draws again only
-// where it differs from the one before.
+// (tiles leave, the layer must be made anew), a shuffle (every tile moves), the pause panel and
+// the home page again (both prepared ahead while hidden) and the idle flash sweep (drawn
+// between each tile and its picture, so the layer is drawn again around it). So must the frames
+// drawn on a target that keeps its pixels, where each frame draws again only where it differs
+// from the one before.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -150,6 +151,10 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
 
     ASSERT_TRUE(TapButton("ButtonPauseClick"));
     EXPECT_EQ(Play(60), 0) << "pause panel";
+
+    // Back to the home page, whose pictures and labels were made ahead while it was hidden.
+    ASSERT_TRUE(TapButton("ButtonHomeClick"));
+    EXPECT_EQ(Play(90), 0) << "home page again";
 }
 
 TEST_F(SdlRendererLayerTest, TheHomePageHopDrawsOnlyTheHoppingCharacter) {

@@ -272,6 +272,54 @@ TEST_F(SdlRendererTest, TintedCopiesAndLargeFillsKeepTheirPixels) {
     }
 }
 
+// Rows of the fill and past it: a fill taller than the solid it is copied from is copied in
+// bands, which must meet and stop where the fill does.
+TEST_F(SdlRendererTest, ATallSeeThroughFillIsOneFillFromTopToBottom) {
+    auto& canvas = Canvas();
+    auto& fill = Element(canvas, 20, 10, 180, 390).AddComponent<engine::Image>();
+    fill.SetColor({1, 1, 1, 0});
+    Draw();
+    const int rows[] = {9, 10, 73, 74, 137, 138, 300, 389, 390};
+    std::vector<Rgb> under;
+    for (int y : rows) under.push_back(Pixel(100, y));
+    fill.SetColor({1, 1, 1, 0.5f});
+    Draw();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i]);
+        const bool inside = rows[i] >= 10 && rows[i] < 390;
+        const Rgb u = under[i];
+        const Rgb lit{(u.r + 255) / 2, (u.g + 255) / 2, (u.b + 255) / 2};
+        EXPECT_TRUE(Near(Pixel(100, rows[i]), inside ? lit : u));
+    }
+}
+
+// Many sprites of one picture growing in step (a row of tiles dealt) are drawn from a copy
+// fitted at each size: the pixels are those of the picture stretched.
+TEST_F(SdlRendererTest, ManyCopiesOfOnePictureGrowingInStepKeepTheirPixels) {
+    const auto picture = Picture("halves", kRed, 0x40C0FF80);
+    std::vector<engine::SpriteRenderer*> sprites;
+    for (int i = 0; i < SdlTextures::kManyCopies + 2; ++i)
+        sprites.push_back(&AddSprite(picture, {-2.0f + 0.3f * static_cast<float>(i % 14),
+                                               -3.0f + 1.2f * static_cast<float>(i / 14), 0}));
+    auto drawAt = [&](float scale) {
+        for (auto* sprite : sprites) sprite->GetTransform().SetLocalScale({scale, scale, 1});
+        run->Frames(1);
+        Draw();
+        std::vector<Rgb> row;
+        for (int x = 15; x < 185; x += 3) row.push_back(Pixel(x, 80));
+        return row;
+    };
+    // The first frame stretches each; the next, at the same size, copies the fitted one.
+    const std::vector<Rgb> stretched = drawAt(0.6f);
+    EXPECT_EQ(renderer->CachedFittedPixels(), 0u);
+    const std::vector<Rgb> fitted = drawAt(0.6f);
+    EXPECT_GT(renderer->CachedFittedPixels(), 0u);
+    for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_TRUE(Near(fitted[i], stretched[i])) << i;
+    const std::size_t pixels = renderer->CachedFittedPixels();
+    drawAt(0.75f);
+    EXPECT_GT(renderer->CachedFittedPixels(), pixels) << "a copy for the next size";
+}
+
 TEST_F(SdlRendererTest, DrawsTheWorldBySortingOrderAndTheUiOverIt) {
     AddSprite(Picture("red", kRed, kRed), {0, 0, 0}, 5);
     AddSprite(Picture("blue", kBlue, kBlue), {0.25f, 0, 0}, 1);  // later, but lower
@@ -383,6 +431,101 @@ TEST_F(SdlRendererTest, DrawsAReplacedPictureAnew) {
     AddSprite(Picture("prize", kRed, kRed), {1, 0, 0});
     Draw();
     EXPECT_TRUE(IsBlue(Pixel(140, 200)));
+}
+
+// Frames drawn quickly make ahead what a switched-off panel of the page shown would make on its
+// first frame, so that frame only draws; what it draws is what a renderer that made nothing
+// ahead draws. Of a page not shown, only the labels are made ahead.
+TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
+    auto& canvas = Canvas();
+    auto& otherPage = Element(canvas, 0, 0, kW, kH);
+    Element(otherPage, 0, 0, 100, 100).AddComponent<engine::Text>("Other", 30);
+    auto& otherGroup = otherPage.AddComponent<engine::CanvasGroup>();
+    otherGroup.SetAlpha(0.6f);
+    Element(otherPage, 0, 300, 100, 400)
+        .AddComponent<engine::Image>(Picture("other", 0x30C050C0, 0x30C050FF, 90))
+        .SetColor({1, 0.5f, 0.5f, 1});
+    otherPage.SetActive(false);
+    auto& page = Element(canvas, 0, 0, kW, kH);
+    auto& panel = Element(page, 10, 100, 190, 300);
+    panel.AddComponent<engine::CanvasGroup>().SetAlpha(0.6f);
+    auto& body = panel.AddComponent<engine::Image>(Picture("body", 0x30C050C0, 0x30C050FF, 90));
+    body.SetColor({0.5f, 0.6f, 1, 1});
+    Element(panel, 20, 120, 180, 180).AddComponent<engine::Text>("Paused", 30);
+    panel.SetActive(false);
+    // Each frame gives it a little time, so a busy machine takes more frames: the page's
+    // label comes last.
+    for (int i = 0; i < 300 && renderer->CachedTexts() < 2; ++i) {
+        run->Frames(1);
+        Draw();
+    }
+    EXPECT_EQ(renderer->CachedTexts(), 2u) << "both labels are rasterised while hidden";
+    const std::size_t tinted = renderer->CachedTintedPixels();
+    const std::size_t fitted = renderer->CachedFittedPixels();
+    EXPECT_GT(tinted, 0u);
+    EXPECT_GT(fitted, 0u);
+
+    panel.SetActive(true);
+    run->Frames(1);
+    Draw();
+    EXPECT_EQ(renderer->CachedTexts(), 2u);
+    EXPECT_EQ(renderer->CachedTintedPixels(), tinted);
+    EXPECT_EQ(renderer->CachedFittedPixels(), fitted);
+
+    testing::SoftwareTarget fresh(kW, kH);
+    {
+        SdlRenderer unprepared(fresh.renderer, DefaultFontFile());
+        unprepared.SetLayer(false);
+        unprepared.Draw(*engine, ViewRect{0, 0, kW, kH});
+        SDL_RenderFlush(fresh.renderer);
+    }
+    int unlike = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const auto* row = static_cast<const std::uint8_t*>(fresh.surface->pixels) +
+                              y * fresh.surface->pitch;
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], fresh.surface->format, &r,
+                       &g, &b);
+            if (!Near(Pixel(x, y), {r, g, b}, 0)) ++unlike;
+        }
+    EXPECT_EQ(unlike, 0);
+
+    otherPage.SetActive(true);
+    run->Frames(1);
+    Draw();
+    EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "the other page's picture is tinted now";
+}
+
+TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
+    auto& canvas = Canvas();
+    // A faded picture in view, whose tinted copy is in use, and hidden ones, each tinted
+    // another colour: together past what copies made ahead may hold.
+    auto& shown = Element(canvas, 0, 0, 100, 100)
+                      .AddComponent<engine::RawImage>(Picture("shown", 0xFF000080, kBlue, 200));
+    shown.SetColor({1, 1, 1, 0.5f});
+    auto& hidden = Element(Element(canvas, 0, 0, kW, kH), 0, 100, 200, 400);
+    hidden.SetActive(false);
+    constexpr int kPx = 600;
+    const auto big = Picture("big", 0xFF000080, kBlue, kPx);
+    for (int i = 0; i < 5; ++i)
+        Element(hidden, 0, 0, 100, 100)
+            .AddComponent<engine::RawImage>(big)
+            .SetColor({0.2f * static_cast<float>(i), 1, 1, 1});
+    for (int i = 0; i < 100; ++i) {
+        run->Frames(1);
+        Draw();
+    }
+    const std::size_t inUse = 200 * 200;
+    EXPECT_GE(renderer->CachedTintedPixels(), inUse + std::size_t{kPx} * kPx)
+        << "some are made ahead";
+    EXPECT_LE(renderer->CachedTintedPixels(), inUse + SdlTextures::kAheadPixelLimit);
+    // The copy in use stays: showing the picture again makes nothing.
+    const std::size_t before = renderer->CachedTintedPixels();
+    Draw();
+    EXPECT_EQ(renderer->CachedTintedPixels(), before);
 }
 
 TEST_F(SdlRendererTest, DrawsLinesAsStripsOfTheirWidth) {

@@ -37,7 +37,7 @@ TTF_Font* SdlText::FontFor(int pixels) {
 }
 
 const SdlText::Rendered* SdlText::Render(const engine::Text& text,
-                                         const engine::LabelScale& scale) {
+                                         const engine::LabelScale& scale, bool ahead) {
     // The key: the markup as typed, the label's own colour, size, wrap width and alignment.
     struct Extra {
         Uint8 r, g, b, a;
@@ -60,6 +60,7 @@ const SdlText::Rendered* SdlText::Render(const engine::Text& text,
         return &it->second;
     }
 
+    if (ahead && _texts.size() >= kCacheLimit / 4 * 3) return nullptr;
     TTF_Font* font = FontFor(scale.pixels);
     if (font == nullptr) return nullptr;
     const engine::TextBlock block =

@@ -41,8 +41,11 @@ class SdlText {
 
     void BeginFrame() { ++_frame; }
     // `text` laid out and rasterised at `scale`, from the cache when it was drawn so before;
-    // null when the font cannot be opened or SDL cannot make the texture.
-    const Rendered* Render(const engine::Text& text, const engine::LabelScale& scale);
+    // null when the font cannot be opened or SDL cannot make the texture. `ahead` (a label
+    // rasterised before it is shown): null too when the cache is three quarters full, so that
+    // labels made ahead never push out one in use.
+    const Rendered* Render(const engine::Text& text, const engine::LabelScale& scale,
+                           bool ahead = false);
     std::size_t Cached() const { return _texts.size(); }
     // Label textures made so far: a new one may reuse a freed one's address.
     std::uint64_t Made() const { return _made; }

@@ -153,6 +153,7 @@ bool Opaque(SDL_Texture* texture) {
 }
 
 SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
+    _fitted.derived = &_tinted;  // a fitted picture drawn tinted
     SDL_RendererInfo info;
     _software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -190,7 +191,16 @@ SurfacePtr SdlTextures::TakeDecoded(const std::string& source) {
     return surface;
 }
 
-void SdlTextures::BeginFrame(const ViewRect& view, bool drawn) {
+void SdlTextures::BeginFrame(const ViewRect& view, bool drawn, std::uint64_t frame) {
+    for (const auto& [counted, copies] : _walkCopies)
+        _frameCopies[counted] = std::max(_frameCopies[counted], copies);
+    _walkCopies.clear();
+    if (frame != _countFrame) {
+        for (const auto& [counted, copies] : _frameCopies)
+            if (copies >= kManyCopies) _many.insert(counted);
+        _frameCopies.clear();
+        _countFrame = frame;
+    }
     _view = view;
     if (!drawn) return;
     ++_frame;
@@ -224,6 +234,9 @@ TexturePtr SdlTextures::Load(const std::string& source) {
 }
 
 void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
+    _many.erase(texture);
+    _walkCopies.erase(texture);
+    _frameCopies.erase(texture);
     ++_freed;  // `texture` itself goes next
     _fitted.Forget(texture);
     _tinted.Forget(texture);
@@ -264,38 +277,67 @@ std::size_t SdlTextures::CopyKeyHash::operator()(const CopyKey& k) const {
 SdlTextures::CopyEntry* SdlTextures::Copies::Find(const CopyKey& key, std::uint64_t frame) {
     auto it = entries.find(key);
     if (it == entries.end()) return nullptr;
+    if (ahead) {  // not used yet, only wanted
+        it->second.pass = pass;
+        return &it->second;
+    }
     it->second.lastUsed = frame;
+    if (it->second.ahead) {
+        it->second.ahead = false;
+        aheadPixels -= static_cast<std::size_t>(key.width) * key.height;
+    }
     return &it->second;
+}
+
+void SdlTextures::Copies::Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHash>::iterator it) {
+    const std::size_t size = static_cast<std::size_t>(it->first.width) * it->first.height;
+    pixels -= size;
+    if (it->second.ahead) aheadPixels -= size;
+    // Its address may come back as another copy of the same size: nothing made from it may
+    // be found under it then.
+    if (derived != nullptr) derived->Forget(it->second.texture.get());
+    entries.erase(it);
+    ++freed;
 }
 
 bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
     const std::size_t wanted = static_cast<std::size_t>(key.width) * key.height;
     if (wanted > kFittedPixelLimit / 4) return false;
-    while (pixels + wanted > kFittedPixelLimit && !entries.empty()) {
-        auto oldest = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
+    if (ahead)
+        return pixels + wanted <= kFittedPixelLimit && aheadPixels + wanted <= kAheadPixelLimit;
+    while (pixels + wanted > kFittedPixelLimit && !entries.empty())
+        Drop(std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
-        });
-        pixels -= static_cast<std::size_t>(oldest->first.width) * oldest->first.height;
-        entries.erase(oldest);
-        ++freed;
-    }
+        }));
     return true;
 }
 
 SdlTextures::CopyEntry& SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr texture,
                                                    std::uint64_t frame) {
     Prepared(texture.get());
-    pixels += static_cast<std::size_t>(key.width) * key.height;
-    return entries.insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1}).first->second;
+    const std::size_t size = static_cast<std::size_t>(key.width) * key.height;
+    pixels += size;
+    if (ahead) aheadPixels += size;
+    return entries
+        .insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1, ahead, pass})
+        .first->second;
+}
+
+void SdlTextures::Copies::EndPass() {
+    for (auto it = entries.begin(); it != entries.end();) {
+        auto next = std::next(it);
+        if (it->second.ahead && it->second.pass != pass) Drop(it);
+        it = next;
+    }
+    ++pass;
 }
 
 void SdlTextures::Copies::Forget(SDL_Texture* source) {
-    std::erase_if(entries, [&](const auto& entry) {
-        if (entry.first.source != source) return false;
-        pixels -= static_cast<std::size_t>(entry.first.width) * entry.first.height;
-        ++freed;
-        return true;
-    });
+    for (auto it = entries.begin(); it != entries.end();) {
+        auto next = std::next(it);
+        if (it->first.source == source) Drop(it);
+        it = next;
+    }
 }
 
 TexturePtr SdlTextures::MadeByDrawing(Uint32 format, int w, int h,
@@ -363,11 +405,28 @@ SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
         bool read = false;
         if (pixels && streamed)
             MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h, [&] {
-                CopyWhole(_renderer, source, (rgb << 8) | 0xFF, SDL_FLIP_NONE);
+                CopyWhole(_renderer, source, 0xFFFFFFFF, SDL_FLIP_NONE);
                 read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                             pixels->pixels, pixels->pitch) == 0;
             });
         if (!read) return nullptr;
+        // The colour worked in here, as SDL multiplies (each channel times the multiplier
+        // over 255, rounded down): SDL's own tinted copy of a large picture costs several
+        // times the plain copy and this loop together.
+        if (rgb != 0xFFFFFF) {
+            const Uint32 mr = rgb >> 16;
+            const Uint32 mg = (rgb >> 8) & 0xFF;
+            const Uint32 mb = rgb & 0xFF;
+            for (int y = 0; y < h; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) +
+                                                      std::ptrdiff_t{y} * pixels->pitch);
+                for (int x = 0; x < w; ++x) {
+                    const Uint32 p = row[x];
+                    row[x] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * mr / 255) << 16) |
+                             ((((p >> 8) & 0xFF) * mg / 255) << 8) | ((p & 0xFF) * mb / 255);
+                }
+            }
+        }
         entry = &_tinted.Keep(key, std::move(streamed), _frame);
         entry->pixels = std::move(pixels);
     }

@@ -39,6 +39,10 @@ class SdlTextures {
   public:
     // Pixels of pictures kept ready at their drawn size for the software renderer.
     static constexpr std::size_t kFittedPixelLimit = 8u << 20;
+    static constexpr int kSolidRows = 64;
+    // Of that budget (and of the tinted copies' own), what copies made ahead and not yet
+    // drawn may hold; they never push out another copy.
+    static constexpr std::size_t kAheadPixelLimit = 1u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
     ~SdlTextures();
@@ -48,8 +52,28 @@ class SdlTextures {
     // Marks a walk over a frame drawn into `view`: making a copy puts the view's viewport and
     // clip back afterwards. A `drawn` walk counts a new frame, by which copies unused the
     // longest go first.
-    void BeginFrame(const ViewRect& view, bool drawn = true);
+    // `frame` is the engine's frame the walk draws.
+    void BeginFrame(const ViewRect& view, bool drawn = true, std::uint64_t frame = 0);
+    // Counts a copy of all of `texture` in the walk under way. A texture copied at least
+    // kManyCopies times in one walk of a frame is Many from the next engine frame on (every
+    // walk of one frame gets the same answer, so a measuring walk and the drawing walk after
+    // it agree): the tile face every tile draws, whose copies at each size of a scale-in are
+    // drawn by a whole row of tiles at once, so each size is worth a fitted copy.
+    void CountCopy(SDL_Texture* texture) { ++_walkCopies[texture]; }
+    bool Many(SDL_Texture* texture) const { return _many.count(texture) != 0; }
+    static constexpr int kManyCopies = 12;
     bool Software() const { return _software; }
+    // While on, copies (fitted, tinted, solid) are made ahead of their first frame: only
+    // where they fit the budget and kAheadPixelLimit without pushing any other out; null
+    // otherwise.
+    void SetAhead(bool on) { _fitted.ahead = _tinted.ahead = on; }
+    // Ends a pass over everything made ahead: what was made ahead, is still not drawn and was
+    // not wanted in this pass (an overlay of a page no longer shown) goes.
+    void EndAheadPass() {
+        _fitted.EndPass();
+        _tinted.EndPass();
+    }
+    std::size_t AheadPixels() const { return _fitted.aheadPixels + _tinted.aheadPixels; }
 
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
     // older generation of the sprite is replaced, and every copy made of it dropped.
@@ -66,7 +90,9 @@ class SdlTextures {
     SDL_Texture* Tinted(SDL_Texture* source, Uint32 tint);
     // On the software renderer, an opaque w × h texture of the colour `rgb` (0xRRGGBB), so that
     // a large see-through fill becomes a faded copy, which SDL blends several times faster
-    // than it fills; null elsewhere and past the pixel budget.
+    // than it fills; null elsewhere and past the pixel budget. A fill taller than
+    // kSolidRows is copied in bands from one of that height: the same pixels, from a
+    // picture a fraction of the size, quick to make.
     SDL_Texture* Solid(Uint32 rgb, int w, int h);
     // `source` stretched over the whole view once per view size (software renderer only;
     // elsewhere null): stretching it anew each frame is the renderer's slowest copy.
@@ -123,17 +149,26 @@ class SdlTextures {
         // multiplier its texture holds now (-1: none yet).
         SurfacePtr pixels;
         int alpha = -1;
+        bool ahead = false;  // made ahead and not drawn since
+        std::uint64_t pass = 0;  // the last pass ahead that wanted it
     };
     // Copies kept within a budget of pixels, the one unused the longest going first.
     struct Copies {
         std::unordered_map<CopyKey, CopyEntry, CopyKeyHash> entries;
         std::size_t pixels = 0;
+        std::size_t aheadPixels = 0;  // of copies made ahead and not drawn since
         std::uint64_t freed = 0;
+        bool ahead = false;  // copies are being made ahead
+        std::uint64_t pass = 0;  // passes ahead ended
+        Copies* derived = nullptr;  // holds copies made from these, dropped with them
         CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
-        // Whether `key`'s pixels fit, once older copies have gone to make room.
+        // Whether `key`'s pixels fit, once older copies have gone to make room; ahead, only
+        // whether they fit as things are.
         bool MakeRoom(const CopyKey& key);
         CopyEntry& Keep(const CopyKey& key, TexturePtr texture, std::uint64_t frame);
         void Forget(SDL_Texture* source);
+        void Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHash>::iterator it);
+        void EndPass();
     };
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
     // target, view and clipping come back as they were.
@@ -160,6 +195,12 @@ class SdlTextures {
     std::unordered_map<std::string, Entry> _textures;  // by source
     Copies _fitted;
     Copies _tinted;  // tinted copies and solid colours
+    // Copies counted in the current walk, the most any walk of the frame `_countFrame` has
+    // counted, and the textures found Many.
+    std::unordered_map<SDL_Texture*, int> _walkCopies;
+    std::unordered_map<SDL_Texture*, int> _frameCopies;
+    std::uint64_t _countFrame = 0;
+    std::unordered_set<SDL_Texture*> _many;
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _viewBackdrop;

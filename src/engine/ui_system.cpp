@@ -46,10 +46,30 @@ const std::vector<UiDrawItem>& UiSystem::CollectDrawList() {
     return _drawList;
 }
 
+const std::vector<UiDrawItem>& UiSystem::CollectHiddenDrawList() {
+    // The same walk as CollectDrawList's, into the list kept for this one; the draw list of
+    // the frame stays as it was.
+    std::swap(_drawList, _hiddenList);
+    _drawList.clear();
+    _hiddenWalk = true;
+    for (const CanvasEntry& entry : _canvases) {
+        if (!entry.canvas) continue;
+        Canvas& canvas = *entry.canvas;
+        if (!canvas.IsActiveAndEnabled()) continue;
+        SceneObject& root = canvas.Object();
+        Walk(root, canvas, canvas.Placement(), CanvasGroup::Combined(root), canvas.ScaleFactor(),
+             static_cast<float>(canvas.GetEngine().ScreenHeight()));
+    }
+    _hiddenWalk = false;
+    std::swap(_drawList, _hiddenList);
+    return _hiddenList;
+}
+
 void UiSystem::Walk(SceneObject& object, Canvas& canvas, const UiPlacement& placement,
-                    UiGroupState groups, float scale, float screenHeight) {
+                    UiGroupState groups, float scale, float screenHeight, bool hidden) {
     const auto& components = object.Components();
     for (const auto& c : components) {
+        if (_hiddenWalk && !hidden) break;
         auto* graphic = dynamic_cast<Graphic*>(c.get());
         if (graphic == nullptr || !graphic->Life().Alive() || !graphic->Enabled()) continue;
         const Rect r = placement.CanvasRect();
@@ -65,7 +85,9 @@ void UiSystem::Walk(SceneObject& object, Canvas& canvas, const UiPlacement& plac
     }
 
     for (SceneObject* child : object.Children()) {
-        if (!child->ActiveSelf() || !child->Life().Alive()) continue;
+        if (!child->Life().Alive()) continue;
+        if (!child->ActiveSelf() && !_hiddenWalk) continue;
+        const bool childHidden = hidden || !child->ActiveSelf();
         const RectTransform* rt = nullptr;
         const CanvasGroup* group = nullptr;
         bool ownCanvas = false;
@@ -80,9 +102,9 @@ void UiSystem::Walk(SceneObject& object, Canvas& canvas, const UiPlacement& plac
         const UiGroupState childGroups = group != nullptr ? group->Apply(groups) : groups;
         if (rt != nullptr)
             Walk(*child, canvas, RectTransform::Place(*rt, placement), childGroups, scale,
-                 screenHeight);
+                 screenHeight, childHidden);
         else
-            Walk(*child, canvas, placement, childGroups, scale, screenHeight);
+            Walk(*child, canvas, placement, childGroups, scale, screenHeight, childHidden);
     }
 }
 

@@ -56,6 +56,13 @@ class UiSystem {
     // depth first, a parent before its children, earlier siblings before later ones. The list
     // is rebuilt on each call and stays valid until the next one or until the scene changes.
     const std::vector<UiDrawItem>& CollectDrawList();
+    // The graphics CollectDrawList leaves out only because an object above them under an
+    // enabled canvas is switched off (a closed overlay, a page not shown), placed as they
+    // would be once switched on, with their groups' alpha as it stands; in the same order (a
+    // canvas switched off is not walked: its canvas is not known here then). For
+    // a backend that prepares pictures and labels ahead of their first frame: an overlay's
+    // first frame then draws, and does not also rasterise. Rebuilt on each call.
+    const std::vector<UiDrawItem>& CollectHiddenDrawList();
     // The topmost graphic under `screen` that catches the pointer, or nullptr.
     Graphic* HitTest(Vector2 screen);
     // The button a hit on `graphic` presses: the nearest enabled Button on its object or above.
@@ -76,13 +83,17 @@ class UiSystem {
 
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
+    // Adds the graphics of `object` and below to `_drawList`; with `_hiddenWalk` set, walks
+    // into switched-off children too and adds only what lies under one (`hidden`).
     void Walk(SceneObject& object, Canvas& canvas, const UiPlacement& placement,
-              UiGroupState groups, float scale, float screenHeight);
+              UiGroupState groups, float scale, float screenHeight, bool hidden = false);
     Graphic* TopmostAt(Vector2 screen) const;
 
     std::vector<CanvasEntry> _canvases;
     std::uint64_t _nextSerial = 0;
     std::vector<UiDrawItem> _drawList;
+    std::vector<UiDrawItem> _hiddenList;
+    bool _hiddenWalk = false;
     Handle<Button> _pressed;
 };
 

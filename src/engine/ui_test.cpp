@@ -223,6 +223,29 @@ TEST_F(UiSceneTest, DrawsCanvasesBySortOrderThenDepthFirst) {
     ExpectRectNear(e.Ui().CollectDrawList()[2].screenRect, {640, 760, 100, 100});
 }
 
+TEST_F(UiSceneTest, TheHiddenListHoldsWhatSwitchedOffObjectsWouldDraw) {
+    auto names = [](const std::vector<UiDrawItem>& list) {
+        std::vector<std::string> out;
+        for (const UiDrawItem& item : list) out.push_back(NameOf(item.graphic));
+        return out;
+    };
+    EXPECT_TRUE(e.Ui().CollectHiddenDrawList().empty());
+
+    // A switched-off card takes its badge with it; both are listed where they would be drawn.
+    e.FindObject("card")->SetActive(false);
+    const std::vector<UiDrawItem>& hidden = e.Ui().CollectHiddenDrawList();
+    EXPECT_EQ(names(hidden), (std::vector<std::string>{"card", "badge"}));
+    ExpectRectNear(hidden[1].screenRect, {640, 760, 100, 100});
+    // The frame's list is built without them.
+    const std::vector<UiDrawItem>& drawn = e.Ui().CollectDrawList();
+    EXPECT_EQ(names(drawn), (std::vector<std::string>{"back", "cover", "toast", "dialog"}));
+    // Collecting the hidden ones leaves the frame's list as it was built.
+    e.FindObject("cover")->SetActive(false);
+    EXPECT_EQ(names(e.Ui().CollectHiddenDrawList()),
+              (std::vector<std::string>{"card", "badge", "cover"}));
+    EXPECT_EQ(names(drawn), (std::vector<std::string>{"back", "cover", "toast", "dialog"}));
+}
+
 TEST_F(UiSceneTest, HitTestPicksTheTopmostGraphic) {
     struct Case {
         Vector2 point;
