@@ -1,0 +1,41 @@
+#include "platform/remote_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+// The kept record is read back from disk, where it may have been cut short or edited.
+TEST(DecodeActivation, ReadsARecordWithMembersMissingOrOfTheWrongKind) {
+    struct Case {
+        const char* text;
+        bool reads;
+        std::string source;
+        double fetchedAt;
+        std::size_t values;
+    };
+    const Case cases[] = {
+        {R"({"values":{}})", true, "", 0, 0},
+        {R"({"values":{"a":1},"fetchedAt":12})", true, "", 12, 1},
+        {R"({"values":{"a":"x","b":true},"source":"file.json"})", true, "file.json", 0, 2},
+        {R"({"values":{},"source":7,"fetchedAt":"soon"})", true, "", 0, 0},
+        {R"({"source":"file.json","fetchedAt":12})", false, "", 0, 0},
+        {R"({"values":[1]})", false, "", 0, 0},
+        {R"([])", false, "", 0, 0},
+        {R"({"values":)", false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<SavedActivation> saved = DecodeActivation(c.text);
+        ASSERT_EQ(saved.has_value(), c.reads);
+        if (!saved) continue;
+        EXPECT_EQ(saved->source, c.source);
+        EXPECT_EQ(saved->fetchedAt, c.fetchedAt);
+        EXPECT_EQ(saved->values.size(), c.values);
+    }
+}
+
+}  // namespace
+}  // namespace platform
