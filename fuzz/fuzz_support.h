@@ -25,6 +25,16 @@ inline void QuietLog() {
     engine::Log::SetSink({});
 }
 
+// Clears the log when an input is done. The log keeps its last lines, so an input that logs
+// would otherwise allocate more than it frees, which makes libFuzzer look for a leak (a scan of
+// the whole heap) after nearly every input.
+struct ForgetLogAfterInput {
+    ForgetLogAfterInput() = default;
+    ForgetLogAfterInput(const ForgetLogAfterInput&) = delete;
+    ForgetLogAfterInput& operator=(const ForgetLogAfterInput&) = delete;
+    ~ForgetLogAfterInput() { engine::Log::Clear(); }
+};
+
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

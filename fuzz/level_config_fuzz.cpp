@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzzing::ForgetLogAfterInput forget;
     const std::string_view text = fuzzing::AsText(data, size);
     const std::optional<LevelDims> parsed = lumora::ParseLevelDims(text);
     for (int level : {0, 6, 17, 40}) {

@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzzing::ForgetLogAfterInput forget;
     const std::string text(fuzzing::AsText(data, size));
 
     // The same bytes as the kept record of an earlier run.

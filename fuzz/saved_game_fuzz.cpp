@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzzing::ForgetLogAfterInput forget;
     using fuzzing::Fail;
     auto disk = std::make_shared<engine::MemoryPrefsDisk>();
     disk->values = fuzzing::ParsePrefsLines(fuzzing::AsText(data, size));

@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzzing::ForgetLogAfterInput forget;
     if (size < 3) return 0;
     const std::string_view markup = fuzzing::AsText(data, size - 3);
     const int pixels = 2 + data[size - 3] % 96;
