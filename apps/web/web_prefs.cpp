@@ -94,8 +94,8 @@ json FloatJson(float f) {
 }
 
 // A float as FloatJson writes it. Earlier versions wrote NaN and the infinities as null, which
-// reads back as NaN rather than losing the store. A number beyond a float's range was never
-// written by us.
+// reads back as NaN rather than losing the store. A number beyond a float's range (never
+// written by us) reads as the infinity of its sign, not as a conversion C++ leaves undefined.
 std::optional<float> FloatOf(const json& v) {
     if (v.is_null()) return std::numeric_limits<float>::quiet_NaN();
     if (v.is_string()) {
@@ -106,7 +106,9 @@ std::optional<float> FloatOf(const json& v) {
         return std::nullopt;
     }
     const double d = v.get<double>();
-    if (std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        return d > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
 

@@ -64,11 +64,14 @@ TEST(WebPrefs, FloatsThatAreNoNumberOrInfiniteReadBackAndKeepTheStore) {
     EXPECT_EQ(next->store->GetFloat("up"), std::numeric_limits<float>::infinity());
     EXPECT_EQ(next->store->GetFloat("down"), -std::numeric_limits<float>::infinity());
 
-    // A store written before NaN had a form of its own holds null there.
-    storage->texts[kPrefsKey] = R"({"Level":{"int":7},"curTime":{"float":null}})";
+    // A store written before NaN had a form of its own holds null there; a number too large
+    // for a float was never written by the game, but costs no other value either.
+    storage->texts[kPrefsKey] =
+        R"({"Level":{"int":7},"curTime":{"float":null},"far":{"float":-1e300}})";
     auto older = Open(storage);
     EXPECT_EQ(older->store->GetInt("Level"), 7);
     EXPECT_TRUE(std::isnan(older->store->GetFloat("curTime", 1)));
+    EXPECT_EQ(older->store->GetFloat("far"), -std::numeric_limits<float>::infinity());
 }
 
 TEST(WebPrefs, AStoreThatDoesNotParseIsSetAsideAndTheGameStartsEmpty) {
@@ -81,8 +84,6 @@ TEST(WebPrefs, AStoreThatDoesNotParseIsSetAsideAndTheGameStartsEmpty) {
         "{\"Level\": {\"int\": 1, \"float\": 2}}",
         "{\"Level\": {\"bool\": true}}",
         "{\"Level\": {\"int\": 1}",
-        // Beyond a float's range: no float of ours was written so.
-        "{\"Level\": {\"float\": 1e300}}",
         "{\"Level\": {\"float\": \"fast\"}}",
     };
     for (const char* text : broken) {
