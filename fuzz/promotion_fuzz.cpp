@@ -3,6 +3,9 @@
 // two picture folders, and a promotion view can be made from the catalogue and rotate through
 // it. The scripted downloads serve a picture, a file that is not one, and nothing, at the
 // addresses the seeds and the dictionary use.
+#include <stdlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -23,8 +26,6 @@ using fuzzing::Fail;
 using lumora::promotion_test::Png;
 using lumora::promotion_test::Rig;
 
-Rig* g_rig = nullptr;
-
 void CheckFolders(const Rig& rig) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(rig.root.Path(), ec))
@@ -43,13 +44,16 @@ void CheckFolders(const Rig& rig) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::QuietLog();
-    g_rig = new Rig(5);
+    // Each input writes pictures into a fresh folder; in memory that costs no disk syncs.
+    if (fs::exists("/dev/shm")) setenv("TMPDIR", "/dev/shm", 0);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
-    Rig& rig = *g_rig;
+    // A fresh engine and data folder per input: what one input leaves in the cache must not
+    // decide the next, and everything an input allocates is freed by its end.
+    Rig rig(5);
     rig.p.downloads->Serve("http://img.example/a.png", Png(32, 32, "a"));
     rig.p.downloads->Serve("http://full.example/a.png", Png(64, 64, "full-a"));
     rig.p.downloads->Serve("http://img.example/b.png", {'n', 'o', 't', ' ', 'a', ' ', 'p'});
