@@ -40,7 +40,34 @@ json JsonOf(const RemoteValue& v) {
 
 }  // namespace
 
+bool JsonNestsWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::string& error) {
+    if (!JsonNestsWithin(text)) {
+        error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         error = "not JSON";
@@ -67,6 +94,7 @@ std::string EncodeActivation(const SavedActivation& saved) {
 }
 
 std::optional<SavedActivation> DecodeActivation(const std::string& text) {
+    if (!JsonNestsWithin(text)) return std::nullopt;
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return std::nullopt;
     // The record comes from disk and may lack any member: look each one up, since indexing a

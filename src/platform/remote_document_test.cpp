@@ -37,5 +37,27 @@ TEST(DecodeActivation, ReadsARecordWithMembersMissingOrOfTheWrongKind) {
     }
 }
 
+// Values are kept as their JSON text, which is written out recursively.
+TEST(RemoteDocument, ADocumentNestedTooDeepIsRefusedWithAReason) {
+    const auto nested = [](int depth, char open, char close) {
+        return "{\"a\":" + std::string(depth, open) + std::string(depth, close) + "}";
+    };
+    std::string error;
+    EXPECT_FALSE(ParseRemoteDocument(nested(200000, '[', ']'), error));
+    EXPECT_EQ(error, "nested deeper than 100 levels");
+    EXPECT_FALSE(DecodeActivation("{\"values\":" + nested(200000, '[', ']') + "}"));
+    // The document object counts as the first level.
+    EXPECT_TRUE(ParseRemoteDocument(nested(99, '[', ']'), error));
+    EXPECT_FALSE(ParseRemoteDocument(nested(100, '[', ']'), error));
+}
+
+TEST(RemoteDocument, OnlyBracketsOutsideTextsCountAsNesting) {
+    EXPECT_TRUE(JsonNestsWithin(R"({"a":"[[[[{{{{"})", 1));
+    EXPECT_TRUE(JsonNestsWithin(R"({"a\"[[":"\\"})", 1));
+    EXPECT_FALSE(JsonNestsWithin(R"({"a\\":[1]})", 1));
+    EXPECT_TRUE(JsonNestsWithin("[][][]", 1));
+    EXPECT_FALSE(JsonNestsWithin("[[]]", 1));
+}
+
 }  // namespace
 }  // namespace platform
