@@ -7,6 +7,7 @@
 // "s" line runs to the end of the line; an "f" line may also say nan, inf or -inf.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,10 +21,8 @@
 
 namespace fuzzing {
 
-// The game logs a great deal; a fuzzer runs millions of inputs, so nothing is echoed.
-inline void QuietLog() {
-    engine::Log::SetSink({});
-}
+// Every target links fuzz_support.cpp, whose LLVMFuzzerInitialize silences the log's echo: the
+// game logs a great deal and a fuzzer runs millions of inputs.
 
 // Clears the log when an input is done. The log keeps its last lines, so an input that logs
 // would otherwise allocate more than it frees, which makes libFuzzer look for a leak (a scan of
@@ -54,6 +53,42 @@ void ForEachLine(std::string_view text, F&& line) {
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
+}
+
+// The part of `input` before the line `marker` and the part after it (empty without one).
+struct Sections {
+    std::string_view first;
+    std::string_view second;
+};
+inline Sections SplitAtLine(std::string_view input, std::string_view marker) {
+    const std::string line = "\n" + std::string(marker) + "\n";
+    const std::size_t at = input.find(line);
+    if (at == std::string_view::npos) return {input, {}};
+    return {input.substr(0, at), input.substr(at + line.size())};
+}
+
+// Equal values, NaN equal to NaN: a store must give back the NaN it was given.
+inline bool SameValue(const engine::PrefsValue& a, const engine::PrefsValue& b) {
+    const float* fa = std::get_if<float>(&a);
+    const float* fb = std::get_if<float>(&b);
+    if (fa != nullptr && fb != nullptr && std::isnan(*fa)) return std::isnan(*fb);
+    return a == b;
+}
+
+// Sets every value of `values` in `store`, each with the setter of its type.
+inline void WriteAll(engine::PrefsStore& store, const engine::PrefsMap& values) {
+    for (const auto& [key, value] : values) {
+        if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+        if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+        if (const std::string* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
+    }
+}
+
+// Every key and value of `store`.
+inline engine::PrefsMap ValuesOf(const engine::PrefsStore& store) {
+    engine::PrefsMap values;
+    for (auto& [key, value] : store.Entries()) values.emplace(key, value);
+    return values;
 }
 
 inline engine::PrefsMap ParsePrefsLines(std::string_view text) {

@@ -60,19 +60,11 @@ void Play(lumora::GameSession& session, std::string_view taps) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
-    const std::string_view input = fuzzing::AsText(data, size);
-    const std::size_t split = input.find("\n#taps\n");
+    const auto [prefs, taps] = fuzzing::SplitAtLine(fuzzing::AsText(data, size), "#taps");
     auto disk = std::make_shared<engine::MemoryPrefsDisk>();
-    disk->values = fuzzing::ParsePrefsLines(input.substr(0, split));
-    const std::string_view taps =
-        split == std::string_view::npos ? std::string_view() : input.substr(split + 7);
+    disk->values = fuzzing::ParsePrefsLines(prefs);
     {
         lumora::GameSession session({.screenWidth = kWidth,
                                      .screenHeight = kHeight,

@@ -63,11 +63,6 @@ void Deal(const LevelDims& dims, int artCount, int fixBug) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
     const std::string_view text = fuzzing::AsText(data, size);

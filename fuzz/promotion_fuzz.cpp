@@ -42,15 +42,11 @@ void CheckFolders(const Rig& rig) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::QuietLog();
-    // Each input writes pictures into a fresh folder; in memory that costs no disk syncs.
-    if (fs::exists("/dev/shm")) setenv("TMPDIR", "/dev/shm", 0);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
+    // Each input writes pictures into a fresh folder; in memory that costs no disk syncs.
+    static const bool inMemory = fs::exists("/dev/shm") && setenv("TMPDIR", "/dev/shm", 0) == 0;
+    (void)inMemory;
     // A fresh engine and data folder per input: what one input leaves in the cache must not
     // decide the next, and everything an input allocates is freed by its end.
     Rig rig(5);

@@ -73,11 +73,6 @@ void BuildTables(const platform::RemoteConfigSource& source) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
     const std::string text(fuzzing::AsText(data, size));

@@ -25,11 +25,6 @@ std::string BoardText(const lumora::Grid<int>& board) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
     using fuzzing::Fail;

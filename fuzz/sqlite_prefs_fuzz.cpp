@@ -26,7 +26,22 @@ namespace {
 namespace fs = std::filesystem;
 using fuzzing::Fail;
 
-fs::path g_dir;
+// A folder of this process's own for the file, memory-backed when the system has one: the
+// fuzzer writes a database per input.
+const fs::path& Folder() {
+    static const fs::path dir = [] {
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path made = base / ("lumora-sqlite-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(made);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Folder(), ec);
+        });
+        return made;
+    }();
+    return dir;
+}
 
 // The layout the store writes: its table, its application id ('LMRA') and version.
 constexpr const char* kCreate =
@@ -76,40 +91,16 @@ void WriteDatabase(const std::string& path, std::string_view rows) {
     sqlite3_close(db);
 }
 
-bool SameValue(const engine::PrefsValue& a, const engine::PrefsValue& b) {
-    const float* fa = std::get_if<float>(&a);
-    const float* fb = std::get_if<float>(&b);
-    if (fa != nullptr && fb != nullptr && std::isnan(*fa)) return std::isnan(*fb);
-    return a == b;
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::QuietLog();
-    // Memory-backed when the system has it: the fuzzer writes a file per input.
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    g_dir = base / ("lumora-sqlite-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(g_dir);
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(g_dir, ec);
-    });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(g_dir, ec)) fs::remove_all(entry.path(), ec);
-    const std::string path = (g_dir / "prefs.db").string();
+    for (const auto& entry : fs::directory_iterator(Folder(), ec)) fs::remove_all(entry.path(), ec);
+    const std::string path = (Folder() / "prefs.db").string();
 
-    const std::string_view input = fuzzing::AsText(data, size);
-    const std::size_t split = input.find("\n#writes\n");
-    const std::string_view rows = input.substr(0, split);
-    const engine::PrefsMap writes = split == std::string_view::npos
-                                        ? engine::PrefsMap{}
-                                        : fuzzing::ParsePrefsLines(input.substr(split + 9));
+    const auto [rows, writeLines] = fuzzing::SplitAtLine(fuzzing::AsText(data, size), "#writes");
+    const engine::PrefsMap writes = fuzzing::ParsePrefsLines(writeLines);
     if (rows.starts_with("!raw\n")) {
         std::ofstream(path, std::ios::binary) << rows.substr(5);
     } else {
@@ -119,23 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::PrefsMap flushed;
     {
         engine::PrefsStore store(engine::OpenSqlitePrefsBackend(path));
-        for (const auto& [key, value] : writes) {
-            if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
-            if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
-            if (const std::string* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
-        }
+        fuzzing::WriteAll(store, writes);
         store.Flush();
         if (store.HasUnflushedChanges()) Fail("a store on a file of its own refused a flush");
-        for (auto& [key, value] : store.Entries()) flushed.emplace(key, value);
+        flushed = fuzzing::ValuesOf(store);
     }
-    engine::PrefsStore next(engine::OpenSqlitePrefsBackend(path));
-    engine::PrefsMap again;
-    for (auto& [key, value] : next.Entries()) again.emplace(key, value);
+    const engine::PrefsMap again =
+        fuzzing::ValuesOf(engine::PrefsStore(engine::OpenSqlitePrefsBackend(path)));
     if (again.size() != flushed.size()) Fail("the next run reads another number of keys");
     for (const auto& [key, value] : flushed) {
         const auto it = again.find(key);
         if (it == again.end()) Fail("a flushed key is missing in the next run");
-        if (!SameValue(it->second, value)) Fail("a flushed value reads back changed");
+        if (!fuzzing::SameValue(it->second, value)) Fail("a flushed value reads back changed");
     }
     return 0;
 }

@@ -47,13 +47,6 @@ bool ValidUtf8(const std::string& s) {
     return true;
 }
 
-bool SameValue(const engine::PrefsValue& a, const engine::PrefsValue& b) {
-    const float* fa = std::get_if<float>(&a);
-    const float* fb = std::get_if<float>(&b);
-    if (fa != nullptr && fb != nullptr && std::isnan(*fa)) return std::isnan(*fb);
-    return a == b;
-}
-
 std::unique_ptr<engine::PrefsStore> Open(const std::shared_ptr<MapStorage>& storage) {
     return std::make_unique<engine::PrefsStore>(
         lumora::web::MakeWebPrefsBackend(storage, [](const std::string&) {}));
@@ -61,19 +54,12 @@ std::unique_ptr<engine::PrefsStore> Open(const std::shared_ptr<MapStorage>& stor
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
-    const std::string_view input = fuzzing::AsText(data, size);
-    const std::size_t split = input.find("\n#writes\n");
-    const std::string stored(input.substr(0, split));
-    const engine::PrefsMap writes = split == std::string_view::npos
-                                        ? engine::PrefsMap{}
-                                        : fuzzing::ParsePrefsLines(input.substr(split + 9));
+    const auto [storedText, writeLines] =
+        fuzzing::SplitAtLine(fuzzing::AsText(data, size), "#writes");
+    const std::string stored(storedText);
+    const engine::PrefsMap writes = fuzzing::ParsePrefsLines(writeLines);
 
     const std::optional<engine::PrefsMap> decoded = lumora::web::DecodePrefs(stored);
     auto storage = std::make_shared<MapStorage>();
@@ -83,32 +69,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoded) {
         if (entries.size() != decoded->size()) Fail("the store opened other values than it holds");
         for (const auto& [key, value] : entries)
-            if (!SameValue(decoded->at(key), value)) Fail("the store opened another value");
+            if (!fuzzing::SameValue(decoded->at(key), value)) Fail("the store opened another value");
     } else {
         if (!entries.empty()) Fail("a text that is not a store opened with values");
         if (storage->texts.count(std::string(lumora::web::kPrefsKey) + ".corrupt-1") == 0)
             Fail("a text that is not a store was not set aside");
     }
 
-    for (const auto& [key, value] : writes) {
-        if (const int* i = std::get_if<int>(&value)) page->SetInt(key, *i);
-        if (const float* f = std::get_if<float>(&value)) page->SetFloat(key, *f);
-        if (const std::string* s = std::get_if<std::string>(&value)) page->SetString(key, *s);
-    }
+    fuzzing::WriteAll(*page, writes);
     page->Flush();
-    const auto flushed = page->Entries();
+    const engine::PrefsMap flushed = fuzzing::ValuesOf(*page);
     page.reset();
 
-    auto next = Open(storage);
-    engine::PrefsMap again;
-    for (auto& [key, value] : next->Entries()) again.emplace(key, value);
+    const engine::PrefsMap again = fuzzing::ValuesOf(*Open(storage));
     for (const auto& [key, value] : flushed) {
         // JSON cannot carry bytes that are not UTF-8; the store writes a replacement for them.
         const std::string* s = std::get_if<std::string>(&value);
         if (!ValidUtf8(key) || (s != nullptr && !ValidUtf8(*s))) continue;
         const auto it = again.find(key);
         if (it == again.end()) Fail("a flushed key is missing on the next page");
-        if (!SameValue(it->second, value)) Fail("a flushed value reads back changed");
+        if (!fuzzing::SameValue(it->second, value)) Fail("a flushed value reads back changed");
     }
     return 0;
 }
