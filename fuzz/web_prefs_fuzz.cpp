@@ -5,6 +5,7 @@
 //
 // The input is the stored text, then optionally a line "#writes" and preference lines
 // (fuzz_support.h) that the first page writes and flushes.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -82,10 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.reset();
 
     const engine::PrefsMap again = fuzzing::ValuesOf(*Open(storage));
+    // JSON cannot carry bytes that are not UTF-8; the store writes U+FFFD for them, so such a
+    // key or text does not come back as it was, and a key holding U+FFFD may be the one it
+    // came back as. The game's keys and texts are all UTF-8.
+    const bool replacedKeys = std::any_of(flushed.begin(), flushed.end(),
+                                          [](const auto& kv) { return !ValidUtf8(kv.first); });
     for (const auto& [key, value] : flushed) {
-        // JSON cannot carry bytes that are not UTF-8; the store writes a replacement for them.
         const std::string* s = std::get_if<std::string>(&value);
         if (!ValidUtf8(key) || (s != nullptr && !ValidUtf8(*s))) continue;
+        if (replacedKeys && key.find("\xEF\xBF\xBD") != std::string::npos) continue;
         const auto it = again.find(key);
         if (it == again.end()) Fail("a flushed key is missing on the next page");
         if (!fuzzing::SameValue(it->second, value)) Fail("a flushed value reads back changed");
