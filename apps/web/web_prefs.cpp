@@ -1,5 +1,7 @@
 #include "web_prefs.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -84,6 +86,32 @@ class WebPrefsBackend : public engine::PrefsBackend {
     bool _noticeGiven = false;
 };
 
+// JSON numbers cannot be infinite or NaN, so those are written as texts.
+json FloatJson(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    return f;
+}
+
+// A float as FloatJson writes it. Earlier versions wrote NaN and the infinities as null, which
+// reads back as NaN rather than losing the store. A number beyond a float's range (never
+// written by us) reads as the infinity of its sign, not as a conversion C++ leaves undefined.
+std::optional<float> FloatOf(const json& v) {
+    if (v.is_null()) return std::numeric_limits<float>::quiet_NaN();
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
+        if (s == "inf") return std::numeric_limits<float>::infinity();
+        if (s == "-inf") return -std::numeric_limits<float>::infinity();
+        return std::nullopt;
+    }
+    const double d = v.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        return d > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
 }  // namespace
 
 std::string EncodePrefs(const PrefsMap& values) {
@@ -92,7 +120,7 @@ std::string EncodePrefs(const PrefsMap& values) {
         if (const int* i = std::get_if<int>(&value))
             out[key] = {{"int", *i}};
         else if (const float* f = std::get_if<float>(&value))
-            out[key] = {{"float", *f}};
+            out[key] = {{"float", FloatJson(*f)}};
         else
             out[key] = {{"string", std::get<std::string>(value)}};
     }
@@ -112,8 +140,10 @@ std::optional<PrefsMap> DecodePrefs(const std::string& text) {
             const auto n = v.get<std::int64_t>();
             if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
             values.emplace(key, PrefsValue{static_cast<int>(n)});
-        } else if (type == "float" && v.is_number()) {
-            values.emplace(key, PrefsValue{v.get<float>()});
+        } else if (type == "float" && (v.is_number() || v.is_string() || v.is_null())) {
+            const std::optional<float> f = FloatOf(v);
+            if (!f) return std::nullopt;
+            values.emplace(key, PrefsValue{*f});
         } else if (type == "string" && v.is_string()) {
             values.emplace(key, PrefsValue{v.get<std::string>()});
         } else {

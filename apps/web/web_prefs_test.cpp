@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/log.h"
 #include "map_storage.h"
 
@@ -45,6 +48,32 @@ TEST(WebPrefs, WhatOnePageFlushesTheNextPageReads) {
     EXPECT_EQ(next->notices, 0);
 }
 
+TEST(WebPrefs, FloatsThatAreNoNumberOrInfiniteReadBackAndKeepTheStore) {
+    auto storage = std::make_shared<MapStorage>();
+    {
+        auto page = Open(storage);
+        page->store->SetInt("Level", 7);
+        page->store->SetFloat("curTime", std::numeric_limits<float>::quiet_NaN());
+        page->store->SetFloat("up", std::numeric_limits<float>::infinity());
+        page->store->SetFloat("down", -std::numeric_limits<float>::infinity());
+        page->store->Flush();
+    }
+    auto next = Open(storage);
+    EXPECT_EQ(next->store->GetInt("Level"), 7);
+    EXPECT_TRUE(std::isnan(next->store->GetFloat("curTime", 1)));
+    EXPECT_EQ(next->store->GetFloat("up"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(next->store->GetFloat("down"), -std::numeric_limits<float>::infinity());
+
+    // A store written before NaN had a form of its own holds null there; a number too large
+    // for a float was never written by the game, but costs no other value either.
+    storage->texts[kPrefsKey] =
+        R"({"Level":{"int":7},"curTime":{"float":null},"far":{"float":-1e300}})";
+    auto older = Open(storage);
+    EXPECT_EQ(older->store->GetInt("Level"), 7);
+    EXPECT_TRUE(std::isnan(older->store->GetFloat("curTime", 1)));
+    EXPECT_EQ(older->store->GetFloat("far"), -std::numeric_limits<float>::infinity());
+}
+
 TEST(WebPrefs, AStoreThatDoesNotParseIsSetAsideAndTheGameStartsEmpty) {
     const char* broken[] = {
         "not json at all",
@@ -55,6 +84,7 @@ TEST(WebPrefs, AStoreThatDoesNotParseIsSetAsideAndTheGameStartsEmpty) {
         "{\"Level\": {\"int\": 1, \"float\": 2}}",
         "{\"Level\": {\"bool\": true}}",
         "{\"Level\": {\"int\": 1}",
+        "{\"Level\": {\"float\": \"fast\"}}",
     };
     for (const char* text : broken) {
         SCOPED_TRACE(text);

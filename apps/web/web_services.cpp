@@ -84,7 +84,10 @@ void WebRemoteConfig::Keep(const platform::SavedActivation& saved) {
 WebAnalytics::WebAnalytics(std::shared_ptr<TextStorage> storage, std::function<double()> now)
     : _storage(std::move(storage)), _now(now ? std::move(now) : SystemUnixSeconds) {
     const std::optional<std::string> text = _storage->Get(kStorageKey);
-    const json stored = text ? json::parse(*text, nullptr, false) : json();
+    // Each kept event is written out again as text, one recursion per level of nesting.
+    const json stored = text && platform::JsonNestsWithin(*text)
+                            ? json::parse(*text, nullptr, false)
+                            : json();
     if (!stored.is_array()) return;
     for (const json& event : stored)
         if (event.is_object()) _queue.push_back(event.dump());

@@ -233,5 +233,13 @@ TEST(WebAnalytics, APageThatCannotStoreStillQueuesAndAStoredQueueThatDoesNotPars
     EXPECT_EQ(json::parse(storage->texts.at(WebAnalytics::kStorageKey)).size(), 3u);
 }
 
+TEST(WebAnalytics, AStoredQueueNestedTooDeepIsDroppedNotWrittenOut) {
+    auto storage = std::make_shared<MapStorage>();
+    storage->texts[WebAnalytics::kStorageKey] =
+        R"([{"name":"kept"},{"name":)" + std::string(200000, '[') + std::string(200000, ']') + "}]";
+    WebAnalytics analytics(storage);
+    EXPECT_TRUE(analytics.Queue().empty());
+}
+
 }  // namespace
 }  // namespace lumora::web

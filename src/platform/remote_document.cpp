@@ -40,7 +40,34 @@ json JsonOf(const RemoteValue& v) {
 
 }  // namespace
 
+bool JsonNestsWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::string& error) {
+    if (!JsonNestsWithin(text)) {
+        error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         error = "not JSON";
@@ -67,16 +94,21 @@ std::string EncodeActivation(const SavedActivation& saved) {
 }
 
 std::optional<SavedActivation> DecodeActivation(const std::string& text) {
+    if (!JsonNestsWithin(text)) return std::nullopt;
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object())
-        return std::nullopt;
+    if (!doc.is_object()) return std::nullopt;
+    // The record comes from disk and may lack any member: look each one up, since indexing a
+    // const document at a missing key is undefined.
+    const auto values = doc.find("values");
+    if (values == doc.end() || !values->is_object()) return std::nullopt;
     SavedActivation saved;
     std::string error;
-    if (std::optional<RemoteValues> values = ParseRemoteDocument(doc["values"].dump(), error))
-        saved.values = std::move(*values);
-    if (const json& source = doc["source"]; source.is_string())
-        saved.source = source.get<std::string>();
-    if (const json& at = doc["fetchedAt"]; at.is_number()) saved.fetchedAt = at.get<double>();
+    if (std::optional<RemoteValues> parsed = ParseRemoteDocument(values->dump(), error))
+        saved.values = std::move(*parsed);
+    if (const auto source = doc.find("source"); source != doc.end() && source->is_string())
+        saved.source = source->get<std::string>();
+    if (const auto at = doc.find("fetchedAt"); at != doc.end() && at->is_number())
+        saved.fetchedAt = at->get<double>();
     return saved;
 }
 

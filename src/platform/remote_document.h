@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,17 @@ namespace platform {
 
 using RemoteValues = std::vector<std::pair<std::string, RemoteValue>>;
 
+// How deep outside JSON may nest. Writing a value back out as text (as the tables are kept)
+// recurses once per level, so a megabyte of "[[[[..." would otherwise overflow the stack; the
+// configuration itself never nests more than a few levels.
+inline constexpr int kMaxJsonDepth = 100;
+
+// Whether the arrays and objects of a JSON text nest at most `maxDepth` deep. Only brackets
+// outside strings count; the text need not be valid JSON.
+bool JsonNestsWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+
 // The members of a remote document in listed order, or nothing with `error` set when the text is
-// not a JSON object. Members that are null are left out.
+// not a JSON object or nests deeper than kMaxJsonDepth. Members that are null are left out.
 std::optional<RemoteValues> ParseRemoteDocument(const std::string& text, std::string& error);
 
 struct SavedActivation {

@@ -54,7 +54,8 @@ void PromotionView::OnCreate() {
     // Built once: records added to the catalogue later take part only through the rotation.
     const std::vector<AppPromotionData>& list = Catalogue(GetEngine());
     for (std::size_t i = 0; i < list.size(); ++i)
-        for (int n = 0; n < list[i].score; ++n) listAppID.push_back(static_cast<int>(i));
+        for (int n = 0, count = std::min(list[i].score, kMostScoreCounted); n < count; ++n)
+            listAppID.push_back(static_cast<int>(i));
 }
 
 void PromotionView::OnEnable() {

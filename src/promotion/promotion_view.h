@@ -42,6 +42,9 @@ namespace lumora {
 class PromotionView : public engine::Component {
   public:
     static constexpr float kRotationSeconds = 30;
+    // The most a record's score counts for in the first pick. Scores come from the remote
+    // catalogue, and one of two billion would otherwise ask for gigabytes of list.
+    static constexpr int kMostScoreCounted = 1000;
 
     // The record shown; none until one has been set up.
     std::optional<AppPromotionData> appData;
@@ -59,7 +62,8 @@ class PromotionView : public engine::Component {
     float timeOutApp = 0;
     // Catalogue index of the record shown.
     int currentDataIndex = 0;
-    // Every catalogue index as many times as its record's score, built when the view is made.
+    // Every catalogue index as many times as its record's score (at most kMostScoreCounted),
+    // built when the view is made.
     std::vector<int> listAppID;
 
     // Shows `data`: the name text, then the picture from the cache or the server. A load

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +93,16 @@ TEST_F(PromotionViewTest, TheFirstPickFollowsTheScoresAndNeverTakesAScoreOfZero)
     EXPECT_NEAR(picks["a"] / 800.0, 0.75, 0.05);
     EXPECT_NEAR(picks["b"] / 800.0, 0.25, 0.05);
     EXPECT_EQ(picks.count("c"), 0u);
+}
+
+TEST_F(PromotionViewTest, AHugeScoreCountsForAtMostTheCapInTheFirstPick) {
+    Catalogue() = {Record("a", 2000000000), Record("b", 2), Record("c", -5)};
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    const std::vector<int>& list = popup.view->listAppID;
+    ASSERT_EQ(list.size(), PromotionView::kMostScoreCounted + 2u);
+    EXPECT_EQ(std::count(list.begin(), list.end(), 0), PromotionView::kMostScoreCounted);
+    EXPECT_EQ(std::count(list.begin(), list.end(), 1), 2);
 }
 
 TEST_F(PromotionViewTest, EveryThirtySecondsTheViewShowsAnotherRecordAndSendsTheOldOneLast) {

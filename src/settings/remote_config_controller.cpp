@@ -12,6 +12,7 @@
 #include "engine/number_text.h"
 #include "engine/statics.h"
 #include "platform/platform_services.h"
+#include "platform/remote_document.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
 #include "settings/engine_binding.h"
@@ -52,7 +53,10 @@ void RebuildTable(const char* name, const std::string& text,
 bool ParseTableText(const std::string& table, const std::string& text,
                     std::vector<std::pair<std::string, std::string>>& members) {
     using json = nlohmann::ordered_json;
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // The text is remote or stored: one nested too deep to write its values back out is refused.
+    const json doc = platform::JsonNestsWithin(text)
+                         ? json::parse(text, nullptr, /*allow_exceptions=*/false)
+                         : json();
     if (!doc.is_object()) {
         engine::Log::Warning(engine::Str(table, ": not a JSON object, the table stays as it was"));
         return false;

@@ -244,5 +244,15 @@ TEST(RemoteConfigControllerTest, TableTextsKeepTheirMemberOrderAndValueTexts) {
     }
 }
 
+TEST(RemoteConfigControllerTest, ATableNestedTooDeepIsRefusedNotWrittenOut) {
+    // Deep enough to overflow the stack when its value is written back out as text.
+    const std::string deep = "{\"0\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    Context::TableMembers members;
+    EXPECT_FALSE(ParseTableText("T", deep, members));
+    const std::string fits = "{\"0\":" + std::string(99, '[') + std::string(99, ']') + "}";
+    ASSERT_TRUE(ParseTableText("T", fits, members));
+    EXPECT_EQ(members.front().second, fits.substr(5, fits.size() - 6));
+}
+
 }  // namespace
 }  // namespace lumora

@@ -1,5 +1,6 @@
-// Writes the fuzzer's first inputs: small whole PNG and JPEG pictures (baseline and
-// progressive), so it starts from files that pass and mutates from there.
+// Writes the picture check fuzzer's first inputs: small whole PNG and JPEG pictures (baseline
+// and progressive), so it starts from files that pass and mutates from there.
+//     build/fuzz/fuzz/seed_pictures fuzz/corpus/image_decoder_fuzz
 #include <cstdio>
 #include <string>
 

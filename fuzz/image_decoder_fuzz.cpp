@@ -1,6 +1,6 @@
-// libFuzzer entry for the desktop picture check: any bytes must come back as a size within
-// the cap or a refusal with a reason, never a crash, a hang or a bad read. Built and run by
-// tools/fuzz/run-image-decoder-fuzz (clang only; not part of the build or the tests).
+// The desktop picture check that downloaded pictures pass before they are kept: any bytes must
+// come back as a size within the cap or a refusal with a reason, never a crash, a hang or a bad
+// read. Its seeds (corpus/image_decoder_fuzz) were written by seed_pictures.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
