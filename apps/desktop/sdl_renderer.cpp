@@ -683,14 +683,7 @@ void SdlRenderer::DrawUi(engine::Engine& engine) {
 }
 
 void SdlRenderer::DrawUiItem(const engine::UiDrawItem& item) {
-    if (!(item.groups.alpha > 0) || !(item.screenRect.width > 0) || !(item.screenRect.height > 0))
-        return;
-    if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic))
-        DrawImage(*image, item);
-    else if (const auto* text = dynamic_cast<const engine::Text*>(item.graphic))
-        DrawText(*text, item);
-    else if (const auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic))
-        DrawRawImage(*raw, item);
+    engine::DispatchUiDrawItem(*this, item);
 }
 
 void SdlRenderer::DrawImage(const engine::Image& image, const engine::UiDrawItem& item) {

@@ -21,6 +21,7 @@
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
 #include "engine/math.h"
+#include "engine/ui_draw_dispatch.h"
 
 namespace engine {
 class Engine;
@@ -165,6 +166,8 @@ class SdlRenderer {
     // pass over the hidden graphics would make when first drawn.
     void PrepareAhead(engine::Engine& engine, const ViewRect& view,
                       std::chrono::steady_clock::time_point start, double seconds);
+    template <class Renderer>
+    friend void engine::DispatchUiDrawItem(Renderer& renderer, const engine::UiDrawItem& item);
     void DrawImage(const engine::Image& image, const engine::UiDrawItem& item);
     void DrawRawImage(const engine::RawImage& image, const engine::UiDrawItem& item);
     void DrawText(const engine::Text& text, const engine::UiDrawItem& item);

@@ -126,17 +126,8 @@ void CanvasRenderer::DrawSprite(const engine::WorldDrawItem& item, float pixelsP
 // --- UI ---
 
 void CanvasRenderer::DrawUi(engine::Engine& engine) {
-    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList()) {
-        if (!(item.groups.alpha > 0) || !(item.screenRect.width > 0) ||
-            !(item.screenRect.height > 0))
-            continue;
-        if (const auto* image = dynamic_cast<const engine::Image*>(item.graphic))
-            DrawImage(*image, item);
-        else if (const auto* text = dynamic_cast<const engine::Text*>(item.graphic))
-            DrawText(*text, item);
-        else if (const auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic))
-            DrawRawImage(*raw, item);
-    }
+    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList())
+        engine::DispatchUiDrawItem(*this, item);
     // Blocks not drawn for a while go, the least recently drawn first.
     while (_texts.size() > kTextCacheLimit) {
         auto oldest = std::min_element(_texts.begin(), _texts.end(), [](auto& a, auto& b) {

@@ -13,6 +13,7 @@
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
 #include "engine/math.h"
+#include "engine/ui_draw_dispatch.h"
 #include "engine/view_fit.h"
 
 namespace engine {
@@ -72,6 +73,8 @@ class CanvasRenderer {
     void DrawSprite(const engine::WorldDrawItem& item, float pixelsPerUnit, engine::Engine& engine,
                     const ViewRect& view);
     void DrawUi(engine::Engine& engine);
+    template <class Renderer>
+    friend void engine::DispatchUiDrawItem(Renderer& renderer, const engine::UiDrawItem& item);
     void DrawImage(const engine::Image& image, const engine::UiDrawItem& item);
     void DrawRawImage(const engine::RawImage& image, const engine::UiDrawItem& item);
     void DrawText(const engine::Text& text, const engine::UiDrawItem& item);
