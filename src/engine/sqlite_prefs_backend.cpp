@@ -95,11 +95,18 @@ struct OpenResult {
 // disk, permissions, an I/O error on a side file it could not make) says nothing about the
 // file: with the disk full, say, SQLite cannot make the -shm and reports an I/O error for a
 // store that is perfectly sound.
-Failure ClassifyCheckError(int rc) {
+// A file that starts like a database but whose header SQLite cannot read (a file cut short
+// within its first page, say) is refused as "unsupported file format" with the generic error
+// code: that is a verdict on the content too, and such a file never opens however long the
+// game waits.
+Failure ClassifyCheckError(int rc, const std::string& message) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
             return Failure::BadFile;
+        case SQLITE_ERROR:
+            return message == "unsupported file format" ? Failure::BadFile : Failure::Environment;
         default:
             return Failure::Environment;
     }
@@ -416,7 +423,7 @@ void SqlitePrefsBackend::ReadWithoutWriting() {
 OpenResult SqlitePrefsBackend::Check(bool& empty) {
     std::vector<std::string> row;
     if (int rc = QueryRow("PRAGMA quick_check(1)", row); rc != SQLITE_OK)
-        return {ClassifyCheckError(rc), Error()};
+        return {ClassifyCheckError(rc, Error()), Error()};
     if (row.empty() || row[0] != "ok") {
         std::string problem = row.empty() ? "no answer" : row[0];
         std::replace(problem.begin(), problem.end(), '\n', ' ');  // one log line
@@ -428,7 +435,7 @@ OpenResult SqlitePrefsBackend::Check(bool& empty) {
                           " (SELECT count(*) FROM sqlite_master)",
                           row);
         rc != SQLITE_OK)
-        return {ClassifyCheckError(rc), Error()};
+        return {ClassifyCheckError(rc, Error()), Error()};
     if (row.size() != 3) return {Failure::BadFile, "unreadable header"};
     if (row[0] == "0" && row[1] == "0" && row[2] == "0") {
         empty = true;
@@ -443,7 +450,7 @@ OpenResult SqlitePrefsBackend::Check(bool& empty) {
                           "ORDER BY cid)",
                           row);
         rc != SQLITE_OK)
-        return {ClassifyCheckError(rc), Error()};
+        return {ClassifyCheckError(rc, Error()), Error()};
     if (row.empty() || row[0] != kTableShape)
         return {Failure::BadFile, Str("unexpected table shape '", row.empty() ? "" : row[0], "'")};
     return {};

@@ -328,6 +328,13 @@ TEST(SqlitePrefsBackend, UnusableFileIsSetAsideAndAFreshStoreStarts) {
              MakeStore(p, 3);
              Exec(p, "PRAGMA user_version = 99;");
          }},
+        {"a database header over a file too short for its first page",
+         [](const fs::path& p) {
+             // SQLite answers "unsupported file format" for it, not "not a database".
+             std::string bytes("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
+             bytes += std::string(22, '\0') + "0iLevel=1\n";
+             WriteBytes(p, bytes);
+         }},
         {"damaged pages",
          [](const fs::path& p) {
              MakeStore(p, 300);
