@@ -1,6 +1,7 @@
 #include "engine/sqlite_prefs_backend.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/number_text.h"
 
 namespace engine {
 namespace {
@@ -204,6 +206,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
     bool Open(bool retry);
     OpenResult TryOpen();
     OpenResult CreateAtomically();
+    void RemoveStaleNewStores();
     OpenResult Check(bool& empty);
     OpenResult Configure(bool createTable);
     void RepairSideFiles();
@@ -301,6 +304,28 @@ OpenResult SqlitePrefsBackend::TryOpen() {
     return Configure(empty);
 }
 
+// A copy of the game killed while it made its store leaves the half-made one behind under its
+// process number; once that process is gone, nobody will finish it.
+void SqlitePrefsBackend::RemoveStaleNewStores() {
+    const fs::path store(_path);
+    const std::string prefix = store.filename().string() + ".new-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(store.parent_path().empty() ? fs::path(".")
+                                                                               : store.parent_path(),
+                                                    ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        for (const char* suffix : kCompanionSuffixes)
+            if (rest.ends_with(suffix)) rest.remove_suffix(std::string_view(suffix).size());
+        const std::optional<long long> pid = ParseInt<long long>(rest);
+        if (!pid || *pid <= 0 || *pid > std::numeric_limits<pid_t>::max()) continue;
+        if (kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removed;
+        fs::remove(entry.path(), removed);
+    }
+}
+
 // Makes a new store under a name of its own and moves it into place complete, never over a
 // file that is there: another copy of the game starting at the same moment sees either no
 // store or a whole one, never a half-made file to take for leftovers.
@@ -312,6 +337,7 @@ OpenResult SqlitePrefsBackend::CreateAtomically() {
         for (const char* suffix : kCompanionSuffixes) fs::remove(temp + suffix, ec);
     };
     removeTemp();
+    RemoveStaleNewStores();
     OpenResult result;
     if (sqlite3_open_v2(temp.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)

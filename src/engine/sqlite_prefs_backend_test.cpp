@@ -655,6 +655,30 @@ TEST(SqlitePrefsBackend, AFullDiskKeepsTheStoreAndSavesOnceThereIsRoom) {
 // Two copies of the game opening one fresh folder at the same moment, without the game's
 // folder lock (another program, say): neither takes the other's new store for leftovers,
 // and both saves land.
+// A copy killed while it made the store leaves its half-made file; the next copy to make one
+// clears those of processes that are gone, and leaves a living one's alone.
+TEST(SqlitePrefsBackend, HalfMadeStoresOfGoneCopiesAreClearedWhenTheStoreIsMade) {
+    TempDir dir;
+    const fs::path path = dir.path() / "prefs.db";
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string dead = Str(path.string(), ".new-", static_cast<long long>(gone));
+    const std::string living = Str(path.string(), ".new-", static_cast<long long>(getppid()));
+    for (const std::string& file : {dead, dead + "-wal", living}) WriteBytes(file, Garbage(64, 5));
+
+    {
+        PrefsStore store = Open(path);
+        store.SetInt("made", 1);
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(dead + "-wal"));
+    EXPECT_TRUE(fs::exists(living));
+    EXPECT_EQ(Open(path).GetInt("made"), 1);
+}
+
 TEST(SqlitePrefsBackend, TwoCopiesCreatingTheStoreTogetherShareOneStore) {
     for (int trial = 0; trial < 30 && !HasFailure(); ++trial) {
         TempDir dir;
