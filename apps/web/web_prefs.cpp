@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/saturating.h"
 
 namespace lumora::web {
 namespace {
@@ -105,11 +106,7 @@ std::optional<float> FloatOf(const json& v) {
         if (s == "-inf") return -std::numeric_limits<float>::infinity();
         return std::nullopt;
     }
-    const double d = v.get<double>();
-    if (std::fabs(d) > std::numeric_limits<float>::max())
-        return d > 0 ? std::numeric_limits<float>::infinity()
-                     : -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
+    return engine::NarrowToFloat(v.get<double>());
 }
 
 }  // namespace

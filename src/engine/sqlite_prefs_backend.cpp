@@ -22,6 +22,7 @@
 
 #include "engine/log.h"
 #include "engine/number_text.h"
+#include "engine/saturating.h"
 
 namespace engine {
 namespace {
@@ -173,8 +174,9 @@ bool ReadValue(sqlite3_stmt* row, int typeColumn, int valueColumn, PrefsValue& o
                 return true;
             }
             if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return false;
-            // Exact: the double was made from a float.
-            out.emplace<float>(static_cast<float>(sqlite3_column_double(row, valueColumn)));
+            // Exact for what the game wrote (the double was made from a float); a real beyond
+            // a float's range, written by something else, reads as an infinity.
+            out.emplace<float>(NarrowToFloat(sqlite3_column_double(row, valueColumn)));
             return true;
         case StoredType::Text: {
             if (storage != SQLITE_TEXT) return false;

@@ -291,6 +291,26 @@ TEST(SqlitePrefsBackend, UnreadableRowIsSkippedAndTheRestLoads) {
     EXPECT_TRUE(AsideFiles(path).empty());
 }
 
+TEST(SqlitePrefsBackend, AStoredRealBeyondAFloatsRangeReadsAsAnInfinity) {
+    TempDir dir;
+    const fs::path path = dir.path() / "prefs.db";
+    {
+        PrefsStore store = Open(path);
+        store.SetFloat("up", 1.0f);
+        store.SetFloat("down", 1.0f);
+        store.SetFloat("near", 1.0f);
+        store.Flush();
+    }
+    Exec(path,
+         "UPDATE prefs SET value = 1e300 WHERE key = 'up';"
+         "UPDATE prefs SET value = -1e300 WHERE key = 'down';"
+         "UPDATE prefs SET value = 3.0e38 WHERE key = 'near';");
+    PrefsStore store = Open(path);
+    EXPECT_EQ(store.GetFloat("up"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.GetFloat("down"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.GetFloat("near"), 3.0e38f);
+}
+
 // ---- Damaged files --------------------------------------------------------------------------
 
 // Makes a real store at `path` holding `keys` keys, closed so that everything is in the file.
