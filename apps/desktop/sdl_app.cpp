@@ -588,7 +588,7 @@ int SdlApp::Run() {
 }
 
 // The sound library loads and the device opens after the first frame is on screen: loading
-// the library maps 15 more shared objects, and finding a device (or finding there is none) can
+// the library maps 14 more shared objects, and finding a device (or finding there is none) can
 // take a tenth of a second. What the game asked for until then was held: in a first start only
 // the music, which the scene starts as it is built; a sound asked for in the first frame would
 // start here, that much late.
