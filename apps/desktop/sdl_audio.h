@@ -5,7 +5,7 @@
 // its clip until stopped. Clips are decoded on first use and kept. Where there is no sound
 // library or no sound device the game gets the silent backend instead.
 //
-// The program does not link SDL_mixer: the library and the 14 it brings (FluidSynth, GLib,
+// The program does not link SDL_mixer: the library and the 13 it brings (FluidSynth, GLib,
 // JACK, ...) would be mapped before main and delay the first frame. Open loads it at run time.
 #pragma once
 
