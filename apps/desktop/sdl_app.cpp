@@ -478,6 +478,10 @@ int SdlApp::Run() {
         Log::Warning("Preferences are kept in memory only for this run");
     const FolderAssets assets(assetsDir);
     config.assets = &assets;
+    // Until the sound device opens, after the first frame.
+    auto held = std::make_unique<HeldAudioBackend>();
+    _heldSound = held.get();
+    config.audio = std::move(held);
     _session = std::make_unique<GameSession>(std::move(config));
     _engine = &_session->GetEngine();
     const double sceneReady = MillisecondsSince(_started);
@@ -583,24 +587,25 @@ int SdlApp::Run() {
     return code;
 }
 
-// The sound device opens after the first frame is on screen: finding one (or finding there is
-// none) can take a tenth of a second. Looping sounds the scene started meanwhile (the music)
-// start again on it; nothing else can have played before the first frame.
+// The sound library loads and the device opens after the first frame is on screen: loading
+// the library maps 14 more shared objects, and finding a device (or finding there is none) can
+// take a tenth of a second. What the game asked for until then was held: in a first start only
+// the music, which the scene starts as it is built; a sound asked for in the first frame would
+// start here, that much late.
 void SdlApp::OpenSound() {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<engine::AudioBackend> backend = SdlAudioBackend::Open();
     const bool opened = backend != nullptr;
     if (!opened) backend = std::make_unique<SilentAudioBackend>();
+    const std::size_t held = _heldSound != nullptr ? _heldSound->Held() : 0;
+    if (_heldSound != nullptr) _heldSound->HandTo(*backend);
+    _heldSound = nullptr;  // goes with the backend it is replaced by
     _engine->Audio().SetBackend(std::move(backend));
-    for (engine::Component* c : _engine->Components()) {
-        auto* source = dynamic_cast<engine::AudioSource*>(c);
-        if (source != nullptr && source->Life().Alive() && source->Loop() && source->IsPlaying())
-            source->Play();
-    }
     // Without a device, Open has said so in its one line.
     if (opened)
         Log::Info(Str("Sound: ", SDL_GetCurrentAudioDriver(), " ready after ",
-                      static_cast<int>(MillisecondsSince(started)), " ms"));
+                      static_cast<int>(MillisecondsSince(started)), " ms (", held,
+                      held == 1 ? " sound" : " sounds", " held until then)"));
 }
 
 // A window shows the last frame presented until the next present, so a frame that would put
@@ -644,8 +649,8 @@ void SdlApp::DrawFrame() {
     if (_windowSurface && !_renderer->DrewWhole()) {
         const std::vector<SDL_Rect>& drawn = _renderer->DrawnRegions();
         SDL_RenderFlush(_sdlRenderer);
-        if (!drawn.empty() &&
-            SDL_UpdateWindowSurfaceRects(_window, drawn.data(), static_cast<int>(drawn.size())) != 0)
+        if (!drawn.empty() && SDL_UpdateWindowSurfaceRects(_window, drawn.data(),
+                                                           static_cast<int>(drawn.size())) != 0)
             _redraw = true;  // the surface went (a resize): the next frame draws it whole
     } else {
         _toast->Draw(_sdlRenderer, _view);

@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ad_pointer_gate.h"
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
 #include "engine/math.h"
+#include "platform/ad_pointer_gate.h"
 #include "platform/ad_screen.h"
 #include "platform/desktop_data_dir_lock.h"
 #include "platform/platform_services.h"
@@ -36,6 +36,7 @@ class GameSession;
 
 namespace lumora::desktop {
 
+class HeldAudioBackend;
 class SdlAdOverlay;
 class SdlRenderer;
 class SdlToast;
@@ -126,7 +127,8 @@ class SdlApp {
     bool _windowSurface = false;
     ViewRect _view;
     std::unique_ptr<GameSession> _session;
-    engine::Engine* _engine = nullptr;  // the session's
+    engine::Engine* _engine = nullptr;       // the session's
+    HeldAudioBackend* _heldSound = nullptr;  // the engine's backend until OpenSound
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlToast> _toast;
     bool _toastOnScreen = false;

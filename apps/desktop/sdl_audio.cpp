@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -38,31 +41,103 @@ void QuietAlsaErrors() {
 
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+// Typed from SDL_mixer.h, which declares them; the program never links them. Loading a file
+// and starting a channel go through the calls every 2.x release of the library exports
+// (Mix_LoadWAV and Mix_PlayChannel are macros over them before 2.6).
+struct MixerFunctions {
+    decltype(&Mix_Init) init = nullptr;
+    decltype(&Mix_Quit) quit = nullptr;
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+};
+
+namespace {
+
+// Sets `function` to `name` in the library; the first name not found goes to `missing`.
+template <class F>
+void Find(void* library, const char* name, F& function, std::string& missing) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    if (function == nullptr && missing.empty()) missing = name;
+}
+
+// The functions of `library`, or nullptr with `why` set. A library is loaded and looked into
+// once; it is never unloaded, since the libraries it brings (GLib among them) do not all
+// survive being unloaded. Runs on the main thread only.
+const MixerFunctions* LoadMixer(const std::string& library, std::string& why) {
+    struct Loaded {
+        MixerFunctions functions;
+        std::string why;  // empty when every function was found
+    };
+    static std::unordered_map<std::string, Loaded> loaded;
+    auto [it, fresh] = loaded.try_emplace(library);
+    Loaded& l = it->second;
+    if (fresh) {
+        // Local: the mixer's names stay out of the lookups of libraries loaded later.
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* error = dlerror();
+            l.why = Str("cannot load ", library, ": ", error != nullptr ? error : "not found");
+        } else {
+            MixerFunctions& f = l.functions;
+            std::string missing;
+            Find(handle, "Mix_Init", f.init, missing);
+            Find(handle, "Mix_Quit", f.quit, missing);
+            Find(handle, "Mix_OpenAudio", f.openAudio, missing);
+            Find(handle, "Mix_CloseAudio", f.closeAudio, missing);
+            Find(handle, "Mix_AllocateChannels", f.allocateChannels, missing);
+            Find(handle, "Mix_LoadWAV_RW", f.loadWavRw, missing);
+            Find(handle, "Mix_FreeChunk", f.freeChunk, missing);
+            Find(handle, "Mix_PlayChannelTimed", f.playChannelTimed, missing);
+            Find(handle, "Mix_HaltChannel", f.haltChannel, missing);
+            Find(handle, "Mix_Playing", f.playing, missing);
+            Find(handle, "Mix_Volume", f.volume, missing);
+            if (!missing.empty()) l.why = Str(library, " has no ", missing);
+        }
+    }
+    why = l.why;
+    return l.why.empty() ? &l.functions : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const char* library) {
+    std::string why;
+    const MixerFunctions* mix = LoadMixer(library, why);
+    if (mix == nullptr) {
+        Log::Warning(Str("Audio: no sound library (", why, "); the game plays silently"));
+        return nullptr;
+    }
     QuietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(Str("Audio: no sound system (", SDL_GetError(), "); the game plays silently"));
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
+    mix->init(MIX_INIT_OGG);
     // A short buffer keeps taps and their clicks together.
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning(Str("Audio: no sound device (", Mix_GetError(), "); the game plays silently"));
-        Mix_Quit();
+        mix->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-    backend->_channels.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(*mix));
+    backend->_channels.resize(static_cast<std::size_t>(mix->allocateChannels(kFirstChannels)));
     return backend;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
+    _mix.haltChannel(-1);
     for (auto& [source, chunk] : _chunks)
-        if (chunk != nullptr) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (chunk != nullptr) _mix.freeChunk(chunk);
+    _mix.closeAudio();
+    _mix.quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -71,7 +146,8 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const engine::AudioClip& clip) {
     if (it != _chunks.end()) return it->second;
     // Stand-in clips name no file; they stay silent without a warning.
     const bool placeholder = clip.source.rfind("placeholder:", 0) == 0;
-    Mix_Chunk* chunk = placeholder ? nullptr : Mix_LoadWAV(clip.source.c_str());
+    Mix_Chunk* chunk =
+        placeholder ? nullptr : _mix.loadWavRw(SDL_RWFromFile(clip.source.c_str(), "rb"), 1);
     if (chunk == nullptr && !placeholder)
         Log::Warning(Str("Audio: cannot decode ", clip.name, " (", Mix_GetError(), ")"));
     _chunks.emplace(clip.source, chunk);
@@ -80,19 +156,19 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const engine::AudioClip& clip) {
 
 int SdlAudioBackend::FreeChannel() {
     for (std::size_t i = 0; i < _channels.size(); ++i)
-        if (Mix_Playing(static_cast<int>(i)) == 0) return static_cast<int>(i);
+        if (_mix.playing(static_cast<int>(i)) == 0) return static_cast<int>(i);
     if (static_cast<int>(_channels.size()) >= kMostChannels) return -1;
     // Every channel sounds: open more rather than cut a sound off.
     const int first = static_cast<int>(_channels.size());
     const int more = std::min(kMostChannels, first * 2);
-    _channels.resize(static_cast<std::size_t>(Mix_AllocateChannels(more)));
+    _channels.resize(static_cast<std::size_t>(_mix.allocateChannels(more)));
     return first < static_cast<int>(_channels.size()) ? first : -1;
 }
 
 void SdlAudioBackend::ApplyVolume(int channel) {
     const Channel& c = _channels[static_cast<std::size_t>(channel)];
     const float level = c.muted ? 0.0f : std::clamp(c.volume, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+    _mix.volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioBackend::Play(const engine::AudioSource& source, const engine::AudioClip& clip,
@@ -102,7 +178,7 @@ void SdlAudioBackend::Play(const engine::AudioSource& source, const engine::Audi
         for (std::size_t i = 0; i < _channels.size(); ++i) {
             Channel& c = _channels[i];
             if (c.owner == &source && c.main) {
-                Mix_HaltChannel(static_cast<int>(i));
+                _mix.haltChannel(static_cast<int>(i));
                 c.owner = nullptr;
             }
         }
@@ -114,14 +190,14 @@ void SdlAudioBackend::Play(const engine::AudioSource& source, const engine::Audi
     // The level is set before the sound starts, so it never sounds at the channel's last one.
     _channels[static_cast<std::size_t>(channel)] = {&source, !oneShot, volume, source.Mute()};
     ApplyVolume(channel);
-    if (Mix_PlayChannel(channel, chunk, loop && !oneShot ? -1 : 0) < 0)
+    if (_mix.playChannelTimed(channel, chunk, loop && !oneShot ? -1 : 0, -1) < 0)
         _channels[static_cast<std::size_t>(channel)].owner = nullptr;
 }
 
 void SdlAudioBackend::Stop(const engine::AudioSource& source) {
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         if (_channels[i].owner != &source) continue;
-        Mix_HaltChannel(static_cast<int>(i));
+        _mix.haltChannel(static_cast<int>(i));
         _channels[i].owner = nullptr;
     }
 }
@@ -143,16 +219,48 @@ void SdlAudioBackend::SetVolume(const engine::AudioSource& source, float volume)
 }
 
 int SdlAudioBackend::PlayingChannels() const {
-    return Mix_Playing(-1);
+    return _mix.playing(-1);
 }
 
 float SdlAudioBackend::MainLevel(const engine::AudioSource& source) const {
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         const int channel = static_cast<int>(i);
-        if (_channels[i].owner == &source && _channels[i].main && Mix_Playing(channel) != 0)
-            return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+        if (_channels[i].owner == &source && _channels[i].main && _mix.playing(channel) != 0)
+            return static_cast<float>(_mix.volume(channel, -1)) / MIX_MAX_VOLUME;
     }
     return -1;
+}
+
+// --- HeldAudioBackend ---
+
+void HeldAudioBackend::Play(const engine::AudioSource& source, const engine::AudioClip& clip,
+                            float volume, bool loop, bool oneShot) {
+    if (oneShot) {
+        const auto oneShots =
+            std::count_if(_held.begin(), _held.end(), [](const Sound& s) { return s.oneShot; });
+        if (static_cast<std::size_t>(oneShots) >= kMostOneShots) return;
+    } else {
+        // A source has one main sound: the new one replaces it.
+        std::erase_if(_held, [&](const Sound& s) { return s.source == &source && !s.oneShot; });
+    }
+    _held.push_back({&source, clip, volume, loop, oneShot});
+}
+
+void HeldAudioBackend::Stop(const engine::AudioSource& source) {
+    std::erase_if(_held, [&](const Sound& s) { return s.source == &source; });
+}
+
+void HeldAudioBackend::SetVolume(const engine::AudioSource& source, float volume) {
+    for (Sound& s : _held)
+        if (s.source == &source && !s.oneShot) s.volume = volume;
+}
+
+void HeldAudioBackend::HandTo(engine::AudioBackend& to) {
+    for (const Sound& s : std::exchange(_held, {})) {
+        // A main sound that has run its length by now is over; a one-shot plays late.
+        if (!s.oneShot && !s.source->IsPlaying()) continue;
+        to.Play(*s.source, s.clip, s.volume, s.loop, s.oneShot);
+    }
 }
 
 }  // namespace lumora::desktop

@@ -1,8 +1,12 @@
 // The engine's sound backend on SDL_mixer: the app installs it with Engine::Audio().SetBackend
-// at start-up. Each sound plays on a mixer channel of its own, so one-shots overlap and a
+// once its first frame is drawn, and holds the sounds asked for until then in a
+// HeldAudioBackend. Each sound plays on a mixer channel of its own, so one-shots overlap and a
 // source's main sound can be stopped or re-levelled alone; a looping source (the music) loops
 // its clip until stopped. Clips are decoded on first use and kept. Where there is no sound
-// device the game gets the silent backend instead.
+// library or no sound device the game gets the silent backend instead.
+//
+// The program does not link SDL_mixer: the library and the 13 it brings (FluidSynth, GLib,
+// JACK, ...) would be mapped before main and delay the first frame. Open loads it at run time.
 #pragma once
 
 #include <memory>
@@ -16,10 +20,18 @@ struct Mix_Chunk;
 
 namespace lumora::desktop {
 
+// The mixer's run-time library, as its Debian package installs it.
+inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// The mixer's functions the backend calls, found in the loaded library.
+struct MixerFunctions;
+
 class SdlAudioBackend : public engine::AudioBackend {
   public:
-    // Opens the default sound device, or returns nullptr after logging one line saying why.
-    static std::unique_ptr<SdlAudioBackend> Open();
+    // Loads the mixer library (the first time; it then stays loaded for the process) and opens
+    // the default sound device, or returns nullptr after logging one line saying why. Only
+    // tests name another library.
+    static std::unique_ptr<SdlAudioBackend> Open(const char* library = kMixerLibrary);
     // Halts every channel, frees the decoded clips and closes the device.
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
@@ -46,14 +58,45 @@ class SdlAudioBackend : public engine::AudioBackend {
         bool muted = false;
     };
 
-    SdlAudioBackend() = default;
+    explicit SdlAudioBackend(const MixerFunctions& mix) : _mix(mix) {}
     Mix_Chunk* ChunkFor(const engine::AudioClip& clip);
     // A channel that sounds nothing, opening more when every one does; -1 at the limit.
     int FreeChannel();
     void ApplyVolume(int channel);
 
+    const MixerFunctions& _mix;  // lives as long as the library, for the process
     std::unordered_map<std::string, Mix_Chunk*> _chunks;  // by clip source; null: unreadable
     std::vector<Channel> _channels;
+};
+
+// Holds the sounds asked for before the sound device is open and hands them to the real backend
+// once it is: the main sound each source still plays (the music, which starts with the scene)
+// and every one-shot, played late rather than lost. Stop forgets a source's sounds, so nothing
+// of a source that is gone is handed over.
+class HeldAudioBackend : public engine::AudioBackend {
+  public:
+    void Play(const engine::AudioSource& source, const engine::AudioClip& clip, float volume,
+              bool loop, bool oneShot) override;
+    void Stop(const engine::AudioSource& source) override;
+    // The backend that plays the sounds reads a source's mute when it starts them.
+    void SetMute(const engine::AudioSource&, bool) override {}
+    void SetVolume(const engine::AudioSource& source, float volume) override;
+
+    // Starts on `to` what is held, in the order it was asked for, and holds nothing after.
+    void HandTo(engine::AudioBackend& to);
+    std::size_t Held() const { return _held.size(); }
+    // One-shots past this many are dropped (a frame asks for a few at most).
+    static constexpr std::size_t kMostOneShots = 64;
+
+  private:
+    struct Sound {
+        const engine::AudioSource* source;
+        engine::AudioClip clip;
+        float volume;
+        bool loop;
+        bool oneShot;
+    };
+    std::vector<Sound> _held;
 };
 
 // Plays nothing and keeps nothing: for a machine without a sound device.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "desktop/desktop_test_support.h"
 #include "engine/engine.h"
@@ -105,6 +107,108 @@ TEST(SdlAudioOpenTest, NoSoundDeviceMeansSilenceAndOneLogLine) {
     EXPECT_EQ(engine::Log::Count(), 1u);
     EXPECT_TRUE(engine::Log::Contains("silently"));
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The mixer library not installed, or one without the mixer's functions (SDL's own library is
+// loaded, and has none of them): silence and one line naming the cause, on a device that
+// would open. Asked twice, the second answer comes from what the first found.
+TEST(SdlAudioOpenTest, NoUsableSoundLibraryMeansSilenceAndOneLogLine) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const struct {
+        const char* library;
+        const char* said;
+    } cases[] = {
+        {"libno-such-mixer.so.0", "cannot load libno-such-mixer.so.0"},
+        {"libSDL2-2.0.so.0", "libSDL2-2.0.so.0 has no Mix_Init"},
+    };
+    for (const auto& c : cases) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            engine::Log::Clear();
+            EXPECT_EQ(SdlAudioBackend::Open(c.library), nullptr) << c.library;
+            EXPECT_EQ(engine::Log::Count(), 1u) << c.library;
+            EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, c.said)) << c.library;
+            EXPECT_TRUE(engine::Log::Contains("silently")) << c.library;
+        }
+    }
+    // The real library still opens afterwards.
+    EXPECT_NE(SdlAudioBackend::Open(), nullptr);
+}
+
+// What is asked before the device opens, handed to the backend that then plays it.
+class HeldAudioTest : public ::testing::Test {
+  protected:
+    engine::AudioSource& Source(const char* name) {
+        return engine.CreateObject(name).AddComponent<engine::AudioSource>();
+    }
+    static std::shared_ptr<const engine::AudioClip> Clip(const char* name, float seconds = 5) {
+        return std::make_shared<const engine::AudioClip>(
+            engine::AudioClip{name, std::string("placeholder:") + name, seconds});
+    }
+    std::vector<std::string> HandedOver() {
+        engine::RecordingAudioBackend to;
+        held->HandTo(to);
+        std::vector<std::string> out;
+        for (const engine::PlayedSound& p : to.Played())
+            out.push_back(p.clip +
+                          (p.oneShot ? " once"
+                           : p.loop  ? " looping"
+                                     : "") +
+                          (p.muted ? " muted" : "") + " at " + std::to_string(p.volume));
+        return out;
+    }
+
+    engine::Engine engine;
+    HeldAudioBackend* held = [this] {
+        auto owned = std::make_unique<HeldAudioBackend>();
+        HeldAudioBackend* raw = owned.get();
+        engine.Audio().SetBackend(std::move(owned));
+        return raw;
+    }();
+};
+
+TEST_F(HeldAudioTest, HandsOverWhatStillPlaysInTheOrderAskedFor) {
+    engine::AudioSource& music = Source("music");
+    music.SetClip(Clip("tune"));
+    music.SetLoop(true);
+    music.Play();
+    engine::AudioSource& effects = Source("effects");
+    effects.PlayOneShot(Clip("click"), 0.5f);
+    effects.SetClip(Clip("short", 0));  // over as soon as it starts
+    effects.Play();
+    engine::AudioSource& birds = Source("birds");
+    birds.SetClip(Clip("first"));
+    birds.Play();
+    birds.SetClip(Clip("second"));
+    birds.Play();  // replaces the first
+    music.SetVolume(0.25f);
+    music.SetMute(true);
+    EXPECT_EQ(HandedOver(),
+              (std::vector<std::string>{"tune looping muted at 0.250000", "click once at 0.500000",
+                                        "second at 1.000000"}));
+    EXPECT_EQ(held->Held(), 0u);
+    EXPECT_TRUE(HandedOver().empty());
+}
+
+TEST_F(HeldAudioTest, ASourceStoppedOrGoneHandsOverNothing) {
+    engine::AudioSource& stopped = Source("stopped");
+    stopped.SetClip(Clip("tune"));
+    stopped.Play();
+    stopped.PlayOneShot(Clip("click"));
+    stopped.Stop();
+    engine::SceneObject& gone = engine.CreateObject("gone");
+    gone.AddComponent<engine::AudioSource>().PlayOneShot(Clip("pop"));
+    engine.Destroy(gone);
+    engine.Frame(0.016f);
+    EXPECT_TRUE(HandedOver().empty());
+}
+
+TEST_F(HeldAudioTest, KeepsAFewFramesOfOneShotsAtMost) {
+    engine::AudioSource& effects = Source("effects");
+    for (std::size_t i = 0; i < HeldAudioBackend::kMostOneShots + 10; ++i)
+        effects.PlayOneShot(Clip("click"));
+    effects.SetClip(Clip("tune"));
+    effects.Play();
+    EXPECT_EQ(held->Held(), HeldAudioBackend::kMostOneShots + 1);
 }
 
 }  // namespace

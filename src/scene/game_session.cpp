@@ -39,6 +39,7 @@ GameSession::GameSession(GameSessionConfig config) {
         _services = std::move(_scripted->services);
     }
     _engine = std::make_unique<engine::Engine>(EngineConfigFrom(config), std::move(queue));
+    if (config.audio) _engine->Audio().SetBackend(std::move(config.audio));
     _servicesLent = platform::LendServices(*_engine, _services);
     _binding.emplace(*_engine);
     _runner = std::make_unique<engine::FrameRunner>(*_engine, config.frameSeconds);

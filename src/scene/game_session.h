@@ -45,6 +45,9 @@ struct GameSessionConfig {
     std::function<platform::PlatformServices(engine::MainThreadPoster)> platform = nullptr;
     // The persistent data folder the scripted bundle reports.
     std::string dataFolder = {};
+    // Where sounds go from the start, the music the scene starts included; the engine's
+    // recording backend when null.
+    std::unique_ptr<engine::AudioBackend> audio = nullptr;
 };
 
 class GameSession {

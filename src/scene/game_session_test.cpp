@@ -129,5 +129,19 @@ TEST(GameSession, TakesTheServicesBundleItIsGiven) {
     EXPECT_EQ(recorded->TakeEvents().size(), 1u);
 }
 
+// A backend given in the config hears the scene's first sound (the music, started while the
+// scene is built), not only what comes after.
+TEST(GameSession, SoundsGoToTheBackendItIsGivenFromTheStart) {
+    GameSessionConfig config;
+    auto given = std::make_unique<engine::RecordingAudioBackend>();
+    engine::RecordingAudioBackend* heard = given.get();
+    config.audio = std::move(given);
+    GameSession session(std::move(config));
+    EXPECT_EQ(session.GetEngine().Audio().Recording(), heard);
+    ASSERT_FALSE(heard->Played().empty());
+    EXPECT_EQ(heard->Played().front().clip, "music");
+    EXPECT_TRUE(heard->Played().front().loop);
+}
+
 }  // namespace
 }  // namespace lumora
