@@ -546,8 +546,12 @@ int SdlApp::Run() {
                           static_cast<int>(videoReady), " ms, assets and scene ",
                           static_cast<int>(sceneReady - videoReady), " ms, first frame ",
                           static_cast<int>(drawn - sceneReady), " ms)"));
-            OpenSound();
+            _mixerLoading = LoadMixerAhead();
             if (!_options.showAd.empty()) ShowTestAd(_options.showAd);
+        } else if (_mixerLoading.valid() &&
+                   _mixerLoading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            _mixerLoading.get();
+            OpenSound();
         }
         if (_frames == static_cast<std::uint64_t>(_options.afterFrame)) {
             if (_options.level > 0) _session->StartAtLevel(_options.level);
@@ -587,11 +591,11 @@ int SdlApp::Run() {
     return code;
 }
 
-// The sound library loads and the device opens after the first frame is on screen: loading
-// the library maps 14 more shared objects, and finding a device (or finding there is none) can
-// take a tenth of a second. What the game asked for until then was held: in a first start only
-// the music, which the scene starts as it is built; a sound asked for in the first frame would
-// start here, that much late.
+// The sound library loads after the first frame is on screen, on a thread of its own (it maps
+// 14 more shared objects, about 13 ms), and the device opens in the first frame after it has.
+// What the game asked for until then was held: in a first start only the music, which the
+// scene starts as it is built; a sound asked for in the first frames would start here, a few
+// frames late.
 void SdlApp::OpenSound() {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<engine::AudioBackend> backend = SdlAudioBackend::Open();

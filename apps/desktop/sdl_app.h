@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,7 @@ class SdlApp {
     std::unique_ptr<GameSession> _session;
     engine::Engine* _engine = nullptr;       // the session's
     HeldAudioBackend* _heldSound = nullptr;  // the engine's backend until OpenSound
+    std::future<void> _mixerLoading;         // from the first frame until OpenSound
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlToast> _toast;
     bool _toastOnScreen = false;

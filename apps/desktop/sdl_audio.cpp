@@ -56,6 +56,12 @@ struct MixerFunctions {
     decltype(&Mix_HaltChannel) haltChannel = nullptr;
     decltype(&Mix_Playing) playing = nullptr;
     decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_LoadMUS) loadMusic = nullptr;
+    decltype(&Mix_FreeMusic) freeMusic = nullptr;
+    decltype(&Mix_PlayMusic) playMusic = nullptr;
+    decltype(&Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&Mix_PlayingMusic) playingMusic = nullptr;
+    decltype(&Mix_VolumeMusic) volumeMusic = nullptr;
 };
 
 namespace {
@@ -98,6 +104,12 @@ const MixerFunctions* LoadMixer(const std::string& library, std::string& why) {
             Find(handle, "Mix_HaltChannel", f.haltChannel, missing);
             Find(handle, "Mix_Playing", f.playing, missing);
             Find(handle, "Mix_Volume", f.volume, missing);
+            Find(handle, "Mix_LoadMUS", f.loadMusic, missing);
+            Find(handle, "Mix_FreeMusic", f.freeMusic, missing);
+            Find(handle, "Mix_PlayMusic", f.playMusic, missing);
+            Find(handle, "Mix_HaltMusic", f.haltMusic, missing);
+            Find(handle, "Mix_PlayingMusic", f.playingMusic, missing);
+            Find(handle, "Mix_VolumeMusic", f.volumeMusic, missing);
             if (!missing.empty()) l.why = Str(library, " has no ", missing);
         }
     }
@@ -106,6 +118,13 @@ const MixerFunctions* LoadMixer(const std::string& library, std::string& why) {
 }
 
 }  // namespace
+
+std::future<void> LoadMixerAhead(const char* library) {
+    // The handle is not closed: the library stays loaded for the process, and Open's own
+    // dlopen of it then only counts one more use.
+    return std::async(std::launch::async,
+                      [library] { dlopen(library, RTLD_NOW | RTLD_LOCAL); });
+}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const char* library) {
     std::string why;
@@ -133,7 +152,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const char* library) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    _mix.haltMusic();
     _mix.haltChannel(-1);
+    for (auto& [source, music] : _streams)
+        if (music != nullptr) _mix.freeMusic(music);
     for (auto& [source, chunk] : _chunks)
         if (chunk != nullptr) _mix.freeChunk(chunk);
     _mix.closeAudio();
@@ -152,6 +174,35 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const engine::AudioClip& clip) {
         Log::Warning(Str("Audio: cannot decode ", clip.name, " (", Mix_GetError(), ")"));
     _chunks.emplace(clip.source, chunk);
     return chunk;
+}
+
+Mix_Music* SdlAudioBackend::StreamFor(const engine::AudioClip& clip) {
+    auto it = _streams.find(clip.source);
+    if (it != _streams.end()) return it->second;
+    // A file the stream cannot read is played decoded on a channel, which says why if it fails.
+    Mix_Music* music = clip.source.rfind("placeholder:", 0) == 0
+                           ? nullptr
+                           : _mix.loadMusic(clip.source.c_str());
+    _streams.emplace(clip.source, music);
+    return music;
+}
+
+std::size_t SdlAudioBackend::DecodedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [source, chunk] : _chunks)
+        if (chunk != nullptr) bytes += chunk->alen;
+    return bytes;
+}
+
+void SdlAudioBackend::ApplyStreamVolume() {
+    const float level = _stream.muted ? 0.0f : std::clamp(_stream.volume, 0.0f, 1.0f);
+    _mix.volumeMusic(static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void SdlAudioBackend::StopStream(const engine::AudioSource& source) {
+    if (_stream.owner != &source) return;
+    _mix.haltMusic();
+    _stream.owner = nullptr;
 }
 
 int SdlAudioBackend::FreeChannel() {
@@ -182,6 +233,19 @@ void SdlAudioBackend::Play(const engine::AudioSource& source, const engine::Audi
                 c.owner = nullptr;
             }
         }
+        StopStream(source);
+    }
+    // A looping main sound (the music) is streamed, read and converted a little at a time as
+    // it plays, rather than decoded whole first: a minute of music resampled to the device's
+    // rate held up the frame that started it for 70 ms and took megabytes. The mixer has one
+    // stream; a second looping source plays decoded on a channel.
+    if (loop && !oneShot && _stream.owner == nullptr) {
+        if (Mix_Music* music = StreamFor(clip)) {
+            _stream = {&source, true, volume, source.Mute()};
+            ApplyStreamVolume();
+            if (_mix.playMusic(music, -1) == 0) return;
+            _stream.owner = nullptr;
+        }
     }
     Mix_Chunk* chunk = ChunkFor(clip);
     if (chunk == nullptr) return;
@@ -195,6 +259,7 @@ void SdlAudioBackend::Play(const engine::AudioSource& source, const engine::Audi
 }
 
 void SdlAudioBackend::Stop(const engine::AudioSource& source) {
+    StopStream(source);
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         if (_channels[i].owner != &source) continue;
         _mix.haltChannel(static_cast<int>(i));
@@ -203,6 +268,10 @@ void SdlAudioBackend::Stop(const engine::AudioSource& source) {
 }
 
 void SdlAudioBackend::SetMute(const engine::AudioSource& source, bool muted) {
+    if (_stream.owner == &source) {
+        _stream.muted = muted;
+        ApplyStreamVolume();
+    }
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         if (_channels[i].owner != &source) continue;
         _channels[i].muted = muted;
@@ -211,6 +280,10 @@ void SdlAudioBackend::SetMute(const engine::AudioSource& source, bool muted) {
 }
 
 void SdlAudioBackend::SetVolume(const engine::AudioSource& source, float volume) {
+    if (_stream.owner == &source) {
+        _stream.volume = volume;
+        ApplyStreamVolume();
+    }
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         if (_channels[i].owner != &source || !_channels[i].main) continue;
         _channels[i].volume = volume;
@@ -219,10 +292,12 @@ void SdlAudioBackend::SetVolume(const engine::AudioSource& source, float volume)
 }
 
 int SdlAudioBackend::PlayingChannels() const {
-    return _mix.playing(-1);
+    return _mix.playing(-1) + (_stream.owner != nullptr && _mix.playingMusic() != 0 ? 1 : 0);
 }
 
 float SdlAudioBackend::MainLevel(const engine::AudioSource& source) const {
+    if (_stream.owner == &source && _mix.playingMusic() != 0)
+        return static_cast<float>(_mix.volumeMusic(-1)) / MIX_MAX_VOLUME;
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         const int channel = static_cast<int>(i);
         if (_channels[i].owner == &source && _channels[i].main && _mix.playing(channel) != 0)

@@ -9,6 +9,7 @@
 // JACK, ...) would be mapped before main and delay the first frame. Open loads it at run time.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "engine/audio.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace lumora::desktop {
 
@@ -25,6 +27,11 @@ inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // The mixer's functions the backend calls, found in the loaded library.
 struct MixerFunctions;
+
+// Maps `library` on a thread of its own, so that SdlAudioBackend::Open, called once the result
+// is ready, finds it loaded instead of spending a frame's time loading it. Whether that worked
+// is for Open to find out and say.
+std::future<void> LoadMixerAhead(const char* library = kMixerLibrary);
 
 class SdlAudioBackend : public engine::AudioBackend {
   public:
@@ -43,10 +50,12 @@ class SdlAudioBackend : public engine::AudioBackend {
     void SetMute(const engine::AudioSource& source, bool muted) override;
     void SetVolume(const engine::AudioSource& source, float volume) override;
 
-    // Mixer channels that sound now.
+    // Sounds playing now: the mixer's channels and its stream.
     int PlayingChannels() const;
     // The level (0..1) the source's main sound plays at now, or -1 while it plays none.
     float MainLevel(const engine::AudioSource& source) const;
+    // Bytes of clips held decoded (a streamed one holds none).
+    std::size_t DecodedBytes() const;
 
   private:
     // What the backend started on a channel. A channel that has ended keeps its record until
@@ -60,6 +69,11 @@ class SdlAudioBackend : public engine::AudioBackend {
 
     explicit SdlAudioBackend(const MixerFunctions& mix) : _mix(mix) {}
     Mix_Chunk* ChunkFor(const engine::AudioClip& clip);
+    // The clip opened for streaming, or nullptr when it cannot be.
+    Mix_Music* StreamFor(const engine::AudioClip& clip);
+    void ApplyStreamVolume();
+    // Halts the stream when `source` plays it.
+    void StopStream(const engine::AudioSource& source);
     // A channel that sounds nothing, opening more when every one does; -1 at the limit.
     int FreeChannel();
     void ApplyVolume(int channel);
@@ -67,6 +81,8 @@ class SdlAudioBackend : public engine::AudioBackend {
     const MixerFunctions& _mix;  // lives as long as the library, for the process
     std::unordered_map<std::string, Mix_Chunk*> _chunks;  // by clip source; null: unreadable
     std::vector<Channel> _channels;
+    std::unordered_map<std::string, Mix_Music*> _streams;  // by clip source; null: not streamable
+    Channel _stream;  // the looping main sound streamed, if any
 };
 
 // Holds the sounds asked for before the sound device is open and hands them to the real backend

@@ -100,6 +100,32 @@ TEST_F(SdlAudioTest, ALoopingSourceKeepsPlayingPastItsClip) {
     EXPECT_GE(backend->MainLevel(*source), 0.0f);
 }
 
+TEST_F(SdlAudioTest, TheMusicIsStreamedAndASecondLoopPlaysDecoded) {
+    const auto music = Clip("music", 5);
+    source->SetClip(music);
+    source->SetLoop(true);
+    source->Play();
+    // Five seconds decoded would be about 900 KB at the device's rate.
+    EXPECT_EQ(backend->DecodedBytes(), 0u);
+    other->SetClip(Clip("birds", 5));
+    other->SetLoop(true);
+    other->Play();
+    EXPECT_GT(backend->DecodedBytes(), 0u);
+    EXPECT_EQ(backend->PlayingChannels(), 2);
+    // The stream follows its source's level, stop and replacement like a channel.
+    source->SetVolume(0.5f);
+    EXPECT_NEAR(backend->MainLevel(*source), 0.5f, 1.0f / 128);
+    source->SetMute(true);
+    EXPECT_EQ(backend->MainLevel(*source), 0.0f);
+    source->SetLoop(false);
+    source->Play();  // a plain main sound replaces the stream, on a channel
+    EXPECT_EQ(backend->PlayingChannels(), 2);
+    source->Stop();
+    EXPECT_EQ(backend->PlayingChannels(), 1);
+    EXPECT_LT(backend->MainLevel(*source), 0.0f);
+    EXPECT_GE(backend->MainLevel(*other), 0.0f);
+}
+
 TEST(SdlAudioOpenTest, NoSoundDeviceMeansSilenceAndOneLogLine) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::Log::Clear();
