@@ -535,7 +535,27 @@ std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view)
     return signature.Value();
 }
 
+void SdlRenderer::DecodeFirstPictures(engine::Engine& engine) {
+    std::vector<std::string> sources;
+    const auto add = [&](const std::shared_ptr<const engine::Sprite>& sprite) {
+        if (sprite) sources.push_back(sprite->source);
+    };
+    for (engine::Component* c : engine.Components()) {
+        if (!c->Life().Alive() || !c->IsActiveAndEnabled()) continue;
+        if (const auto* image = dynamic_cast<const engine::Image*>(c)) add(image->GetSprite());
+        if (const auto* raw = dynamic_cast<const engine::RawImage*>(c)) add(raw->Texture());
+        if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(c))
+            add(sprite->GetSprite());
+    }
+    add(engine.GetResources().LoadSprite("ui/background"));
+    _textures.DecodeTogether(std::move(sources));
+}
+
 void SdlRenderer::Walk(engine::Engine& engine, const ViewRect& view) {
+    if (!_firstDecoded) {
+        _firstDecoded = true;
+        DecodeFirstPictures(engine);
+    }
     // A measuring walk and the drawing walk after it make one frame.
     _textures.BeginFrame(view, !_draw.Measuring(), engine.Time().FrameCount());
     if (!_draw.Measuring()) _text.BeginFrame();

@@ -128,6 +128,8 @@ class SdlRenderer {
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
     void Walk(engine::Engine& engine, const ViewRect& view);
+    // Before the first walk: decodes together the pictures of every sprite the scene shows.
+    void DecodeFirstPictures(engine::Engine& engine);
     // Measures the frame call by call into `_calls`, `_boxes` and `_exact`.
     void MeasureCalls(engine::Engine& engine, const ViewRect& view);
     // Draws a frame on a target that keeps its pixels: the whole frame or only what changed.
@@ -187,6 +189,7 @@ class SdlRenderer {
     // The layer: a picture of the whole target after the frame's first calls.
     static constexpr Uint32 kLayerFormat = SDL_PIXELFORMAT_RGB888;
     bool _prefetching = false;
+    bool _firstDecoded = false;
     std::vector<std::string> _prefetchFolders{"ui", "character"};
     // The pass over the hidden graphics made ahead: where it stands, and the frame the next
     // pass starts.

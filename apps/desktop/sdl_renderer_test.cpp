@@ -22,6 +22,7 @@
 #include "engine/frame_runner.h"
 #include "engine/image.h"
 #include "engine/line_renderer.h"
+#include "engine/log.h"
 #include "engine/raw_image.h"
 #include "engine/rect_transform.h"
 #include "engine/sprite_renderer.h"
@@ -405,6 +406,36 @@ TEST_F(SdlRendererTest, RepeatsRawImagesAcrossTheirUvRectangle) {
             EXPECT_EQ(IsBlue(p), !c.red[q]);
         }
     }
+}
+
+// The first frame decodes its pictures together, on several threads: what it draws is each
+// picture where it belongs, a picture shown twice is one texture, and a file that cannot be
+// read is still said once and leaves a gap.
+TEST_F(SdlRendererTest, TheFirstFrameDecodesItsPicturesTogether) {
+    auto red = Picture("red", kRed, kRed);
+    AddSprite(red, {-1, 0, 0});
+    AddSprite(red, {1, 0, 0});
+    AddSprite(Picture("blue", kBlue, kBlue), {0, 2, 0});
+    auto missing = std::make_shared<const engine::Sprite>(
+        engine::Sprite{"gone", dir.File("gone.png"), {40, 40}, 40});
+    AddSprite(missing, {0, -2, 0});
+    auto& canvas = Canvas();
+    Element(canvas, 0, 0, 40, 40).AddComponent<engine::Image>().SetSprite(
+        Picture("corner", kBlue, kBlue));
+    auto& hidden = AddSprite(Picture("hidden", kRed, kRed), {0, 4, 0});
+    hidden.Object().SetActive(false);
+    engine::Log::Clear();
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(60, 200)));
+    EXPECT_TRUE(IsRed(Pixel(140, 200)));
+    EXPECT_TRUE(IsBlue(Pixel(100, 120)));
+    EXPECT_TRUE(IsBlue(Pixel(20, 20)));
+    EXPECT_FALSE(IsRed(Pixel(100, 40))) << "a switched-off sprite is not drawn";
+    EXPECT_EQ(renderer->CachedTextures(), 4u) << "red, blue, corner and the unreadable one";
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "cannot load"));
+    hidden.Object().SetActive(true);
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(100, 40))) << "decoded when first drawn";
 }
 
 TEST_F(SdlRendererTest, DrawsAReplacedPictureAnew) {

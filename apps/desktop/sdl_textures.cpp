@@ -181,6 +181,32 @@ void SdlTextures::Prefetch(std::vector<std::string> sources) {
     });
 }
 
+void SdlTextures::DecodeTogether(std::vector<std::string> sources) {
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    std::erase_if(sources, [&](const std::string& source) {
+        if (source.rfind("placeholder:", 0) == 0 || _textures.count(source) != 0) return true;
+        std::lock_guard lock(_decodedLock);
+        return _taken.count(source) != 0 || _decoded.count(source) != 0;
+    });
+    std::vector<SurfacePtr> decoded(sources.size());
+    std::atomic<std::size_t> next{0};
+    const auto decode = [&] {
+        for (std::size_t i = next++; i < sources.size(); i = next++)
+            decoded[i] = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(sources[i].c_str())});
+    };
+    const unsigned threads = std::min<std::size_t>(
+        {kDecodeThreads, std::max(1u, std::thread::hardware_concurrency()), sources.size()});
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(decode);
+    decode();
+    for (std::thread& t : helpers) t.join();
+    std::lock_guard lock(_decodedLock);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        // One that failed is loaded again when drawn, which says why.
+        if (decoded[i]) _decoded.emplace(sources[i], std::move(decoded[i]));
+}
+
 SurfacePtr SdlTextures::TakeDecoded(const std::string& source) {
     std::lock_guard lock(_decodedLock);
     _taken.insert(source);

@@ -113,6 +113,12 @@ class SdlTextures {
     // level start needs dozens at once. What is not decoded yet when it is needed is decoded
     // then, as without this.
     void Prefetch(std::vector<std::string> sources);
+    // Decodes those of `sources` not loaded or decoded yet, on up to kDecodeThreads threads at
+    // once, and returns when all are done, for the textures made from them next: the first
+    // frame needs all its pictures at once, and decoding them one after the other was most of
+    // its time.
+    void DecodeTogether(std::vector<std::string> sources);
+    static constexpr unsigned kDecodeThreads = 4;
     // Waits for the prefetching thread to finish (for measurements that must not share the
     // processor with it).
     void FinishPrefetch() {
