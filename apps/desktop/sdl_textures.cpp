@@ -167,18 +167,23 @@ SdlTextures::~SdlTextures() {
 void SdlTextures::Prefetch(std::vector<std::string> sources) {
     if (_prefetcher.joinable()) return;
     _prefetcher = std::thread([this, sources = std::move(sources)] {
-        for (const std::string& source : sources) {
-            if (_stopPrefetch) return;
-            {
-                std::lock_guard lock(_decodedLock);
-                if (_taken.count(source) != 0 || _decoded.count(source) != 0) continue;
-            }
-            SurfacePtr surface = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(source.c_str())});
-            if (!surface) continue;  // loaded on the main thread, which says why it failed
-            std::lock_guard lock(_decodedLock);
-            if (_taken.count(source) == 0) _decoded.emplace(source, std::move(surface));
-        }
+        DecodeAhead(sources);
+        SDL_TLSCleanup();  // a failed decode left its error text in this thread's storage
     });
+}
+
+void SdlTextures::DecodeAhead(const std::vector<std::string>& sources) {
+    for (const std::string& source : sources) {
+        if (_stopPrefetch) return;
+        {
+            std::lock_guard lock(_decodedLock);
+            if (_taken.count(source) != 0 || _decoded.count(source) != 0) continue;
+        }
+        SurfacePtr surface = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(source.c_str())});
+        if (!surface) continue;  // loaded on the main thread, which says why it failed
+        std::lock_guard lock(_decodedLock);
+        if (_taken.count(source) == 0) _decoded.emplace(source, std::move(surface));
+    }
 }
 
 void SdlTextures::DecodeTogether(std::vector<std::string> sources) {
@@ -198,7 +203,11 @@ void SdlTextures::DecodeTogether(std::vector<std::string> sources) {
     const unsigned threads = std::min<std::size_t>(
         {kDecodeThreads, std::max(1u, std::thread::hardware_concurrency()), sources.size()});
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(decode);
+    for (unsigned i = 1; i < threads; ++i)
+        helpers.emplace_back([&] {
+            decode();
+            SDL_TLSCleanup();  // a failed decode left its error text in this thread's storage
+        });
     decode();
     for (std::thread& t : helpers) t.join();
     std::lock_guard lock(_decodedLock);

@@ -181,6 +181,8 @@ class SdlTextures {
     TexturePtr MadeByDrawing(Uint32 format, int w, int h, const std::function<void()>& paint);
 
     TexturePtr Load(const std::string& source);
+    // The prefetching thread's work: decodes `sources` in order into `_decoded`.
+    void DecodeAhead(const std::vector<std::string>& sources);
     // The prefetching thread's surface of `source`, taken from it, or null.
     SurfacePtr TakeDecoded(const std::string& source);
     TexturePtr MakePlaceholder(const std::string& source);
