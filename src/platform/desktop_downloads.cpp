@@ -7,9 +7,7 @@
 namespace platform {
 
 DesktopDownloads::DesktopDownloads(engine::MainThreadPoster post, HttpLimits limits)
-    : _post(std::move(post)), _limits(limits) {
-    PrepareHttp();
-}
+    : _post(std::move(post)), _limits(limits) {}
 
 DesktopDownloads::~DesktopDownloads() {
     {

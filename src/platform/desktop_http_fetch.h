@@ -34,14 +34,14 @@ std::string SizeText(std::size_t bytes);
 // control characters as '?', so remote data cannot forge or flood log lines.
 std::string SafeForLog(std::string_view text);
 
-// libcurl's global set-up, which is not thread-safe: call on the main thread before the first
-// fetch. Later calls do nothing.
-void PrepareHttp();
+// The web library, as its Debian package installs it; loaded by the first fetch.
+inline constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 // Fetches `address` within `limits`. A body over limits.maxBytes fails as soon as it is known
 // (announced by the server, or once that many bytes arrived), never after the whole arrived.
 // A status outside 200..299 fails with "HTTP <status>". Setting `cancel` ends the transfer
-// within about a second. A refused address or redirect is logged here.
+// within about a second. A refused address or redirect is logged here. Without a usable libcurl
+// every fetch fails with the reason, logged once.
 [[nodiscard]] HttpBody HttpGet(const std::string& address, const HttpLimits& limits,
                                const std::atomic<bool>& cancel);
 

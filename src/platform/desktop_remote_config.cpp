@@ -41,7 +41,6 @@ DesktopRemoteConfig::DesktopRemoteConfig(engine::MainThreadPoster post, std::str
     : DocumentRemoteConfig(std::move(post), std::move(source)),
       _dataFolder(std::move(dataFolder)),
       _limits(limits) {
-    PrepareHttp();
     const std::filesystem::path path = std::filesystem::path(_dataFolder) / kFileName;
     std::error_code ec;
     if (_dataFolder.empty() || !std::filesystem::exists(path, ec)) return;
