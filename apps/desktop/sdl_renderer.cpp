@@ -7,6 +7,7 @@
 
 #include "engine/camera.h"
 #include "engine/canvas.h"
+#include "engine/canvas_group.h"
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "engine/line_renderer.h"
@@ -53,6 +54,15 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         Walk(engine, view);
         _draw.EndWalk();
     }
+    // The picture of a page faded as one goes once a frame no longer fades one: it is the
+    // size of the view.
+    if (_pageDrawn) {
+        ++_framesWithFadedPage;
+    } else if (_pageContents != 0) {
+        _textures.DropPageTexture();
+        _pageContents = 0;
+    }
+    _pageDrawn = false;
     if (!_prefetching) {
         // Once the first frame is drawn, every picture the game has is decoded in the
         // background, for the pages and levels to come.
@@ -637,12 +647,21 @@ void SdlRenderer::DrawSprite(const engine::WorldDrawItem& item, float pixelsPerU
     // tile in or out passes through many others.
     const bool steady =
         std::fabs(std::fabs(scale.x) - 1) < 1e-4f && std::fabs(std::fabs(scale.y) - 1) < 1e-4f;
+    // While it grows or shrinks, from the size it settles at (that of unit scale).
+    const int settledW = static_cast<int>(std::lround(size.x / std::fabs(scale.x)));
+    const int settledH = static_cast<int>(std::lround(size.y / std::fabs(scale.y)));
+    auto copy = [&] {
+        if (steady || !(std::fabs(scale.x) > 0) || !(std::fabs(scale.y) > 0))
+            _draw.Copy(texture, dst, angle, flip, steady);
+        else
+            _draw.CopyGrowing(texture, dst, angle, flip, settledW, settledH);
+    };
     Tint(texture, color, 1);
-    _draw.Copy(texture, dst, angle, flip, steady);
+    copy();
     if (const float flash = engine::FlashOverlayAlpha(item.highlight, color.a); flash > 0) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
         Tint(texture, Color::White(), flash);
-        _draw.Copy(texture, dst, angle, flip, steady);
+        copy();
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
 }
@@ -679,7 +698,91 @@ void SdlRenderer::DrawParticles(const engine::ParticleBurst& burst, float pixels
 // --- UI ---
 
 void SdlRenderer::DrawUi(engine::Engine& engine) {
-    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList()) DrawUiItem(item);
+    const std::vector<engine::UiDrawItem>& items = engine.Ui().CollectDrawList();
+    const int width = engine.ScreenWidth();
+    const int height = engine.ScreenHeight();
+    for (std::size_t i = 0; i < items.size();) {
+        const std::size_t end =
+            FadedPageEnd(items, i, static_cast<float>(width), static_cast<float>(height));
+        if (end > i) {
+            DrawFadedPage(items, i, end, width, height);
+            i = end;
+        } else {
+            DrawUiItem(items[i++]);
+        }
+    }
+}
+
+std::size_t SdlRenderer::FadedPageEnd(const std::vector<engine::UiDrawItem>& items,
+                                      std::size_t first, float width, float height) {
+    if (!_textures.Software()) return first;
+    const engine::UiDrawItem& item = items[first];
+    const auto* image = dynamic_cast<const engine::Image*>(item.graphic);
+    if (image == nullptr || !image->GetSprite() ||
+        image->GetFillMethod() != engine::Image::FillMethod::None || image->GetColor().a < 1)
+        return first;
+    const engine::SceneObject& page = image->Object();
+    const auto* group = page.GetComponent<engine::CanvasGroup>();
+    const float fade = item.groups.alpha;
+    // Only the page's own group fades (so that its picture at full strength is opaque).
+    if (group == nullptr || !(fade > 0 && fade < 1) || std::fabs(group->Alpha() - fade) > 1e-4f)
+        return first;
+    const engine::Rect& r = item.screenRect;
+    constexpr float kSlack = 0.5f;
+    if (r.x > kSlack || r.y > kSlack || r.x + r.width < width - kSlack ||
+        r.y + r.height < height - kSlack)
+        return first;
+    auto onPage = [&](const engine::UiDrawItem& other) {
+        for (const engine::SceneObject* o = &other.graphic->Object(); o != nullptr; o = o->Parent())
+            if (o == &page) return true;
+        return false;
+    };
+    std::size_t end = first + 1;
+    while (end < items.size() && onPage(items[end])) ++end;
+    if (end - first < kPageLeastItems) return first;
+    // The picture must be opaque: the software renderer's texture of it has no alpha channel.
+    SDL_Texture* texture = _textures.For(*image->GetSprite());
+    return Opaque(texture) ? end : first;
+}
+
+// The page's graphics are drawn at full strength into a picture of the view, which is then
+// faded over what is below: the page fades as one picture (where each graphic faded alone
+// would let the page's own backdrop show through it, and cost several times more to draw).
+void SdlRenderer::DrawFadedPage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
+                                std::size_t end, int width, int height) {
+    const float fade = items[first].groups.alpha;
+    auto paint = [&](float alpha) {
+        for (std::size_t i = first; i < end; ++i) {
+            engine::UiDrawItem item = items[i];
+            item.groups.alpha = std::min(1.0f, item.groups.alpha * alpha);
+            DrawUiItem(item);
+        }
+    };
+    SDL_Texture* picture = _textures.PageTexture(width, height);
+    if (picture == nullptr) {
+        paint(1);
+        return;
+    }
+    // What the picture holds: the page's calls at full strength, and the pictures and labels
+    // they name (an address freed, a label's too, may come back as another picture; a label's
+    // goes through the texture cache's count).
+    FrameSignature contents;
+    contents.Add(_draw.DigestOf([&] { paint(1 / fade); }));
+    contents.Add(_textures.Freed());
+    contents.Add(static_cast<std::uint64_t>(width));
+    contents.Add(static_cast<std::uint64_t>(height));
+    const std::uint64_t held = contents.Value() | 1;  // never 0, which means nothing held
+    if (held != _pageContents) {
+        _draw.DrawInto(picture, width, height, [&] { paint(1 / fade); });
+        _pageContents = held;
+        ++_pagesComposed;
+    }
+    _pageDrawn = true;
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, Byte(fade));
+    _draw.PlainOf(picture,
+                  SDL_FRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, held);
 }
 
 void SdlRenderer::DrawUiItem(const engine::UiDrawItem& item) {

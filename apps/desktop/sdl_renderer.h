@@ -118,6 +118,16 @@ class SdlRenderer {
     // per pixel than drawing a few large ones).
     static constexpr int kPatchMostPercent = 60;
 
+    // On the software renderer a page fading as a whole (a canvas group fading with an opaque
+    // picture over the whole view at its root, and at least kPageLeastItems graphics) is drawn
+    // once into a picture of the view and that one picture is faded, where its graphics
+    // faded one by one cost several times more. The picture is drawn again whenever any of
+    // its graphics would be drawn otherwise. Pictures of such pages drawn so far, and frames
+    // drawn with one.
+    static constexpr std::size_t kPageLeastItems = 8;
+    std::uint64_t PagesComposed() const { return _pagesComposed; }
+    std::uint64_t FramesWithFadedPage() const { return _framesWithFadedPage; }
+
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
     std::size_t CachedTexts() const { return _text.Cached(); }
@@ -162,6 +172,12 @@ class SdlRenderer {
                        engine::Engine& engine);
     void DrawUi(engine::Engine& engine);
     void DrawUiItem(const engine::UiDrawItem& item);
+    // When `items[first]` starts a page fading as a whole, the end of its graphics in
+    // `items`; otherwise `first`.
+    std::size_t FadedPageEnd(const std::vector<engine::UiDrawItem>& items, std::size_t first,
+                             float width, float height);
+    void DrawFadedPage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
+                       std::size_t end, int width, int height);
     // Makes ahead, until `seconds` have passed since `start`, what the next items of the
     // pass over the hidden graphics would make when first drawn.
     void PrepareAhead(engine::Engine& engine, const ViewRect& view,
@@ -222,6 +238,11 @@ class SdlRenderer {
     std::uint64_t _framesPatched = 0;
     std::vector<char> _candidate;
     std::vector<SdlDrawing::Box> _movingBoxes;
+    // The picture of a fading page: what it holds (0: nothing yet), whether this frame drew it.
+    std::uint64_t _pageContents = 0;
+    bool _pageDrawn = false;
+    std::uint64_t _pagesComposed = 0;
+    std::uint64_t _framesWithFadedPage = 0;
 
     // A target that keeps its pixels: the calls of the frame on it with their boxes, and
     // what the last frame drew.

@@ -365,6 +365,59 @@ TEST_F(SdlRendererTest, FillsImagesPartlyAndFadesThemWithTheirGroups) {
     EXPECT_FALSE(IsRed(Pixel(100, 120)));
 }
 
+// A page fading as a whole (an opaque picture over the whole view with its graphics over it)
+// fades as one picture: each pixel is the page at full strength blended over what is below,
+// not each graphic faded over the page's own picture faded. The picture is drawn once while
+// the page stays the same, and again when any of its graphics changes.
+TEST_F(SdlRendererTest, APageFadingAsAWholeFadesAsOnePicture) {
+    AddSprite(Picture("below", kBlue, kBlue), {0, 0, 0}).GetTransform().SetLocalScale({6, 11, 1});
+    auto& canvas = Canvas();
+    auto& page = Element(canvas, 0, 0, kW, kH);
+    page.AddComponent<engine::Image>(Picture("page", kRed, kRed));
+    auto& group = page.AddComponent<engine::CanvasGroup>();
+    std::vector<engine::Image*> marks;
+    for (int i = 0; i < static_cast<int>(SdlRenderer::kPageLeastItems); ++i) {
+        auto& mark = Element(page, 20, 20 + 40 * i, 60, 50 + 40 * i).AddComponent<engine::Image>();
+        mark.SetColor({1, 1, 1, 0.5f});
+        marks.push_back(&mark);
+    }
+    auto snapshot = [&](float alpha) {
+        group.SetAlpha(alpha);
+        Draw();
+        return std::vector<Rgb>{Pixel(100, 200), Pixel(40, 35), Pixel(40, 315)};
+    };
+    auto expectFaded = [&](float alpha) {
+        SCOPED_TRACE(alpha);
+        const std::vector<Rgb> below = snapshot(0);
+        const std::vector<Rgb> whole = snapshot(1);
+        const std::vector<Rgb> faded = snapshot(alpha);
+        for (std::size_t i = 0; i < faded.size(); ++i) {
+            auto mix = [&](int b, int w) { return static_cast<int>(std::lround(b + (w - b) * alpha)); };
+            const Rgb want{mix(below[i].r, whole[i].r), mix(below[i].g, whole[i].g),
+                           mix(below[i].b, whole[i].b)};
+            EXPECT_TRUE(Near(faded[i], want)) << i << ": " << faded[i].r << "," << faded[i].g
+                                              << "," << faded[i].b << " for " << want.r << ","
+                                              << want.g << "," << want.b;
+        }
+    };
+    expectFaded(0.5f);
+    const std::uint64_t composed = renderer->PagesComposed();
+    EXPECT_GE(composed, 1u);
+    for (float alpha : {0.45f, 0.4f, 0.3f}) snapshot(alpha);
+    EXPECT_EQ(renderer->PagesComposed(), composed) << "the page did not change, only its fade";
+
+    marks.back()->SetColor({0, 1, 0, 1});
+    expectFaded(0.6f);
+    EXPECT_GT(renderer->PagesComposed(), composed);
+    EXPECT_TRUE(Near(snapshot(1)[2], {0, 255, 0}));
+
+    // A page whose own picture lets what is below show through is faded graphic by graphic.
+    page.GetComponent<engine::Image>()->SetColor({1, 1, 1, 0.9f});
+    const std::uint64_t seeThrough = renderer->PagesComposed();
+    snapshot(0.5f);
+    EXPECT_EQ(renderer->PagesComposed(), seeThrough);
+}
+
 TEST_F(SdlRendererTest, TheFlashBrightensTheTileFace) {
     auto& face = AddSprite(Picture("grey", 0x808080FF, 0x808080FF), {0, 0, 0});
     auto& flash = face.Object().AddComponent<engine::Animator>();

@@ -489,6 +489,25 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
     return _viewBackdrop.get();
 }
 
+SDL_Texture* SdlTextures::PageTexture(int w, int h) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    int haveW = 0;
+    int haveH = 0;
+    if (_page && SDL_QueryTexture(_page.get(), nullptr, nullptr, &haveW, &haveH) == 0 &&
+        haveW == w && haveH == h)
+        return _page.get();
+    DropPageTexture();
+    _page.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h));
+    ++_made;
+    return Prepared(_page.get());
+}
+
+void SdlTextures::DropPageTexture() {
+    if (!_page) return;
+    _page.reset();
+    ++_freed;
+}
+
 SDL_Texture* SdlTextures::GeneratedBackdrop() {
     if (!_generatedBackdrop) {
         ++_made;

@@ -61,6 +61,10 @@ class SdlTextures {
     // drawn by a whole row of tiles at once, so each size is worth a fitted copy.
     void CountCopy(SDL_Texture* texture) { ++_walkCopies[texture]; }
     bool Many(SDL_Texture* texture) const { return _many.count(texture) != 0; }
+    // The view copies made now put back afterwards (see BeginFrame): another while a
+    // picture is drawn into a texture of its own.
+    const ViewRect& View() const { return _view; }
+    void SetView(const ViewRect& view) { _view = view; }
     static constexpr int kManyCopies = 12;
     bool Software() const { return _software; }
     // While on, copies (fitted, tinted, solid) are made ahead of their first frame: only
@@ -97,6 +101,11 @@ class SdlTextures {
     // `source` stretched over the whole view once per view size (software renderer only;
     // elsewhere null): stretching it anew each frame is the renderer's slowest copy.
     SDL_Texture* ViewBackdrop(SDL_Texture* source, int w, int h);
+    // On the software renderer, an opaque target texture of w × h (one, kept until dropped or
+    // wanted at another size) for a page to be drawn into and faded as one picture; null
+    // elsewhere.
+    SDL_Texture* PageTexture(int w, int h);
+    void DropPageTexture();
     // Made here when the assets have none.
     SDL_Texture* GeneratedBackdrop();
     SDL_Texture* GeneratedSpark();
@@ -203,6 +212,7 @@ class SdlTextures {
     std::unordered_set<SDL_Texture*> _many;
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
+    TexturePtr _page;
     TexturePtr _viewBackdrop;
     SDL_Texture* _viewBackdropSource = nullptr;
     int _viewBackdropWidth = 0;
