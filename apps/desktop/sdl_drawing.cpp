@@ -244,8 +244,9 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         return;
     }
     if (_ahead) {
+        // Once a large copy waits for a later frame, so does the rest of the graphic.
         bool unblended = false;
-        Drawn(texture, unblended);
+        if (!_textures.AheadDeferred()) Drawn(texture, unblended);
         return;
     }
     Emit([&] { DrawCopy(texture, src, dst, angle, flip); });

@@ -369,11 +369,21 @@ static void CopyWhole(SDL_Renderer* renderer, SDL_Texture* source, Uint32 tint, 
     SDL_SetTextureAlphaMod(source, 255);
 }
 
+bool SdlTextures::AheadAllows(int w, int h) {
+    if (!_fitted.ahead || static_cast<std::size_t>(w) * h < kAheadLargePixels) return true;
+    if (_aheadLargeLeft > 0) {
+        --_aheadLargeLeft;
+        return true;
+    }
+    _aheadDeferred = true;
+    return false;
+}
+
 SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
     if (!_software || w <= 0 || h <= 0) return nullptr;
     const CopyKey key{source, w, h, flip, 0};
     if (CopyEntry* found = _fitted.Find(key, _frame)) return found->texture.get();
-    if (!_fitted.MakeRoom(key)) return nullptr;
+    if (!_fitted.MakeRoom(key) || !AheadAllows(w, h)) return nullptr;
     // An opaque picture stretched is opaque: its copy needs no alpha channel either. It is
     // drawn once, unblended, into a clear texture of its own.
     const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
@@ -397,7 +407,7 @@ SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
     const CopyKey key{source, w, h, 0, rgb};
     CopyEntry* entry = _tinted.Find(key, _frame);
     if (entry == nullptr) {
-        if (!_tinted.MakeRoom(key)) return nullptr;
+        if (!_tinted.MakeRoom(key) || !AheadAllows(w, h)) return nullptr;
         // The picture drawn unblended in its colour, and read back.
         SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
         TexturePtr streamed{

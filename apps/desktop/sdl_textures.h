@@ -78,6 +78,16 @@ class SdlTextures {
         _tinted.EndPass();
     }
     std::size_t AheadPixels() const { return _fitted.aheadPixels + _tinted.aheadPixels; }
+    // A copy made ahead of at least kAheadLargePixels (a panel's body) takes several
+    // milliseconds: at most `copies` of them are made ahead until the next call; a large copy
+    // wanted past that is not made, and AheadDeferred says so (the rest of that graphic waits
+    // for a later frame).
+    static constexpr std::size_t kAheadLargePixels = 1u << 18;
+    void AllowLargeAhead(int copies) {
+        _aheadLargeLeft = copies;
+        _aheadDeferred = false;
+    }
+    bool AheadDeferred() const { return _aheadDeferred; }
 
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
     // older generation of the sprite is replaced, and every copy made of it dropped.
@@ -187,6 +197,8 @@ class SdlTextures {
     // The prefetching thread's surface of `source`, taken from it, or null.
     SurfacePtr TakeDecoded(const std::string& source);
     TexturePtr MakePlaceholder(const std::string& source);
+    // Whether a copy of w × h may be made now (see AllowLargeAhead).
+    bool AheadAllows(int w, int h);
 
     SDL_Renderer* _renderer;
     bool _software = false;
@@ -198,6 +210,8 @@ class SdlTextures {
     std::unordered_map<std::string, SurfacePtr> _decoded;
     std::unordered_set<std::string> _taken;
     std::uint64_t _frame = 0;
+    int _aheadLargeLeft = 0;
+    bool _aheadDeferred = false;
     std::uint64_t _made = 0;
     std::uint64_t _freed = 0;
     ViewRect _view;
