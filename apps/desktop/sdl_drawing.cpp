@@ -375,11 +375,12 @@ void SdlDrawing::CopyGrowing(SDL_Texture* texture, const SDL_FRect& dst, double 
     if (!_ahead) _textures.CountCopy(texture);
     // Read before the copy is made, which resets the picture's multipliers.
     const TextureState state = TextureState::Of(texture);
-    if (SDL_Texture* fitted = _textures.Fitted(texture, settledW, settledH, flip)) {
+    if (SDL_Texture* fitted = _textures.FittedSoon(texture, settledW, settledH, flip)) {
         state.ApplyTo(fitted);
         CopyEx(fitted, nullptr, dst, angle, SDL_FLIP_NONE);
         return;
     }
+    state.ApplyTo(texture);
     CopyEx(texture, nullptr, dst, angle, flip);
 }
 

@@ -90,8 +90,8 @@ class SdlDrawing {
     // `settledW` × `settledH`: on the software renderer it is stretched from its copy fitted
     // at the settled size where that is smaller than the picture itself, since SDL's software
     // stretch of a picture it blends first converts all of the picture's pixels (a 128-pixel
-    // picture shown at 40 costs by its 128 × 128). A row of copies growing in step is drawn
-    // as Copy draws it.
+    // picture shown at 40 costs by its 128 × 128). Those copies are made a few a frame
+    // (SdlTextures::FittedSoon); a row of copies growing in step is drawn as Copy draws it.
     void CopyGrowing(SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip,
                      int settledW, int settledH);
     void FillRect(const engine::Rect& screen, engine::Color color, float alpha);

@@ -397,6 +397,20 @@ SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
     return _fitted.Keep(key, std::move(fitted), _frame).texture.get();
 }
 
+SDL_Texture* SdlTextures::FittedSoon(SDL_Texture* source, int w, int h, int flip) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    if (CopyEntry* found = _fitted.Find(CopyKey{source, w, h, flip, 0}, _frame))
+        return found->texture.get();
+    if (_soonFrame != _countFrame) {
+        _soonFrame = _countFrame;
+        _soonMade = 0;
+    }
+    if (_soonMade >= kSoonPerFrame) return nullptr;
+    SDL_Texture* made = Fitted(source, w, h, flip);
+    if (made != nullptr) ++_soonMade;
+    return made;
+}
+
 SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
     if (!_software) return nullptr;
     int w = 0;

@@ -95,6 +95,12 @@ class SdlTextures {
     // On the software renderer, `source` stretched to w × h and mirrored by `flip`, so that
     // drawing it is a plain copy; elsewhere, and past the pixel budget, null.
     SDL_Texture* Fitted(SDL_Texture* source, int w, int h, int flip);
+    // Fitted, but of the copies not made yet only kSoonPerFrame are made in one engine frame
+    // (every walk of the frame counted together, so the measuring walk and the drawing walk
+    // after it agree); past that, null. A level's first frame wants dozens of pictures at
+    // their settled size at once, about 60 µs each at 1080 × 1920.
+    SDL_Texture* FittedSoon(SDL_Texture* source, int w, int h, int flip);
+    static constexpr int kSoonPerFrame = 8;
     // On the software renderer, `source` with its colour and alpha multipliers `tint`
     // (0xRRGGBBAA) worked into its pixels, so that drawing it untinted takes SDL's quick
     // blend in place of its slow tinted one; null elsewhere and past the pixel budget. The
@@ -211,6 +217,8 @@ class SdlTextures {
     std::unordered_set<std::string> _taken;
     std::uint64_t _frame = 0;
     int _aheadLargeLeft = 0;
+    std::uint64_t _soonFrame = 0;  // the engine frame FittedSoon counts for
+    int _soonMade = 0;
     bool _aheadDeferred = false;
     std::uint64_t _made = 0;
     std::uint64_t _freed = 0;
