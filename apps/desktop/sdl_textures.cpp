@@ -494,8 +494,9 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
         _viewBackdropHeight == h)
         return _viewBackdrop.get();
     if (_viewBackdrop) ++_freed;
-    _viewBackdrop.reset(
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    // An opaque backdrop keeps the target's own format: copying it is then a copy of rows.
+    const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    _viewBackdrop.reset(SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h));
     ++_made;
     _viewBackdropSource = source;
     _viewBackdropWidth = w;
