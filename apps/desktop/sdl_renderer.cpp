@@ -84,7 +84,13 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     const std::chrono::duration<double> soFar = std::chrono::steady_clock::now() - start;
     _textures.AllowLargeAhead(soFar.count() < kAheadLargeFrame ? 1 : 0);
     if ((overLayer && !madeLayer) || soFar.count() < kAheadQuickFrame) {
-        PreparePage(engine);
+        // A drawn frame looks at the page only now and then: each look is a measuring walk
+        // of it, and a page that draws frames is seldom at rest (an idle window's measuring
+        // walk looks once it rests).
+        if (const std::uint64_t frame = engine.Time().FrameCount(); frame >= _pageLookNext) {
+            _pageLookNext = frame + kPageLookEvery;
+            PreparePage(engine);
+        }
         PrepareAhead(engine, view, std::chrono::steady_clock::now(), kAheadSeconds);
     }
 }

@@ -188,9 +188,9 @@ class SdlRenderer {
     std::uint64_t ComposePage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
                               std::size_t end, float fade, int width, int height);
     // A page shown at full strength that may fade as a whole (the home page, left for a
-    // level) has its picture drawn ahead once it stays the same between two looks (two quick
-    // frames drawn, or two frames measured alike), so that the fade's first frame only fades
-    // it.
+    // level) has its picture drawn ahead once it stays the same between two looks (quick
+    // frames drawn, kPageLookEvery frames apart, or two frames measured alike), so that the
+    // fade's first frame only fades it.
     void PreparePage(engine::Engine& engine);
     // Makes ahead, until `seconds` have passed since `start`, what the next items of the
     // pass over the hidden graphics would make when first drawn.
@@ -256,6 +256,8 @@ class SdlRenderer {
     std::uint64_t _pageContents = 0;
     std::uint64_t _pageLooked = 0;  // what it would hold, at the last look ahead
     std::uint64_t _lastMeasured = 0;     // Measure's last signature
+    std::uint64_t _pageLookNext = 0;     // the engine frame a drawn frame next looks at it
+    static constexpr std::uint64_t kPageLookEvery = 8;
     std::uint64_t _pagePreparedFor = 0;  // and the one the page was last looked at for
     bool _pageDrawn = false;
     bool _pageShown = false;  // a page that may fade as a whole was drawn at full strength
