@@ -219,6 +219,7 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         call.AddRect(dst);
         call.AddExact(angle);
         call.Add(static_cast<std::uint64_t>(flip));
+        if (_contents != 0) call.Add(_contents);
         if (_textures.Software() && angle == 0 && flip == SDL_FLIP_NONE && texture != nullptr) {
             // The software renderer copies a picture it need not stretch pixel for pixel,
             // so clipping cuts it exactly; a stretched one is sampled from the clipped part.
@@ -243,8 +244,9 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         return;
     }
     if (_ahead) {
+        // Once a large copy waits for a later frame, so does the rest of the graphic.
         bool unblended = false;
-        Drawn(texture, unblended);
+        if (!_textures.AheadDeferred()) Drawn(texture, unblended);
         return;
     }
     Emit([&] { DrawCopy(texture, src, dst, angle, flip); });
@@ -360,6 +362,28 @@ void SdlDrawing::Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, 
     CopyEx(texture, nullptr, dst, angle, flip);
 }
 
+void SdlDrawing::CopyGrowing(SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip,
+                             int settledW, int settledH) {
+    int w = 0;
+    int h = 0;
+    if (!_textures.Software() || _textures.Many(texture) || settledW <= 0 || settledH <= 0 ||
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 ||
+        static_cast<long long>(settledW) * settledH >= static_cast<long long>(w) * h) {
+        Copy(texture, dst, angle, flip, false);
+        return;
+    }
+    if (!_ahead) _textures.CountCopy(texture);
+    // Read before the copy is made, which resets the picture's multipliers.
+    const TextureState state = TextureState::Of(texture);
+    if (SDL_Texture* fitted = _textures.FittedSoon(texture, settledW, settledH, flip)) {
+        state.ApplyTo(fitted);
+        CopyEx(fitted, nullptr, dst, angle, SDL_FLIP_NONE);
+        return;
+    }
+    state.ApplyTo(texture);
+    CopyEx(texture, nullptr, dst, angle, flip);
+}
+
 void SdlDrawing::FillRect(const engine::Rect& screen, engine::Color color, float alpha) {
     const SDL_Color c = ToSdl(color, alpha);
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
@@ -410,6 +434,74 @@ void SdlDrawing::DrawFill(const SDL_FRect& dst, SDL_Color c) {
         return;
     }
     SDL_RenderFillRectF(_renderer, &dst);
+}
+
+std::uint64_t SdlDrawing::DigestOf(const std::function<void()>& calls) {
+    FrameSignature* const signature = _signature;
+    std::vector<std::uint64_t>* const callList = _calls;
+    std::vector<Box>* const boxes = _boxes;
+    std::vector<char>* const exact = _exact;
+    const std::uint64_t viewHash = _viewHash;
+    const bool ahead = _ahead;
+    FrameSignature digest;
+    _signature = &digest;
+    _calls = nullptr;
+    _boxes = nullptr;
+    _exact = nullptr;
+    _viewHash = 0;
+    _ahead = false;
+    calls();
+    _signature = signature;
+    _calls = callList;
+    _boxes = boxes;
+    _exact = exact;
+    _viewHash = viewHash;
+    _ahead = ahead;
+    return digest.Value();
+}
+
+void SdlDrawing::DrawInto(SDL_Texture* texture, int w, int h, const std::function<void()>& paint) {
+    FrameSignature* const signature = _signature;
+    const bool ahead = _ahead;
+    const Walk walk = _walk;
+    const std::vector<char>* const draw = _draw;
+    const std::size_t index = _index;
+    const bool patch = _patch;
+    const std::optional<SDL_Rect> viewport = _viewport;
+    const std::optional<SDL_Rect> clip = _clip;
+    SDL_Texture* const target = SDL_GetRenderTarget(_renderer);
+    // Copies made while painting put this view back, not the frame's.
+    const ViewRect frameView = _textures.View();
+    _textures.SetView(ViewRect{0, 0, w, h});
+    _signature = nullptr;
+    _ahead = false;
+    _walk = Walk::All;
+    _draw = nullptr;
+    _patch = false;
+    SDL_SetRenderTarget(_renderer, texture);
+    SetView(nullptr, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    const SDL_Rect whole{0, 0, w, h};
+    SetView(&whole, &whole);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    paint();
+    _textures.SetView(frameView);
+    SDL_SetRenderTarget(_renderer, target);
+    _signature = signature;
+    SetView(viewport ? &*viewport : nullptr, clip ? &*clip : nullptr);
+    _ahead = ahead;
+    _walk = walk;
+    _draw = draw;
+    _index = index;
+    _patch = patch;
+}
+
+void SdlDrawing::PlainOf(SDL_Texture* texture, const SDL_FRect& dst, std::uint64_t contents) {
+    _contents = contents;
+    Plain(texture, nullptr, dst);
+    _contents = 0;
 }
 
 }  // namespace lumora::desktop

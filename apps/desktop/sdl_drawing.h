@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -85,7 +86,26 @@ class SdlDrawing {
     // Copies all of `texture` into `dst`, turned by `angle` degrees and mirrored by `flip`,
     // through a fitted copy where one pays off. `steady` says the size is not being animated.
     void Copy(SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip, bool steady);
+    // Copy of a picture whose size is being animated (a tile growing in), settled at
+    // `settledW` × `settledH`: on the software renderer it is stretched from its copy fitted
+    // at the settled size where that is smaller than the picture itself, since SDL's software
+    // stretch of a picture it blends first converts all of the picture's pixels (a 128-pixel
+    // picture shown at 40 costs by its 128 × 128). Those copies are made a few a frame
+    // (SdlTextures::FittedSoon); a row of copies growing in step is drawn as Copy draws it.
+    void CopyGrowing(SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip,
+                     int settledW, int settledH);
     void FillRect(const engine::Rect& screen, engine::Color color, float alpha);
+
+    // The digest of the calls `calls` makes, taken as a measuring walk takes a frame's,
+    // drawing nothing; the walk under way (measuring or drawing) goes on as it was.
+    std::uint64_t DigestOf(const std::function<void()>& calls);
+    // Draws every call `paint` makes into `texture` (a target of `w` × `h`, cleared to
+    // opaque black first) as into a view of that size at the target's corner; the walk under
+    // way, the target, its view and clipping go on as they were.
+    void DrawInto(SDL_Texture* texture, int w, int h, const std::function<void()>& paint);
+    // Plain's copy of all of `texture`, whose digest also holds `contents`: what a texture
+    // drawn anew (DrawInto) holds, so that one texture holding other pixels is another call.
+    void PlainOf(SDL_Texture* texture, const SDL_FRect& dst, std::uint64_t contents);
 
   private:
     FrameSignature& BeginCall(std::uint64_t kind);
@@ -129,6 +149,7 @@ class SdlDrawing {
     std::vector<char>* _exact = nullptr;
     bool _callExact = true;
     bool _ahead = false;
+    std::uint64_t _contents = 0;     // added to the next copy's digest
     Walk _walk = Walk::All;
     bool _patch = false;
     const std::vector<Box>* _patchBoxes = nullptr;

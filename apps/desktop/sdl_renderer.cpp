@@ -7,6 +7,7 @@
 
 #include "engine/camera.h"
 #include "engine/canvas.h"
+#include "engine/canvas_group.h"
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "engine/line_renderer.h"
@@ -39,6 +40,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     const auto start = std::chrono::steady_clock::now();
+    const std::uint64_t layersBefore = _layersMade;
     bool overLayer = false;
     if (!_keepsPixels) {
         overLayer = DrawLayered(engine, view);
@@ -53,6 +55,17 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         Walk(engine, view);
         _draw.EndWalk();
     }
+    // The picture of a page faded as one goes once a frame neither fades one nor shows one
+    // that may fade: it is the size of the view.
+    if (_pageDrawn) {
+        ++_framesWithFadedPage;
+    } else if (!_pageShown) {
+        _textures.DropPageTexture();
+        _pageContents = 0;
+        _pageLooked = 0;
+    }
+    _pageDrawn = false;
+    _pageShown = false;
     if (!_prefetching) {
         // Once the first frame is drawn, every picture the game has is decoded in the
         // background, for the pages and levels to come.
@@ -65,9 +78,21 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         _textures.Prefetch(std::move(sources));
         return;
     }
-    if (overLayer ||
-        std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kAheadQuickFrame))
+    // Not in a frame that made the layer (a frame in full and the layer's copy already), and a
+    // large copy only in a frame that has taken little so far.
+    const bool madeLayer = _layersMade != layersBefore;
+    const std::chrono::duration<double> soFar = std::chrono::steady_clock::now() - start;
+    _textures.AllowLargeAhead(soFar.count() < kAheadLargeFrame ? 1 : 0);
+    if ((overLayer && !madeLayer) || soFar.count() < kAheadQuickFrame) {
+        // A drawn frame looks at the page only now and then: each look is a measuring walk
+        // of it, and a page that draws frames is seldom at rest (an idle window's measuring
+        // walk looks once it rests).
+        if (const std::uint64_t frame = engine.Time().FrameCount(); frame >= _pageLookNext) {
+            _pageLookNext = frame + kPageLookEvery;
+            PreparePage(engine);
+        }
         PrepareAhead(engine, view, std::chrono::steady_clock::now(), kAheadSeconds);
+    }
 }
 
 // An overlay's first frame would otherwise rasterise its labels and make its tinted and
@@ -120,9 +145,12 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     while (_aheadItem < _aheadOrder.size() && timeLeft()) {
-        engine::UiDrawItem item = hidden[_aheadOrder[_aheadItem++].second];
+        engine::UiDrawItem item = hidden[_aheadOrder[_aheadItem].second];
         item.groups.alpha = kAheadAlpha;
         DrawUiItem(item);
+        // A large copy it still wants waits for a later frame: this graphic comes again.
+        if (_textures.AheadDeferred()) break;
+        ++_aheadItem;
     }
     _draw.SetView(nullptr, nullptr);
     _aheadWalk = false;
@@ -532,6 +560,13 @@ std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view)
     // same to the signature but is another. Counting what was made tells them apart.
     signature.Add(_textures.Made());
     signature.Add(_text.Made());
+    // A frame measured the same as the last is not drawn: a page at rest is drawn ahead into
+    // its picture here, once for each rest.
+    if (signature.Value() == _lastMeasured && signature.Value() != _pagePreparedFor) {
+        PreparePage(engine);
+        _pagePreparedFor = signature.Value();
+    }
+    _lastMeasured = signature.Value();
     return signature.Value();
 }
 
@@ -657,12 +692,21 @@ void SdlRenderer::DrawSprite(const engine::WorldDrawItem& item, float pixelsPerU
     // tile in or out passes through many others.
     const bool steady =
         std::fabs(std::fabs(scale.x) - 1) < 1e-4f && std::fabs(std::fabs(scale.y) - 1) < 1e-4f;
+    // While it grows or shrinks, from the size it settles at (that of unit scale).
+    const int settledW = static_cast<int>(std::lround(size.x / std::fabs(scale.x)));
+    const int settledH = static_cast<int>(std::lround(size.y / std::fabs(scale.y)));
+    auto copy = [&] {
+        if (steady || !(std::fabs(scale.x) > 0) || !(std::fabs(scale.y) > 0))
+            _draw.Copy(texture, dst, angle, flip, steady);
+        else
+            _draw.CopyGrowing(texture, dst, angle, flip, settledW, settledH);
+    };
     Tint(texture, color, 1);
-    _draw.Copy(texture, dst, angle, flip, steady);
+    copy();
     if (const float flash = engine::FlashOverlayAlpha(item.highlight, color.a); flash > 0) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
         Tint(texture, Color::White(), flash);
-        _draw.Copy(texture, dst, angle, flip, steady);
+        copy();
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
 }
@@ -699,7 +743,124 @@ void SdlRenderer::DrawParticles(const engine::ParticleBurst& burst, float pixels
 // --- UI ---
 
 void SdlRenderer::DrawUi(engine::Engine& engine) {
-    for (const engine::UiDrawItem& item : engine.Ui().CollectDrawList()) DrawUiItem(item);
+    const std::vector<engine::UiDrawItem>& items = engine.Ui().CollectDrawList();
+    const int width = engine.ScreenWidth();
+    const int height = engine.ScreenHeight();
+    for (std::size_t i = 0; i < items.size();) {
+        bool fading = false;
+        const std::size_t end = FadedPageEnd(items, i, static_cast<float>(width),
+                                             static_cast<float>(height), fading);
+        if (end > i && fading) {
+            DrawFadedPage(items, i, end, width, height);
+            i = end;
+            continue;
+        }
+        if (end > i) _pageShown = true;
+        DrawUiItem(items[i++]);
+    }
+}
+
+void SdlRenderer::PreparePage(engine::Engine& engine) {
+    const std::vector<engine::UiDrawItem>& items = engine.Ui().CollectDrawList();
+    const int width = engine.ScreenWidth();
+    const int height = engine.ScreenHeight();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        bool fading = false;
+        const std::size_t end = FadedPageEnd(items, i, static_cast<float>(width),
+                                             static_cast<float>(height), fading);
+        if (end == i || fading) continue;
+        // A page that changes from look to look (a character hopping) is left until it rests.
+        const std::uint64_t looked = _draw.DigestOf([&] {
+            for (std::size_t k = i; k < end; ++k) DrawUiItem(items[k]);
+        });
+        if (looked == _pageLooked) ComposePage(items, i, end, 1, width, height);
+        _pageLooked = looked;
+        return;
+    }
+}
+
+std::size_t SdlRenderer::FadedPageEnd(const std::vector<engine::UiDrawItem>& items,
+                                      std::size_t first, float width, float height,
+                                      bool& fading) {
+    if (!_textures.Software()) return first;
+    const engine::UiDrawItem& item = items[first];
+    const auto* image = dynamic_cast<const engine::Image*>(item.graphic);
+    if (image == nullptr || !image->GetSprite() ||
+        image->GetFillMethod() != engine::Image::FillMethod::None || image->GetColor().a < 1)
+        return first;
+    const engine::SceneObject& page = image->Object();
+    const auto* group = page.GetComponent<engine::CanvasGroup>();
+    const float fade = item.groups.alpha;
+    // Only the page's own group fades (so that its picture at full strength is opaque).
+    if (group == nullptr || !(fade > 0 && fade <= 1) || std::fabs(group->Alpha() - fade) > 1e-4f)
+        return first;
+    fading = fade < 1;
+    const engine::Rect& r = item.screenRect;
+    constexpr float kSlack = 0.5f;
+    if (r.x > kSlack || r.y > kSlack || r.x + r.width < width - kSlack ||
+        r.y + r.height < height - kSlack)
+        return first;
+    auto onPage = [&](const engine::UiDrawItem& other) {
+        for (const engine::SceneObject* o = &other.graphic->Object(); o != nullptr; o = o->Parent())
+            if (o == &page) return true;
+        return false;
+    };
+    std::size_t end = first + 1;
+    while (end < items.size() && onPage(items[end])) ++end;
+    if (end - first < kPageLeastItems) return first;
+    // The picture must be opaque: the software renderer's texture of it has no alpha channel.
+    SDL_Texture* texture = _textures.For(*image->GetSprite());
+    return Opaque(texture) ? end : first;
+}
+
+// The page's graphics are drawn at full strength into a picture of the view, which is then
+// faded over what is below: the page fades as one picture (where each graphic faded alone
+// would let the page's own backdrop show through it, and cost several times more to draw).
+void SdlRenderer::DrawFadedPage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
+                                std::size_t end, int width, int height) {
+    const float fade = items[first].groups.alpha;
+    const std::uint64_t held = ComposePage(items, first, end, fade, width, height);
+    if (held == 0) {
+        for (std::size_t i = first; i < end; ++i) DrawUiItem(items[i]);
+        return;
+    }
+    _pageDrawn = true;
+    SDL_Texture* picture = _textures.PageTexture(width, height);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, Byte(fade));
+    _draw.PlainOf(picture,
+                  SDL_FRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, held);
+}
+
+std::uint64_t SdlRenderer::ComposePage(const std::vector<engine::UiDrawItem>& items,
+                                       std::size_t first, std::size_t end, float fade, int width,
+                                       int height) {
+    SDL_Texture* picture = _textures.PageTexture(width, height);
+    if (picture == nullptr) return 0;
+    // Each graphic as it would be drawn with the page's own group at full strength.
+    auto paint = [&] {
+        for (std::size_t i = first; i < end; ++i) {
+            engine::UiDrawItem item = items[i];
+            item.groups.alpha = std::min(1.0f, item.groups.alpha / fade);
+            DrawUiItem(item);
+        }
+    };
+    // What the picture holds: the page's calls at full strength, and the pictures and labels
+    // they name (an address freed, a label's too, may come back as another picture; a label's
+    // goes through the texture cache's count).
+    FrameSignature contents;
+    contents.Add(_draw.DigestOf(paint));
+    contents.Add(_textures.Freed());
+    contents.Add(static_cast<std::uint64_t>(width));
+    contents.Add(static_cast<std::uint64_t>(height));
+    const std::uint64_t held = contents.Value() | 1;  // never 0, which means nothing held
+    if (held != _pageContents) {
+        _draw.DrawInto(picture, width, height, paint);
+        _pageContents = held;
+        ++_pagesComposed;
+    }
+    return held;
 }
 
 void SdlRenderer::DrawUiItem(const engine::UiDrawItem& item) {

@@ -103,6 +103,9 @@ class SdlRenderer {
     // of the pages not shown, and the frames between two passes over them once one is done.
     // Drawn at kAheadAlpha, as while fading in, the copies made are those of a fade.
     static constexpr double kAheadQuickFrame = 4e-3;
+    // A frame that has taken less than this so far may make one large copy ahead (see
+    // SdlTextures::AllowLargeAhead), and a frame that made the layer makes nothing ahead.
+    static constexpr double kAheadLargeFrame = 2e-3;
     static constexpr double kAheadSeconds = 1.5e-3;
     static constexpr std::uint64_t kAheadEvery = 30;
     static constexpr float kAheadAlpha = 0.5f;
@@ -117,6 +120,17 @@ class SdlRenderer {
     // this share of the pixels the frame in full draws (drawing many small pieces costs more
     // per pixel than drawing a few large ones).
     static constexpr int kPatchMostPercent = 60;
+
+    // On the software renderer a page fading as a whole (a canvas group fading with an opaque
+    // picture over the whole view at its root, and at least kPageLeastItems graphics) is drawn
+    // once into a picture of the view and that one picture is faded, where its graphics
+    // faded one by one cost several times more. The picture is drawn again whenever any of
+    // its graphics would be drawn otherwise, and ahead while such a page is shown at full
+    // strength and idle (it is kept while the page is shown). Pictures of such pages drawn
+    // so far, and frames drawn with one.
+    static constexpr std::size_t kPageLeastItems = 8;
+    std::uint64_t PagesComposed() const { return _pagesComposed; }
+    std::uint64_t FramesWithFadedPage() const { return _framesWithFadedPage; }
 
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
@@ -164,6 +178,22 @@ class SdlRenderer {
                        engine::Engine& engine);
     void DrawUi(engine::Engine& engine);
     void DrawUiItem(const engine::UiDrawItem& item);
+    // When `items[first]` starts a page that fades as a whole, the end of its graphics in
+    // `items`, and `fading` says whether it fades now or is shown at full strength;
+    // otherwise `first`.
+    std::size_t FadedPageEnd(const std::vector<engine::UiDrawItem>& items, std::size_t first,
+                             float width, float height, bool& fading);
+    void DrawFadedPage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
+                       std::size_t end, int width, int height);
+    // Draws the page's graphics at full strength into its picture unless it holds them
+    // already; what the picture holds, or 0 when there is none.
+    std::uint64_t ComposePage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
+                              std::size_t end, float fade, int width, int height);
+    // A page shown at full strength that may fade as a whole (the home page, left for a
+    // level) has its picture drawn ahead once it stays the same between two looks (quick
+    // frames drawn, kPageLookEvery frames apart, or two frames measured alike), so that the
+    // fade's first frame only fades it.
+    void PreparePage(engine::Engine& engine);
     // Makes ahead, until `seconds` have passed since `start`, what the next items of the
     // pass over the hidden graphics would make when first drawn.
     void PrepareAhead(engine::Engine& engine, const ViewRect& view,
@@ -225,6 +255,17 @@ class SdlRenderer {
     std::uint64_t _framesPatched = 0;
     std::vector<char> _candidate;
     std::vector<SdlDrawing::Box> _movingBoxes;
+    // The picture of a fading page: what it holds (0: nothing yet), whether this frame drew it.
+    std::uint64_t _pageContents = 0;
+    std::uint64_t _pageLooked = 0;  // what it would hold, at the last look ahead
+    std::uint64_t _lastMeasured = 0;     // Measure's last signature
+    std::uint64_t _pageLookNext = 0;     // the engine frame a drawn frame next looks at it
+    static constexpr std::uint64_t kPageLookEvery = 8;
+    std::uint64_t _pagePreparedFor = 0;  // and the one the page was last looked at for
+    bool _pageDrawn = false;
+    bool _pageShown = false;  // a page that may fade as a whole was drawn at full strength
+    std::uint64_t _pagesComposed = 0;
+    std::uint64_t _framesWithFadedPage = 0;
 
     // A target that keeps its pixels: the calls of the frame on it with their boxes, and
     // what the last frame drew.

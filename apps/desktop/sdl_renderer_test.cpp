@@ -219,6 +219,33 @@ TEST_F(SdlRendererTest, MirrorsWithFlipXAndNegativeScale) {
     }
 }
 
+// A large picture shown small and growing in (or shrinking, or mirrored) is stretched from
+// its copy at the size it settles at: its halves stay where they belong at every size.
+TEST_F(SdlRendererTest, AGrowingPictureKeepsItsPlaceAtEverySize) {
+    struct Case {
+        float scale;
+        bool flipX;
+    };
+    const Case cases[] = {{0.5f, false}, {0.8f, false}, {0.8f, true}, {1.3f, false}, {-0.7f, false}};
+    // 128 pixels of picture over 40 of screen, settled.
+    auto& sprite = AddSprite(Picture("halves", kRed, kBlue, 128), {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + (c.flipX ? " mirrored" : ""));
+        sprite.SetFlipX(c.flipX);
+        sprite.GetTransform().SetLocalScale({c.scale, std::fabs(c.scale), 1});
+        Draw();
+        const int half = static_cast<int>(20 * std::fabs(c.scale));
+        const bool redLeft = (c.scale > 0) != c.flipX;
+        for (int dx : {-half + 2, -3}) EXPECT_EQ(IsRed(Pixel(100 + dx, 200)), redLeft) << dx;
+        for (int dx : {2, half - 3}) EXPECT_EQ(IsBlue(Pixel(100 + dx, 200)), redLeft) << dx;
+        for (int dx : {-half - 2, half + 2}) {
+            const Rgb outside = Pixel(100 + dx, 200);
+            EXPECT_FALSE(IsRed(outside) || IsBlue(outside)) << dx;
+        }
+        EXPECT_FALSE(IsRed(Pixel(90, 200 - half - 2)) || IsBlue(Pixel(110, 200 + half + 2)));
+    }
+}
+
 TEST_F(SdlRendererTest, TintsWithTheSpriteColourAndAlpha) {
     auto& sprite = AddSprite(Picture("white", kWhite, kWhite), {0, 0, 0});
     sprite.SetEnabled(false);
@@ -364,6 +391,59 @@ TEST_F(SdlRendererTest, FillsImagesPartlyAndFadesThemWithTheirGroups) {
     canvas.AddComponent<engine::CanvasGroup>().SetAlpha(0);
     Draw();
     EXPECT_FALSE(IsRed(Pixel(100, 120)));
+}
+
+// A page fading as a whole (an opaque picture over the whole view with its graphics over it)
+// fades as one picture: each pixel is the page at full strength blended over what is below,
+// not each graphic faded over the page's own picture faded. The picture is drawn once while
+// the page stays the same, and again when any of its graphics changes.
+TEST_F(SdlRendererTest, APageFadingAsAWholeFadesAsOnePicture) {
+    AddSprite(Picture("below", kBlue, kBlue), {0, 0, 0}).GetTransform().SetLocalScale({6, 11, 1});
+    auto& canvas = Canvas();
+    auto& page = Element(canvas, 0, 0, kW, kH);
+    page.AddComponent<engine::Image>(Picture("page", kRed, kRed));
+    auto& group = page.AddComponent<engine::CanvasGroup>();
+    std::vector<engine::Image*> marks;
+    for (int i = 0; i < static_cast<int>(SdlRenderer::kPageLeastItems); ++i) {
+        auto& mark = Element(page, 20, 20 + 40 * i, 60, 50 + 40 * i).AddComponent<engine::Image>();
+        mark.SetColor({1, 1, 1, 0.5f});
+        marks.push_back(&mark);
+    }
+    auto snapshot = [&](float alpha) {
+        group.SetAlpha(alpha);
+        Draw();
+        return std::vector<Rgb>{Pixel(100, 200), Pixel(40, 35), Pixel(40, 315)};
+    };
+    auto expectFaded = [&](float alpha) {
+        SCOPED_TRACE(alpha);
+        const std::vector<Rgb> below = snapshot(0);
+        const std::vector<Rgb> whole = snapshot(1);
+        const std::vector<Rgb> faded = snapshot(alpha);
+        for (std::size_t i = 0; i < faded.size(); ++i) {
+            auto mix = [&](int b, int w) { return static_cast<int>(std::lround(b + (w - b) * alpha)); };
+            const Rgb want{mix(below[i].r, whole[i].r), mix(below[i].g, whole[i].g),
+                           mix(below[i].b, whole[i].b)};
+            EXPECT_TRUE(Near(faded[i], want)) << i << ": " << faded[i].r << "," << faded[i].g
+                                              << "," << faded[i].b << " for " << want.r << ","
+                                              << want.g << "," << want.b;
+        }
+    };
+    expectFaded(0.5f);
+    const std::uint64_t composed = renderer->PagesComposed();
+    EXPECT_GE(composed, 1u);
+    for (float alpha : {0.45f, 0.4f, 0.3f}) snapshot(alpha);
+    EXPECT_EQ(renderer->PagesComposed(), composed) << "the page did not change, only its fade";
+
+    marks.back()->SetColor({0, 1, 0, 1});
+    expectFaded(0.6f);
+    EXPECT_GT(renderer->PagesComposed(), composed);
+    EXPECT_TRUE(Near(snapshot(1)[2], {0, 255, 0}));
+
+    // A page whose own picture lets what is below show through is faded graphic by graphic.
+    page.GetComponent<engine::Image>()->SetColor({1, 1, 1, 0.9f});
+    const std::uint64_t seeThrough = renderer->PagesComposed();
+    snapshot(0.5f);
+    EXPECT_EQ(renderer->PagesComposed(), seeThrough);
 }
 
 TEST_F(SdlRendererTest, TheFlashBrightensTheTileFace) {
@@ -557,6 +637,49 @@ TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
     const std::size_t before = renderer->CachedTintedPixels();
     Draw();
     EXPECT_EQ(renderer->CachedTintedPixels(), before);
+}
+
+// A large copy made ahead takes milliseconds: a frame makes at most one, and the rest wait
+// for the frames after, until all are made. Each panel here wants two: its body fitted to the
+// size it is drawn at, and that copy tinted.
+TEST_F(SdlRendererTest, LargeCopiesAreMadeAheadOneAFrame) {
+    constexpr int kSide = 800;
+    testing::SoftwareTarget big(kSide, kSide);
+    ASSERT_NE(big.renderer, nullptr);
+    engine::Engine game(engine::EngineConfig{kSide, kSide, 1, nullptr});
+    game.CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
+    auto& canvas = game.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>(Vector2{kSide, kSide}, 0.5f);
+    auto& page = game.CreateObject("page", &canvas);
+    page.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
+    for (int i = 0; i < 2; ++i) {
+        auto& panel = game.CreateObject("panel", &page);
+        // 600 × 600: large, and two of them within what copies made ahead may hold.
+        auto& rect = panel.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect.SetSizeDelta({600, 600});
+        panel.AddComponent<engine::Image>(Picture(("body" + std::to_string(i)).c_str(),
+                                                  0x30C050C0, 0x30C050FF, 300))
+            .SetColor({0.5f, 0.6f, 1, 1});
+        panel.SetActive(false);
+    }
+    SdlRenderer prepared(big.renderer, DefaultFontFile());
+    engine::FrameRunner frames(game);
+    // Every copy here is the panel's drawn size: the fitted one and the tinted one of it.
+    std::size_t copy = 0;
+    std::size_t last = 0;
+    for (int i = 0; i < 300 && (copy == 0 || last < 4 * copy); ++i) {
+        frames.Frames(1);
+        prepared.Draw(game, ViewRect{0, 0, kSide, kSide});
+        const std::size_t made = prepared.CachedFittedPixels() + prepared.CachedTintedPixels();
+        if (copy == 0) copy = made;
+        EXPECT_TRUE(made == last || made == last + copy) << "frame " << i << ": " << made - last;
+        last = made;
+    }
+    EXPECT_EQ(copy, 600u * 600u);
+    static_assert(600 * 600 >= SdlTextures::kAheadLargePixels &&
+                  2 * 600 * 600 <= SdlTextures::kAheadPixelLimit);
+    EXPECT_EQ(last, 4 * copy) << "all made in the end";
 }
 
 TEST_F(SdlRendererTest, DrawsLinesAsStripsOfTheirWidth) {

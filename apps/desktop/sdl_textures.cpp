@@ -404,11 +404,21 @@ static void CopyWhole(SDL_Renderer* renderer, SDL_Texture* source, Uint32 tint, 
     SDL_SetTextureAlphaMod(source, 255);
 }
 
+bool SdlTextures::AheadAllows(int w, int h) {
+    if (!_fitted.ahead || static_cast<std::size_t>(w) * h < kAheadLargePixels) return true;
+    if (_aheadLargeLeft > 0) {
+        --_aheadLargeLeft;
+        return true;
+    }
+    _aheadDeferred = true;
+    return false;
+}
+
 SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
     if (!_software || w <= 0 || h <= 0) return nullptr;
     const CopyKey key{source, w, h, flip, 0};
     if (CopyEntry* found = _fitted.Find(key, _frame)) return found->texture.get();
-    if (!_fitted.MakeRoom(key)) return nullptr;
+    if (!_fitted.MakeRoom(key) || !AheadAllows(w, h)) return nullptr;
     // An opaque picture stretched is opaque: its copy needs no alpha channel either. It is
     // drawn once, unblended, into a clear texture of its own.
     const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
@@ -422,6 +432,20 @@ SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
     return _fitted.Keep(key, std::move(fitted), _frame).texture.get();
 }
 
+SDL_Texture* SdlTextures::FittedSoon(SDL_Texture* source, int w, int h, int flip) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    if (CopyEntry* found = _fitted.Find(CopyKey{source, w, h, flip, 0}, _frame))
+        return found->texture.get();
+    if (_soonFrame != _countFrame) {
+        _soonFrame = _countFrame;
+        _soonMade = 0;
+    }
+    if (_soonMade >= kSoonPerFrame) return nullptr;
+    SDL_Texture* made = Fitted(source, w, h, flip);
+    if (made != nullptr) ++_soonMade;
+    return made;
+}
+
 SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
     if (!_software) return nullptr;
     int w = 0;
@@ -432,7 +456,7 @@ SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
     const CopyKey key{source, w, h, 0, rgb};
     CopyEntry* entry = _tinted.Find(key, _frame);
     if (entry == nullptr) {
-        if (!_tinted.MakeRoom(key)) return nullptr;
+        if (!_tinted.MakeRoom(key) || !AheadAllows(w, h)) return nullptr;
         // The picture drawn unblended in its colour, and read back.
         SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
         TexturePtr streamed{
@@ -505,8 +529,9 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
         _viewBackdropHeight == h)
         return _viewBackdrop.get();
     if (_viewBackdrop) ++_freed;
-    _viewBackdrop.reset(
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    // An opaque backdrop keeps the target's own format: copying it is then a copy of rows.
+    const Uint32 format = Opaque(source) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    _viewBackdrop.reset(SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h));
     ++_made;
     _viewBackdropSource = source;
     _viewBackdropWidth = w;
@@ -522,6 +547,25 @@ SDL_Texture* SdlTextures::ViewBackdrop(SDL_Texture* source, int w, int h) {
         SDL_SetTextureBlendMode(_viewBackdrop.get(), SDL_BLENDMODE_NONE);
     }
     return _viewBackdrop.get();
+}
+
+SDL_Texture* SdlTextures::PageTexture(int w, int h) {
+    if (!_software || w <= 0 || h <= 0) return nullptr;
+    int haveW = 0;
+    int haveH = 0;
+    if (_page && SDL_QueryTexture(_page.get(), nullptr, nullptr, &haveW, &haveH) == 0 &&
+        haveW == w && haveH == h)
+        return _page.get();
+    DropPageTexture();
+    _page.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h));
+    ++_made;
+    return Prepared(_page.get());
+}
+
+void SdlTextures::DropPageTexture() {
+    if (!_page) return;
+    _page.reset();
+    ++_freed;
 }
 
 SDL_Texture* SdlTextures::GeneratedBackdrop() {

@@ -61,6 +61,10 @@ class SdlTextures {
     // drawn by a whole row of tiles at once, so each size is worth a fitted copy.
     void CountCopy(SDL_Texture* texture) { ++_walkCopies[texture]; }
     bool Many(SDL_Texture* texture) const { return _many.count(texture) != 0; }
+    // The view copies made now put back afterwards (see BeginFrame): another while a
+    // picture is drawn into a texture of its own.
+    const ViewRect& View() const { return _view; }
+    void SetView(const ViewRect& view) { _view = view; }
     static constexpr int kManyCopies = 12;
     bool Software() const { return _software; }
     // While on, copies (fitted, tinted, solid) are made ahead of their first frame: only
@@ -74,6 +78,16 @@ class SdlTextures {
         _tinted.EndPass();
     }
     std::size_t AheadPixels() const { return _fitted.aheadPixels + _tinted.aheadPixels; }
+    // A copy made ahead of at least kAheadLargePixels (a panel's body) takes several
+    // milliseconds: at most `copies` of them are made ahead until the next call; a large copy
+    // wanted past that is not made, and AheadDeferred says so (the rest of that graphic waits
+    // for a later frame).
+    static constexpr std::size_t kAheadLargePixels = 1u << 18;
+    void AllowLargeAhead(int copies) {
+        _aheadLargeLeft = copies;
+        _aheadDeferred = false;
+    }
+    bool AheadDeferred() const { return _aheadDeferred; }
 
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
     // older generation of the sprite is replaced, and every copy made of it dropped.
@@ -81,6 +95,12 @@ class SdlTextures {
     // On the software renderer, `source` stretched to w × h and mirrored by `flip`, so that
     // drawing it is a plain copy; elsewhere, and past the pixel budget, null.
     SDL_Texture* Fitted(SDL_Texture* source, int w, int h, int flip);
+    // Fitted, but of the copies not made yet only kSoonPerFrame are made in one engine frame
+    // (every walk of the frame counted together, so the measuring walk and the drawing walk
+    // after it agree); past that, null. A level's first frame wants dozens of pictures at
+    // their settled size at once, about 60 µs each at 1080 × 1920.
+    SDL_Texture* FittedSoon(SDL_Texture* source, int w, int h, int flip);
+    static constexpr int kSoonPerFrame = 8;
     // On the software renderer, `source` with its colour and alpha multipliers `tint`
     // (0xRRGGBBAA) worked into its pixels, so that drawing it untinted takes SDL's quick
     // blend in place of its slow tinted one; null elsewhere and past the pixel budget. The
@@ -97,6 +117,11 @@ class SdlTextures {
     // `source` stretched over the whole view once per view size (software renderer only;
     // elsewhere null): stretching it anew each frame is the renderer's slowest copy.
     SDL_Texture* ViewBackdrop(SDL_Texture* source, int w, int h);
+    // On the software renderer, an opaque target texture of w × h (one, kept until dropped or
+    // wanted at another size) for a page to be drawn into and faded as one picture; null
+    // elsewhere.
+    SDL_Texture* PageTexture(int w, int h);
+    void DropPageTexture();
     // Made here when the assets have none.
     SDL_Texture* GeneratedBackdrop();
     SDL_Texture* GeneratedSpark();
@@ -186,6 +211,8 @@ class SdlTextures {
     // The prefetching thread's surface of `source`, taken from it, or null.
     SurfacePtr TakeDecoded(const std::string& source);
     TexturePtr MakePlaceholder(const std::string& source);
+    // Whether a copy of w × h may be made now (see AllowLargeAhead).
+    bool AheadAllows(int w, int h);
 
     SDL_Renderer* _renderer;
     bool _software = false;
@@ -197,6 +224,10 @@ class SdlTextures {
     std::unordered_map<std::string, SurfacePtr> _decoded;
     std::unordered_set<std::string> _taken;
     std::uint64_t _frame = 0;
+    int _aheadLargeLeft = 0;
+    std::uint64_t _soonFrame = 0;  // the engine frame FittedSoon counts for
+    int _soonMade = 0;
+    bool _aheadDeferred = false;
     std::uint64_t _made = 0;
     std::uint64_t _freed = 0;
     ViewRect _view;
@@ -211,6 +242,7 @@ class SdlTextures {
     std::unordered_set<SDL_Texture*> _many;
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
+    TexturePtr _page;
     TexturePtr _viewBackdrop;
     SDL_Texture* _viewBackdropSource = nullptr;
     int _viewBackdropWidth = 0;
