@@ -242,8 +242,25 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         }
         return;
     }
+    // The pieces a picture is drawn as are made first, with its multipliers put back after
+    // (making them resets those), and before the call may be clipped to a region (making
+    // them draws elsewhere and puts the view's clip back).
+    const std::vector<SdlTextures::Piece>* pieces = nullptr;
+    if (texture != nullptr && _textures.Software()) {
+        const TextureState state = TextureState::Of(texture);
+        pieces = PiecesFor(texture, src, dst, angle, flip);
+        state.ApplyTo(texture);
+    }
     if (_ahead) {
         bool unblended = false;
+        if (pieces != nullptr) {
+            const Uint8 alpha = TextureState::Of(texture).a;
+            for (const SdlTextures::Piece& piece : *pieces) {
+                SDL_SetTextureAlphaMod(piece.texture.get(), alpha);
+                Drawn(piece.texture.get(), unblended);
+            }
+            return;
+        }
         Drawn(texture, unblended);
         return;
     }
@@ -264,8 +281,39 @@ SDL_Texture* SdlDrawing::Drawn(SDL_Texture* texture, bool& unblended) {
     return texture;
 }
 
+const std::vector<SdlTextures::Piece>* SdlDrawing::PiecesFor(SDL_Texture* texture,
+                                                             const SDL_Rect* src,
+                                                             const SDL_FRect& dst, double angle,
+                                                             int flip) {
+    if (!_textures.Software() || texture == nullptr || src != nullptr || angle != 0 ||
+        flip != SDL_FLIP_NONE || dst.x < 0 || dst.y < 0)
+        return nullptr;
+    // Only a copy the renderer need not stretch: the pieces, in the picture's colour, cover
+    // exactly its pixels. The renderer cuts a corner to whole pixels after the viewport's
+    // offset is added; neither is negative here, so each piece's corner is cut alike.
+    const TextureState state = TextureState::Of(texture);
+    int w = 0;
+    int h = 0;
+    if (state.mode != SDL_BLENDMODE_BLEND ||
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || static_cast<int>(dst.w) != w ||
+        static_cast<int>(dst.h) != h)
+        return nullptr;
+    return _textures.Split(texture, state.Tint() >> 8);
+}
+
 void SdlDrawing::DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                           double angle, int flip) {
+    if (const auto* pieces = PiecesFor(texture, src, dst, angle, flip)) {
+        const Uint8 alpha = TextureState::Of(texture).a;
+        for (const SdlTextures::Piece& piece : *pieces) {
+            SDL_SetTextureAlphaMod(piece.texture.get(), alpha);
+            const SDL_FRect at{dst.x + static_cast<float>(piece.at.x),
+                               dst.y + static_cast<float>(piece.at.y),
+                               static_cast<float>(piece.at.w), static_cast<float>(piece.at.h)};
+            DrawCopy(piece.texture.get(), nullptr, at, 0, SDL_FLIP_NONE);
+        }
+        return;
+    }
     bool unblended = false;
     SDL_Texture* drawn = Drawn(texture, unblended);
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);

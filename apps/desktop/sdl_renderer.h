@@ -124,6 +124,7 @@ class SdlRenderer {
     std::size_t CachedTextures() const { return _textures.Count(); }
     std::size_t CachedFittedPixels() const { return _textures.FittedPixels(); }
     std::size_t CachedTintedPixels() const { return _textures.TintedPixels(); }
+    std::size_t CachedSplitPixels() const { return _textures.SplitPixels(); }
 
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
