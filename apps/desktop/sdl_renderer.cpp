@@ -200,17 +200,6 @@ bool SameSize(SDL_Texture* texture, int width, int height) {
 }  // namespace
 
 void SdlRenderer::Build(engine::Engine& engine, const ViewRect& view) {
-    // A frame that already took its time (a frame drawn in full while tiles fly) is left
-    // alone, unless none has drawn part of the layer for a while.
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](double s) {
-        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
-    };
-    const std::uint64_t frame = engine.Time().FrameCount();
-    if (Clock::now() >= _drawStart + seconds(_buildFrame) &&
-        frame - _buildLastFrame < kBuildPatience)
-        return;
-    _buildLastFrame = frame;
     if (_buildSpare && (!_building || !SameSize(_building.get(), _buildWidth, _buildHeight))) {
         _building.reset(SDL_CreateTexture(_renderer, kLayerFormat, SDL_TEXTUREACCESS_TARGET,
                                           _buildWidth, _buildHeight));
@@ -220,6 +209,10 @@ void SdlRenderer::Build(engine::Engine& engine, const ViewRect& view) {
         }
     }
     SDL_Texture* into = _buildSpare ? _building.get() : _layer.get();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
     ++_framesBuilding;
     _draw.BeginWalk(_buildDrawn == 0 ? SdlDrawing::Walk::Into : SdlDrawing::Walk::Onto, into,
                     &_buildDraw);
@@ -237,7 +230,7 @@ void SdlRenderer::Build(engine::Engine& engine, const ViewRect& view) {
     _layerFreed = _buildFreed;
     _layerWidth = _buildWidth;
     _layerHeight = _buildHeight;
-    _layerMadeAt = frame;
+    _layerMadeAt = engine.Time().FrameCount();
     _unlikeSince = 0;
     ++_layersMade;
 }
@@ -455,7 +448,6 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         }
     }
     StartBuild(valid, freed, w, h);
-    _buildLastFrame = frame;
     return valid ? Over() : Plan::Full;
 }
 

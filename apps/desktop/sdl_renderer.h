@@ -107,16 +107,13 @@ class SdlRenderer {
     static constexpr std::uint64_t kAheadEvery = 30;
     static constexpr float kAheadAlpha = 0.5f;
     // A layer is made over several frames, these frames drawn as they would be without it:
-    // a frame whose own drawing took less than kBuildFrame draws the next of its calls into
-    // it until kBuildFrame has passed since the frame's drawing began, so that no frame pays
-    // for a whole layer; when no frame has for kBuildPatience frames, the next draws them for
-    // kBuildLeast whatever its own time.
+    // each draws the next of its calls into it until kBuildFrame has passed since the frame's
+    // drawing began, and for kBuildLeast at least, so that no frame pays for a whole layer.
     // (One made while another is shown is drawn into a second texture the size of the target,
     // kept for the next.)
     // Should a call it is to hold change meanwhile, it is given up.
     static constexpr double kBuildFrame = 4.5e-3;
     static constexpr double kBuildLeast = 0.5e-3;
-    static constexpr std::uint64_t kBuildPatience = 30;
     // For tests: at most `calls` a frame, whatever the time.
     void SetBuildCallsAFrame(std::size_t calls) {
         _buildFrame = 1e3;
@@ -253,7 +250,6 @@ class SdlRenderer {
     bool _build = false;
     std::vector<std::uint64_t> _buildCalls;
     std::size_t _buildDrawn = 0;
-    std::uint64_t _buildLastFrame = 0;  // engine frame that last drew part of it
     std::uint64_t _buildFreed = 0;
     int _buildWidth = 0;
     int _buildHeight = 0;

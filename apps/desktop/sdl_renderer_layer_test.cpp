@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -51,9 +50,6 @@ class SdlRendererLayerTest : public ::testing::Test {
         full->SetLayer(false);
         kept = std::make_unique<SdlRenderer>(keptTarget.renderer, DefaultFontFile());
         kept->SetKeepsPixels(true);
-        // How many calls of a new layer a frame draws depends on the time the frame took:
-        // here every frame draws all that are left, whatever this machine's speed.
-        layered->SetBuildCallsAFrame(SIZE_MAX);
         for (SdlRenderer* r : {layered.get(), full.get(), kept.get()})
             r->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
     }
