@@ -189,18 +189,8 @@ bool SdlRenderer::GoOnBuilding(std::uint64_t freed, int width, int height) {
     return next == _buildCalls.size();
 }
 
-namespace {
-
-bool SameSize(SDL_Texture* texture, int width, int height) {
-    int w = 0;
-    int h = 0;
-    return SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && w == width && h == height;
-}
-
-}  // namespace
-
 void SdlRenderer::Build(engine::Engine& engine, const ViewRect& view) {
-    if (_buildSpare && (!_building || !SameSize(_building.get(), _buildWidth, _buildHeight))) {
+    if (_buildSpare && !_building) {
         _building.reset(SDL_CreateTexture(_renderer, kLayerFormat, SDL_TEXTUREACCESS_TARGET,
                                           _buildWidth, _buildHeight));
         if (!_building) {
@@ -223,9 +213,10 @@ void SdlRenderer::Build(engine::Engine& engine, const ViewRect& view) {
     _draw.EndWalk();
     if (_buildDrawn < _buildCalls.size()) return;
     _build = false;
-    // The texture given up is kept for the next layer made while one is shown: a fresh one
-    // costs its pages as it is first drawn into (several milliseconds at 1080 × 1920).
-    if (_buildSpare) _layer.swap(_building);
+    if (_buildSpare) {
+        _layer.swap(_building);
+        _building.reset();
+    }
     _layerCalls = _buildCalls;
     _layerFreed = _buildFreed;
     _layerWidth = _buildWidth;
@@ -419,9 +410,14 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         }
     }
 
-    // A layer being made that a call no longer fits is given up: the frames meanwhile were
-    // drawn as before, and it is made anew as any layer is.
-    if (_build && !GoOnBuilding(freed, w, h)) _build = false;
+    // A layer being made that a call no longer fits is made anew at once from the calls that
+    // are still: the frames meanwhile were drawn as before.
+    bool givenUp = false;
+    if (_build && !GoOnBuilding(freed, w, h)) {
+        _build = false;
+        _building.reset();
+        givenUp = true;
+    }
     if (_build) return valid ? Over() : Plan::Full;
     if (valid) {
         _unlikeSince = 0;
@@ -433,7 +429,7 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         // tile that glances or flashes comes back to the picture the layer holds, and making
         // a layer costs more than drawing one frame in full.
         if (_unlikeSince == 0) _unlikeSince = frame;
-        if (fits && frame - _unlikeSince < kLayerSettleFrames) return Plan::Full;
+        if (fits && !givenUp && frame - _unlikeSince < kLayerSettleFrames) return Plan::Full;
     }
     if (candidates < kLayerLeastCalls) return valid ? Over() : Plan::Full;
     _unlikeSince = 0;

@@ -109,11 +109,9 @@ class SdlRenderer {
     // A layer is made over several frames, these frames drawn as they would be without it:
     // each draws the next of its calls into it until kBuildFrame has passed since the frame's
     // drawing began, and for kBuildLeast at least, so that no frame pays for a whole layer.
-    // (One made while another is shown is drawn into a second texture the size of the target,
-    // kept for the next.)
     // Should a call it is to hold change meanwhile, it is given up.
     static constexpr double kBuildFrame = 4.5e-3;
-    static constexpr double kBuildLeast = 0.5e-3;
+    static constexpr double kBuildLeast = 1e-3;
     // For tests: at most `calls` a frame, whatever the time.
     void SetBuildCallsAFrame(std::size_t calls) {
         _buildFrame = 1e3;
