@@ -115,14 +115,12 @@ void SdlDrawing::BeginWalk(Walk walk, SDL_Texture* layer, const std::vector<char
     _walk = layer != nullptr ? walk : Walk::All;
     _draw = _walk == Walk::All ? nullptr : draw;
     _index = 0;
-    if (_walk == Walk::Into || _walk == Walk::Onto) {
+    if (_walk == Walk::Into) {
         _screen = SDL_GetRenderTarget(_renderer);
         SDL_SetRenderTarget(_renderer, layer);
-        if (_walk == Walk::Into) {
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-            SDL_RenderClear(_renderer);
-        }
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
     } else if (_walk == Walk::Over) {
         SDL_RenderSetViewport(_renderer, nullptr);
         SDL_RenderSetClipRect(_renderer, nullptr);
@@ -146,7 +144,7 @@ void SdlDrawing::BeginPatch(const std::vector<char>* draw, const std::vector<Box
 }
 
 void SdlDrawing::EndWalk() {
-    if (_walk == Walk::Into || _walk == Walk::Onto) {
+    if (_walk == Walk::Into) {
         SDL_SetRenderTarget(_renderer, _screen);
         SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
         SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
@@ -205,16 +203,7 @@ bool SdlDrawing::ClipTo(const Box& region, SDL_Rect& clip) const {
 
 bool SdlDrawing::Admit() {
     const std::size_t index = _index++;
-    const bool marked = _draw == nullptr || index >= _draw->size() || (*_draw)[index] != 0;
-    if (!marked || !_deadline) return marked;
-    if (!_timeUp && _admitted > 0) {
-        SDL_RenderFlush(_renderer);  // what was admitted is drawn by now
-        _timeUp = _admitted >= _most || std::chrono::steady_clock::now() >= *_deadline;
-    }
-    if (_timeUp) return false;
-    if (_admitted++ == 0)
-        _deadline = std::max(*_deadline, std::chrono::steady_clock::now() + _least);
-    return true;
+    return _draw == nullptr || index >= _draw->size() || (*_draw)[index] != 0;
 }
 
 void SdlDrawing::Plain(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {

@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -60,8 +59,7 @@ class SdlDrawing {
     // frame (`draw[i]`: the i-th call is drawn): `Into` draws them into `layer` (cleared
     // first) and leaves the target as it was afterwards, `Over` shows `layer` over the whole
     // target first and draws them over it. Without a layer every call is drawn.
-    // `Onto` draws them into `layer` as it is.
-    enum class Walk { All, Into, Over, Onto };
+    enum class Walk { All, Into, Over };
     void BeginWalk(Walk walk = Walk::All, SDL_Texture* layer = nullptr,
                    const std::vector<char>* draw = nullptr);
     // A walk that draws the calls marked in `draw` again inside `regions` only (target
@@ -71,18 +69,6 @@ class SdlDrawing {
     void BeginPatch(const std::vector<char>* draw, const std::vector<Box>* boxes,
                     const std::vector<Box>* regions);
     void EndWalk();
-    // While set, a walk admits its marked calls only until `deadline` has passed, and for
-    // `least` after the first it admits whatever the time, at most `most` of them, and none
-    // after the first it refuses; Admitted() counts those it admitted since.
-    void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline,
-                     std::chrono::steady_clock::duration least = {}, std::size_t most = SIZE_MAX) {
-        _deadline = deadline;
-        _least = least;
-        _most = most;
-        _admitted = 0;
-        _timeUp = false;
-    }
-    std::size_t Admitted() const { return _admitted; }
 
     // Fills the whole target with `color`, unblended.
     void Clear(SDL_Color color);
@@ -138,8 +124,8 @@ class SdlDrawing {
     SdlTextures& _textures;
     FrameSignature* _signature = nullptr;
     std::vector<std::uint64_t>* _calls = nullptr;
-    FrameSignature _call;         // the call being measured
-    std::uint64_t _viewHash = 0;  // the view it is drawn in
+    FrameSignature _call;            // the call being measured
+    std::uint64_t _viewHash = 0;     // the view it is drawn in
     std::optional<SDL_Rect> _viewport;
     std::optional<SDL_Rect> _clip;
     std::vector<Box>* _boxes = nullptr;
@@ -151,13 +137,8 @@ class SdlDrawing {
     const std::vector<Box>* _patchBoxes = nullptr;
     const std::vector<Box>* _regions = nullptr;
     const std::vector<char>* _draw = nullptr;
-    std::size_t _index = 0;  // of the next call in the walk
-    std::optional<std::chrono::steady_clock::time_point> _deadline;
-    std::chrono::steady_clock::duration _least{};
-    std::size_t _most = SIZE_MAX;
-    std::size_t _admitted = 0;
-    bool _timeUp = false;
-    SDL_Texture* _screen = nullptr;     // the target while a layer is drawn into
+    std::size_t _index = 0;          // of the next call in the walk
+    SDL_Texture* _screen = nullptr;  // the target while a layer is drawn into
     std::vector<SDL_Vertex> _vertices;  // reused for every mesh
 };
 

@@ -39,8 +39,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     const auto start = std::chrono::steady_clock::now();
-    _drawStart = start;
-    const std::uint64_t building = _framesBuilding;
     bool overLayer = false;
     if (!_keepsPixels) {
         overLayer = DrawLayered(engine, view);
@@ -67,8 +65,7 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         _textures.Prefetch(std::move(sources));
         return;
     }
-    // A frame that drew part of a new layer has given its time to that.
-    if ((overLayer && _framesBuilding == building) ||
+    if (overLayer ||
         std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kAheadQuickFrame))
         PrepareAhead(engine, view, std::chrono::steady_clock::now(), kAheadSeconds);
 }
@@ -141,6 +138,11 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
 bool SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
     const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
+    if (plan == Plan::Make) {
+        _draw.BeginWalk(SdlDrawing::Walk::Into, _layer.get(), &_inLayer);
+        Walk(engine, view);
+        _draw.EndWalk();
+    }
     if (plan == Plan::Full) {
         _draw.BeginWalk();
     } else {
@@ -155,75 +157,7 @@ bool SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
         Walk(engine, view);
         _draw.EndWalk();
     }
-    if (_build) Build(engine, view);
     return plan != Plan::Full;
-}
-
-void SdlRenderer::StartBuild(bool oldLayerValid, std::uint64_t freed, int width, int height) {
-    _build = true;
-    _buildCalls.clear();
-    for (std::size_t i = 0; i < _candidate.size(); ++i)
-        if (_candidate[i]) _buildCalls.push_back(_calls[i]);
-    _buildDrawn = 0;
-    _buildFreed = freed;
-    _buildWidth = width;
-    _buildHeight = height;
-    _buildDraw = _candidate;
-    // A layer still in use goes on being shown while the next is made; one not in use is
-    // drawn into at once.
-    _buildSpare = oldLayerValid;
-    if (!_buildSpare) _layerCalls.clear();
-}
-
-bool SdlRenderer::GoOnBuilding(std::uint64_t freed, int width, int height) {
-    if (freed != _buildFreed || width != _buildWidth || height != _buildHeight) return false;
-    // Every call it is to hold must be in this frame, in order; those not drawn yet are drawn
-    // from this frame's walk.
-    _buildDraw.assign(_calls.size(), 0);
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < _calls.size() && next < _buildCalls.size(); ++i)
-        if (_calls[i] == _buildCalls[next]) {
-            _buildDraw[i] = next >= _buildDrawn ? 1 : 0;
-            ++next;
-        }
-    return next == _buildCalls.size();
-}
-
-void SdlRenderer::Build(engine::Engine& engine, const ViewRect& view) {
-    if (_buildSpare && !_building) {
-        _building.reset(SDL_CreateTexture(_renderer, kLayerFormat, SDL_TEXTUREACCESS_TARGET,
-                                          _buildWidth, _buildHeight));
-        if (!_building) {
-            _build = false;
-            return;
-        }
-    }
-    SDL_Texture* into = _buildSpare ? _building.get() : _layer.get();
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](double s) {
-        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
-    };
-    ++_framesBuilding;
-    _draw.BeginWalk(_buildDrawn == 0 ? SdlDrawing::Walk::Into : SdlDrawing::Walk::Onto, into,
-                    &_buildDraw);
-    _draw.SetDeadline(_drawStart + seconds(_buildFrame), seconds(_buildLeast), _buildMost);
-    Walk(engine, view);
-    _buildDrawn += _draw.Admitted();
-    _draw.SetDeadline(std::nullopt);
-    _draw.EndWalk();
-    if (_buildDrawn < _buildCalls.size()) return;
-    _build = false;
-    if (_buildSpare) {
-        _layer.swap(_building);
-        _building.reset();
-    }
-    _layerCalls = _buildCalls;
-    _layerFreed = _buildFreed;
-    _layerWidth = _buildWidth;
-    _layerHeight = _buildHeight;
-    _layerMadeAt = engine.Time().FrameCount();
-    _unlikeSince = 0;
-    ++_layersMade;
 }
 
 void SdlRenderer::MeasureCalls(engine::Engine& engine, const ViewRect& view) {
@@ -410,15 +344,6 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         }
     }
 
-    // A layer being made that a call no longer fits is made anew at once from the calls that
-    // are still: the frames meanwhile were drawn as before.
-    bool givenUp = false;
-    if (_build && !GoOnBuilding(freed, w, h)) {
-        _build = false;
-        _building.reset();
-        givenUp = true;
-    }
-    if (_build) return valid ? Over() : Plan::Full;
     if (valid) {
         _unlikeSince = 0;
         const bool grown = candidates >= _layerCalls.size() + kLayerLeastCalls / 2 &&
@@ -429,7 +354,7 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         // tile that glances or flashes comes back to the picture the layer holds, and making
         // a layer costs more than drawing one frame in full.
         if (_unlikeSince == 0) _unlikeSince = frame;
-        if (fits && !givenUp && frame - _unlikeSince < kLayerSettleFrames) return Plan::Full;
+        if (fits && frame - _unlikeSince < kLayerSettleFrames) return Plan::Full;
     }
     if (candidates < kLayerLeastCalls) return valid ? Over() : Plan::Full;
     _unlikeSince = 0;
@@ -443,8 +368,17 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
             return Plan::Full;
         }
     }
-    StartBuild(valid, freed, w, h);
-    return valid ? Over() : Plan::Full;
+    _layerFreed = freed;
+    _layerMadeAt = frame;
+    // A new layer holds no call after a moving one it meets: nothing to draw again.
+    _regions.clear();
+    _inLayer = _candidate;
+    _layerCalls.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        if (_inLayer[i]) _layerCalls.push_back(_calls[i]);
+    ++_layersMade;
+    Over();
+    return Plan::Make;
 }
 
 SdlRenderer::Plan SdlRenderer::Over() {
@@ -574,8 +508,6 @@ void SdlRenderer::SetLayer(bool on) {
 
 void SdlRenderer::ForgetLayer() {
     _layer.reset();
-    _build = false;
-    _building.reset();
     _layerCalls.clear();
     _unlikeSince = 0;
     _onTargetValid = false;

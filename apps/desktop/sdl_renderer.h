@@ -106,19 +106,6 @@ class SdlRenderer {
     static constexpr double kAheadSeconds = 1.5e-3;
     static constexpr std::uint64_t kAheadEvery = 30;
     static constexpr float kAheadAlpha = 0.5f;
-    // A layer is made over several frames, these frames drawn as they would be without it:
-    // each draws the next of its calls into it until kBuildFrame has passed since the frame's
-    // drawing began, and for kBuildLeast at least, so that no frame pays for a whole layer.
-    // Should a call it is to hold change meanwhile, it is given up.
-    static constexpr double kBuildFrame = 4.5e-3;
-    static constexpr double kBuildLeast = 1e-3;
-    // For tests: at most `calls` a frame, whatever the time.
-    void SetBuildCallsAFrame(std::size_t calls) {
-        _buildFrame = 1e3;
-        _buildMost = calls;
-    }
-    // Frames that drew part of a layer being made.
-    std::uint64_t FramesBuilding() const { return _framesBuilding; }
     // Calls the layer holds now, and layers made so far.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }
@@ -152,19 +139,12 @@ class SdlRenderer {
     // Draws a frame on a target that may not keep its pixels: over the layer where it fits.
     // True when the frame was drawn over the still layer.
     bool DrawLayered(engine::Engine& engine, const ViewRect& view);
-    // How a frame is drawn: in full or over the layer.
-    enum class Plan { Full, Over };
-    // Measures the frame call by call and says how to draw it, and starts making a new layer
-    // or goes on with it; for Over, `_inLayer` and `_live` say which calls the layer holds and
-    // which are drawn over it.
+    // How a frame is drawn: in full, over the layer, or over a layer made first.
+    enum class Plan { Full, Over, Make };
+    // Measures the frame call by call and says how to draw it; for Over and Make, `_inLayer`
+    // and `_live` say which calls the layer holds and which are drawn over it.
     Plan PlanLayer(engine::Engine& engine, const ViewRect& view);
     Plan Over();
-    // Starts making a layer of the calls marked in `_candidate`, or goes on with the one
-    // being made; false when the one being made is given up.
-    void StartBuild(bool oldLayerValid, std::uint64_t freed, int width, int height);
-    bool GoOnBuilding(std::uint64_t freed, int width, int height);
-    // Draws the next calls of the layer being made, once the frame is drawn.
-    void Build(engine::Engine& engine, const ViewRect& view);
     bool Commutes(const std::vector<char>& inLayer) const;
     // For a frame whose calls hold the layer's in order but some drawn over it come before
     // layer calls they meet: the regions where the frame is drawn again call by call, and
@@ -242,23 +222,6 @@ class SdlRenderer {
     std::vector<SdlDrawing::Box> _rest;
     std::uint64_t _framesPatched = 0;
     std::vector<char> _candidate;
-    // The layer being made: the calls it will hold, how many are drawn into it, what it is
-    // made for and the texture it is drawn into (the layer's own when that is not in use,
-    // `_building` otherwise).
-    bool _build = false;
-    std::vector<std::uint64_t> _buildCalls;
-    std::size_t _buildDrawn = 0;
-    std::uint64_t _buildFreed = 0;
-    int _buildWidth = 0;
-    int _buildHeight = 0;
-    bool _buildSpare = false;
-    TexturePtr _building;
-    std::vector<char> _buildDraw;
-    std::uint64_t _framesBuilding = 0;
-    double _buildFrame = kBuildFrame;
-    double _buildLeast = kBuildLeast;
-    std::size_t _buildMost = SIZE_MAX;
-    std::chrono::steady_clock::time_point _drawStart;
     std::vector<SdlDrawing::Box> _movingBoxes;
 
     // A target that keeps its pixels: the calls of the frame on it with their boxes, and

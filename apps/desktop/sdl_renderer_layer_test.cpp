@@ -157,36 +157,6 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     EXPECT_EQ(Play(90), 0) << "home page again";
 }
 
-// A layer is made over several frames; made 20 calls a frame, the board's takes about 15,
-// through which calls it is to hold may change (the tiles of a match leave, a shuffle moves
-// them all), and every frame meanwhile must still be the frame drawn in full.
-TEST_F(SdlRendererLayerTest, ALayerMadeOverManyFramesGivesTheFramesDrawnInFull) {
-    constexpr std::size_t kCallsAFrame = 20;
-    layered->SetBuildCallsAFrame(kCallsAFrame);
-    EXPECT_EQ(Play(60), 0) << "home page";
-    session->StartAtLevel(19);
-    EXPECT_EQ(Play(120), 0) << "level start";
-    EXPECT_GT(layered->LayerCalls(), SdlRenderer::kLayerLeastCalls) << "made in the end";
-    EXPECT_GE(layered->FramesBuilding() * kCallsAFrame, layered->LayerCalls());
-
-    ManagerController& controller = session->Controller();
-    ASSERT_TRUE(controller.CheckCanEat());
-    const Point a = controller.Hint1->P;
-    const Point b = controller.Hint2->P;
-    controller.RemoveHint();
-    const std::uint64_t made = layered->LayersMade();
-    TapCell(a);
-    EXPECT_EQ(Play(1), 0);
-    TapCell(b);
-    EXPECT_EQ(Play(120), 0) << "match";
-    EXPECT_GT(layered->LayersMade(), made);
-
-    ASSERT_TRUE(TapButton("ButtonSwapClick"));
-    EXPECT_EQ(Play(120), 0) << "shuffle, while its layer is being made";
-    ASSERT_TRUE(TapButton("ButtonPauseClick"));
-    EXPECT_EQ(Play(60), 0) << "pause panel";
-}
-
 TEST_F(SdlRendererLayerTest, TheHomePageHopDrawsOnlyTheHoppingCharacter) {
     EXPECT_EQ(Play(120), 0) << "the page's entrance";
     const std::uint64_t inPart = kept->FramesInPart();
