@@ -115,12 +115,14 @@ void SdlDrawing::BeginWalk(Walk walk, SDL_Texture* layer, const std::vector<char
     _walk = layer != nullptr ? walk : Walk::All;
     _draw = _walk == Walk::All ? nullptr : draw;
     _index = 0;
-    if (_walk == Walk::Into) {
+    if (_walk == Walk::Into || _walk == Walk::Onto) {
         _screen = SDL_GetRenderTarget(_renderer);
         SDL_SetRenderTarget(_renderer, layer);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(_renderer);
+        if (_walk == Walk::Into) {
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(_renderer);
+        }
     } else if (_walk == Walk::Over) {
         SDL_RenderSetViewport(_renderer, nullptr);
         SDL_RenderSetClipRect(_renderer, nullptr);
@@ -144,7 +146,7 @@ void SdlDrawing::BeginPatch(const std::vector<char>* draw, const std::vector<Box
 }
 
 void SdlDrawing::EndWalk() {
-    if (_walk == Walk::Into) {
+    if (_walk == Walk::Into || _walk == Walk::Onto) {
         SDL_SetRenderTarget(_renderer, _screen);
         SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
         SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);

@@ -59,7 +59,8 @@ class SdlDrawing {
     // frame (`draw[i]`: the i-th call is drawn): `Into` draws them into `layer` (cleared
     // first) and leaves the target as it was afterwards, `Over` shows `layer` over the whole
     // target first and draws them over it. Without a layer every call is drawn.
-    enum class Walk { All, Into, Over };
+    // `Onto` draws them into `layer` as it is.
+    enum class Walk { All, Into, Over, Onto };
     void BeginWalk(Walk walk = Walk::All, SDL_Texture* layer = nullptr,
                    const std::vector<char>* draw = nullptr);
     // A walk that draws the calls marked in `draw` again inside `regions` only (target
