@@ -248,7 +248,11 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
     // (making them resets those), and before the call may be clipped to a region (making
     // them draws elsewhere and puts the view's clip back).
     const std::vector<SdlTextures::Piece>* pieces = nullptr;
-    if (texture != nullptr && _textures.Software()) {
+    int w = 0;
+    int h = 0;
+    if (texture != nullptr && _textures.Software() &&
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
+        w * h >= SdlTextures::kSplitLeastPixels) {
         const TextureState state = TextureState::Of(texture);
         pieces = PiecesFor(texture, src, dst, angle, flip);
         state.ApplyTo(texture);
@@ -293,13 +297,14 @@ const std::vector<SdlTextures::Piece>* SdlDrawing::PiecesFor(SDL_Texture* textur
     // Only a copy the renderer need not stretch: the pieces, in the picture's colour, cover
     // exactly its pixels. The renderer cuts a corner to whole pixels after the viewport's
     // offset is added; neither is negative here, so each piece's corner is cut alike.
-    const TextureState state = TextureState::Of(texture);
     int w = 0;
     int h = 0;
-    if (state.mode != SDL_BLENDMODE_BLEND ||
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || static_cast<int>(dst.w) != w ||
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 ||
+        w * h < SdlTextures::kSplitLeastPixels || static_cast<int>(dst.w) != w ||
         static_cast<int>(dst.h) != h)
         return nullptr;
+    const TextureState state = TextureState::Of(texture);
+    if (state.mode != SDL_BLENDMODE_BLEND) return nullptr;
     return _textures.Split(texture, state.Tint() >> 8);
 }
 
