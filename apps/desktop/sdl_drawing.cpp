@@ -115,12 +115,14 @@ void SdlDrawing::BeginWalk(Walk walk, SDL_Texture* layer, const std::vector<char
     _walk = layer != nullptr ? walk : Walk::All;
     _draw = _walk == Walk::All ? nullptr : draw;
     _index = 0;
-    if (_walk == Walk::Into) {
+    if (_walk == Walk::Into || _walk == Walk::Onto) {
         _screen = SDL_GetRenderTarget(_renderer);
         SDL_SetRenderTarget(_renderer, layer);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(_renderer);
+        if (_walk == Walk::Into) {
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(_renderer);
+        }
     } else if (_walk == Walk::Over) {
         SDL_RenderSetViewport(_renderer, nullptr);
         SDL_RenderSetClipRect(_renderer, nullptr);
@@ -144,7 +146,7 @@ void SdlDrawing::BeginPatch(const std::vector<char>* draw, const std::vector<Box
 }
 
 void SdlDrawing::EndWalk() {
-    if (_walk == Walk::Into) {
+    if (_walk == Walk::Into || _walk == Walk::Onto) {
         SDL_SetRenderTarget(_renderer, _screen);
         SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
         SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
@@ -243,10 +245,32 @@ void SdlDrawing::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
         }
         return;
     }
+    // The pieces a picture is drawn as are made first, with its multipliers put back after
+    // (making them resets those), and before the call may be clipped to a region (making
+    // them draws elsewhere and puts the view's clip back).
+    const std::vector<SdlTextures::Piece>* pieces = nullptr;
+    int w = 0;
+    int h = 0;
+    if (texture != nullptr && _textures.Software() &&
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
+        w * h >= SdlTextures::kSplitLeastPixels) {
+        const TextureState state = TextureState::Of(texture);
+        pieces = PiecesFor(texture, src, dst, angle, flip);
+        state.ApplyTo(texture);
+    }
     if (_ahead) {
         // Once a large copy waits for a later frame, so does the rest of the graphic.
         bool unblended = false;
-        if (!_textures.AheadDeferred()) Drawn(texture, unblended);
+        if (_textures.AheadDeferred()) return;
+        if (pieces != nullptr) {
+            const Uint8 alpha = TextureState::Of(texture).a;
+            for (const SdlTextures::Piece& piece : *pieces) {
+                SDL_SetTextureAlphaMod(piece.texture.get(), alpha);
+                Drawn(piece.texture.get(), unblended);
+            }
+            return;
+        }
+        Drawn(texture, unblended);
         return;
     }
     Emit([&] { DrawCopy(texture, src, dst, angle, flip); });
@@ -266,8 +290,40 @@ SDL_Texture* SdlDrawing::Drawn(SDL_Texture* texture, bool& unblended) {
     return texture;
 }
 
+const std::vector<SdlTextures::Piece>* SdlDrawing::PiecesFor(SDL_Texture* texture,
+                                                             const SDL_Rect* src,
+                                                             const SDL_FRect& dst, double angle,
+                                                             int flip) {
+    if (!_textures.Software() || texture == nullptr || src != nullptr || angle != 0 ||
+        flip != SDL_FLIP_NONE || dst.x < 0 || dst.y < 0)
+        return nullptr;
+    // Only a copy the renderer need not stretch: the pieces, in the picture's colour, cover
+    // exactly its pixels. The renderer cuts a corner to whole pixels after the viewport's
+    // offset is added; neither is negative here, so each piece's corner is cut alike.
+    int w = 0;
+    int h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 ||
+        w * h < SdlTextures::kSplitLeastPixels || static_cast<int>(dst.w) != w ||
+        static_cast<int>(dst.h) != h)
+        return nullptr;
+    const TextureState state = TextureState::Of(texture);
+    if (state.mode != SDL_BLENDMODE_BLEND) return nullptr;
+    return _textures.Split(texture, state.Tint() >> 8);
+}
+
 void SdlDrawing::DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                           double angle, int flip) {
+    if (const auto* pieces = PiecesFor(texture, src, dst, angle, flip)) {
+        const Uint8 alpha = TextureState::Of(texture).a;
+        for (const SdlTextures::Piece& piece : *pieces) {
+            SDL_SetTextureAlphaMod(piece.texture.get(), alpha);
+            const SDL_FRect at{dst.x + static_cast<float>(piece.at.x),
+                               dst.y + static_cast<float>(piece.at.y),
+                               static_cast<float>(piece.at.w), static_cast<float>(piece.at.h)};
+            DrawCopy(piece.texture.get(), nullptr, at, 0, SDL_FLIP_NONE);
+        }
+        return;
+    }
     bool unblended = false;
     SDL_Texture* drawn = Drawn(texture, unblended);
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "desktop/frame_signature.h"
+#include "desktop/sdl_textures.h"
 #include "engine/geometry.h"
 #include "engine/math.h"
 
 namespace lumora::desktop {
-
-class SdlTextures;
 
 // A colour channel 0..1 as a byte, rounded.
 Uint8 Byte(float v);
@@ -61,7 +60,8 @@ class SdlDrawing {
     // frame (`draw[i]`: the i-th call is drawn): `Into` draws them into `layer` (cleared
     // first) and leaves the target as it was afterwards, `Over` shows `layer` over the whole
     // target first and draws them over it. Without a layer every call is drawn.
-    enum class Walk { All, Into, Over };
+    // `Onto` draws them into `layer` as it is.
+    enum class Walk { All, Into, Over, Onto };
     void BeginWalk(Walk walk = Walk::All, SDL_Texture* layer = nullptr,
                    const std::vector<char>* draw = nullptr);
     // A walk that draws the calls marked in `draw` again inside `regions` only (target
@@ -133,6 +133,10 @@ class SdlDrawing {
     // What the software renderer copies in place of `texture` as tinted, and whether without
     // blending; the tinted copy is made here when there is none yet.
     SDL_Texture* Drawn(SDL_Texture* texture, bool& unblended);
+    // The pieces a copy of all of `texture` into `dst` is drawn as (see SdlTextures::Split):
+    // a see-through picture copied unstretched, perhaps tinted or faded; null otherwise.
+    const std::vector<SdlTextures::Piece>* PiecesFor(SDL_Texture* texture, const SDL_Rect* src,
+                                                     const SDL_FRect& dst, double angle, int flip);
     void DrawFill(const SDL_FRect& dst, SDL_Color c);
     // The solid picture a fill of `dst` in `c` is copied from, or null when it is filled.
     SDL_Texture* SolidFor(const SDL_FRect& dst, SDL_Color c);

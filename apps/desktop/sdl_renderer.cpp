@@ -166,8 +166,9 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
 bool SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
     const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
-    if (plan == Plan::Make) {
-        _draw.BeginWalk(SdlDrawing::Walk::Into, _layer.get(), &_inLayer);
+    if (plan == Plan::Make || plan == Plan::Grow) {
+        _draw.BeginWalk(plan == Plan::Make ? SdlDrawing::Walk::Into : SdlDrawing::Walk::Onto,
+                        _layer.get(), plan == Plan::Make ? &_inLayer : &_grow);
         Walk(engine, view);
         _draw.EndWalk();
     }
@@ -396,6 +397,9 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
             return Plan::Full;
         }
     }
+    // A layer that only gains calls that keep clear of its later ones is drawn into as it
+    // is: the board's tiles settling after a shuffle, a panel once it is still.
+    const bool grow = valid && GrowsInPlace();
     _layerFreed = freed;
     _layerMadeAt = frame;
     // A new layer holds no call after a moving one it meets: nothing to draw again.
@@ -406,7 +410,22 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         if (_inLayer[i]) _layerCalls.push_back(_calls[i]);
     ++_layersMade;
     Over();
-    return Plan::Make;
+    if (!grow) return Plan::Make;
+    ++_layersGrown;
+    return Plan::Grow;
+}
+
+bool SdlRenderer::GrowsInPlace() {
+    const std::size_t n = _calls.size();
+    _grow.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_inLayer[i] && !_candidate[i]) return false;
+        if (!_candidate[i] || _inLayer[i]) continue;
+        _grow[i] = 1;
+        for (std::size_t later = i + 1; later < n; ++later)
+            if (_inLayer[later] && _boxes[i].Meets(_boxes[later])) return false;
+    }
+    return true;
 }
 
 SdlRenderer::Plan SdlRenderer::Over() {

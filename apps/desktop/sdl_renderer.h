@@ -112,6 +112,8 @@ class SdlRenderer {
     // Calls the layer holds now, and layers made so far.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
     std::uint64_t LayersMade() const { return _layersMade; }
+    // Of those, the layers made by drawing only the calls they gained into the one before.
+    std::uint64_t LayersGrown() const { return _layersGrown; }
     std::uint64_t FramesOverLayer() const { return _framesOverLayer; }
     // Frames over the layer that drew some of its calls again in a few regions, as when a
     // flash runs under the pictures on the tiles.
@@ -138,6 +140,7 @@ class SdlRenderer {
     std::size_t CachedTextures() const { return _textures.Count(); }
     std::size_t CachedFittedPixels() const { return _textures.FittedPixels(); }
     std::size_t CachedTintedPixels() const { return _textures.TintedPixels(); }
+    std::size_t CachedSplitPixels() const { return _textures.SplitPixels(); }
 
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.
@@ -154,13 +157,18 @@ class SdlRenderer {
     // Draws a frame on a target that may not keep its pixels: over the layer where it fits.
     // True when the frame was drawn over the still layer.
     bool DrawLayered(engine::Engine& engine, const ViewRect& view);
-    // How a frame is drawn: in full, over the layer, or over a layer made first.
-    enum class Plan { Full, Over, Make };
+    // How a frame is drawn: in full, over the layer, over a layer made first, or over the
+    // layer with calls drawn into it first.
+    enum class Plan { Full, Over, Make, Grow };
     // Measures the frame call by call and says how to draw it; for Over and Make, `_inLayer`
     // and `_live` say which calls the layer holds and which are drawn over it.
     Plan PlanLayer(engine::Engine& engine, const ViewRect& view);
     Plan Over();
     bool Commutes(const std::vector<char>& inLayer) const;
+    // Whether the layer made now (`_candidate`) is the layer as it is with the calls it lacks
+    // drawn into it: it keeps every call the layer holds, and none of those it gains meets a
+    // call of the layer after it. Those calls go to `_grow`.
+    bool GrowsInPlace();
     // For a frame whose calls hold the layer's in order but some drawn over it come before
     // layer calls they meet: the regions where the frame is drawn again call by call, and
     // which calls are drawn over the layer and which in the regions. False when that cannot
@@ -236,6 +244,8 @@ class SdlRenderer {
     std::uint64_t _layerMadeAt = 0;          // engine frame
     std::uint64_t _layerFreed = 0;           // textures freed before it was made
     std::uint64_t _layersMade = 0;
+    std::uint64_t _layersGrown = 0;
+    std::vector<char> _grow;
     std::uint64_t _framesOverLayer = 0;
     std::uint64_t _unlikeSince = 0;          // engine frame since which frames differ from it
     // This frame's calls with their boxes, since when each has been drawn the same, and

@@ -1,8 +1,9 @@
 // The still part of a frame is drawn once into a layer and shown from there; the frames of a
 // real game drawn that way must be the frames drawn in full, through a page change, a match
-// (tiles leave, the layer must be made anew), a shuffle (every tile moves), the pause panel and
-// the home page again (both prepared ahead while hidden) and the idle flash sweep (drawn
-// between each tile and its picture, so the layer is drawn again around it). So must the frames
+// (tiles leave, the layer must be made anew), a shuffle (every tile moves; once they settle they
+// are drawn into the layer as it is), the pause panel and the home page again (both prepared
+// ahead while hidden) and the idle flash sweep (drawn between each tile and its picture, so the
+// layer is drawn again around it). So must the frames
 // drawn on a target that keeps its pixels, where each frame draws again only where it differs
 // from the one before.
 #include <SDL.h>
@@ -146,8 +147,10 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     EXPECT_EQ(Play(120), 0) << "match";
     EXPECT_GT(layered->LayersMade(), made) << "the layer is made anew without the pair";
 
+    const std::uint64_t grown = layered->LayersGrown();
     ASSERT_TRUE(TapButton("ButtonSwapClick"));
     EXPECT_EQ(Play(120), 0) << "shuffle";
+    EXPECT_GT(layered->LayersGrown(), grown) << "the settled tiles drawn into the layer as it is";
 
     ASSERT_TRUE(TapButton("ButtonPauseClick"));
     EXPECT_EQ(Play(60), 0) << "pause panel";

@@ -300,6 +300,56 @@ TEST_F(SdlRendererTest, TintedCopiesAndLargeFillsKeepTheirPixels) {
     }
 }
 
+// A large see-through picture with an opaque middle (a panel's body) is drawn in pieces: the
+// middle without an alpha channel, the rim around it blended. Tinted and fading, its pixels are
+// still the picture's blended over what is below.
+TEST_F(SdlRendererTest, APanelDrawnInPiecesKeepsItsPixels) {
+    constexpr int kRim = 10;
+    const std::string file = dir.File("panel.png");
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 180, 380, 32, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const bool rim = x < kRim || y < kRim || x >= s->w - kRim || y >= s->h - kRim;
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 y * s->pitch)[x] = rim ? 0x2080FF80 : 0xFF8040FF;
+            }
+        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    auto& canvas = Canvas();
+    auto& panel = Element(canvas, 10, 10, 190, 390).AddComponent<engine::Image>();
+    panel.SetSprite(
+        std::make_shared<const engine::Sprite>(engine::Sprite{"panel", file, {180, 380}, 1}));
+    panel.SetColor({1, 1, 1, 0});
+    Draw();
+    const Rgb underMiddle = Pixel(100, 200);
+    const Rgb underRim = Pixel(14, 200);
+    auto blend = [](Rgb below, Rgb above, float a) {
+        auto mix = [a](int d, int s) { return static_cast<int>(std::lround(d + (s - d) * a)); };
+        return Rgb{mix(below.r, above.r), mix(below.g, above.g), mix(below.b, above.b)};
+    };
+    const Color tints[] = {{1, 1, 1, 1},           {0.5f, 1, 0.25f, 1}, {0.5f, 1, 0.25f, 0.6f},
+                           {0.5f, 1, 0.25f, 0.3f}, {1, 0.5f, 1, 0.8f},  {1, 1, 1, 1}};
+    for (const Color& tint : tints) {
+        SCOPED_TRACE(::testing::Message() << tint.r << "," << tint.g << "," << tint.a);
+        panel.SetColor(tint);
+        Draw();
+        auto tinted = [&](int r, int g, int b) {
+            return Rgb{static_cast<int>(r * tint.r), static_cast<int>(g * tint.g),
+                       static_cast<int>(b * tint.b)};
+        };
+        const Rgb middle = Pixel(100, 200);
+        const Rgb rim = Pixel(14, 200);
+        const Rgb wantMiddle = blend(underMiddle, tinted(0xFF, 0x80, 0x40), tint.a);
+        const Rgb wantRim = blend(underRim, tinted(0x20, 0x80, 0xFF), tint.a * 128 / 255);
+        EXPECT_TRUE(Near(middle, wantMiddle)) << middle.r << "," << middle.g << "," << middle.b;
+        EXPECT_TRUE(Near(rim, wantRim)) << rim.r << "," << rim.g << "," << rim.b;
+    }
+    EXPECT_GT(renderer->CachedSplitPixels(), 0u) << "drawn in pieces";
+}
+
 // Rows of the fill and past it: a fill taller than the solid it is copied from is copied in
 // bands, which must meet and stop where the fill does.
 TEST_F(SdlRendererTest, ATallSeeThroughFillIsOneFillFromTopToBottom) {

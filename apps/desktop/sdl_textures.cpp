@@ -154,6 +154,7 @@ bool Opaque(SDL_Texture* texture) {
 
 SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
     _fitted.derived = &_tinted;  // a fitted picture drawn tinted
+    _fitted.owner = this;
     SDL_RendererInfo info;
     _software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -275,6 +276,7 @@ void SdlTextures::ForgetCopiesOf(SDL_Texture* texture) {
     ++_freed;  // `texture` itself goes next
     _fitted.Forget(texture);
     _tinted.Forget(texture);
+    DropSplit(texture);
     if (_viewBackdropSource == texture) {
         ++_freed;
         _viewBackdrop.reset();
@@ -331,6 +333,7 @@ void SdlTextures::Copies::Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHas
     // Its address may come back as another copy of the same size: nothing made from it may
     // be found under it then.
     if (derived != nullptr) derived->Forget(it->second.texture.get());
+    if (owner != nullptr) owner->DropSplit(it->second.texture.get());
     entries.erase(it);
     ++freed;
 }
@@ -414,6 +417,126 @@ bool SdlTextures::AheadAllows(int w, int h) {
     return false;
 }
 
+SurfacePtr SdlTextures::ReadBack(SDL_Texture* source, int w, int h) {
+    SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
+    bool read = false;
+    if (pixels)
+        MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h, [&] {
+            CopyWhole(_renderer, source, 0xFFFFFFFF, SDL_FLIP_NONE);
+            read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                        pixels->pixels, pixels->pitch) == 0;
+        });
+    return read ? std::move(pixels) : nullptr;
+}
+
+namespace {
+
+// Each pixel's colour (ARGB8888) times `rgb` (0xRRGGBB), as SDL multiplies: each channel
+// times the multiplier over 255, rounded down.
+void MultiplyColour(SDL_Surface& pixels, Uint32 rgb) {
+    if (rgb == 0xFFFFFF) return;
+    const Uint32 mr = rgb >> 16;
+    const Uint32 mg = (rgb >> 8) & 0xFF;
+    const Uint32 mb = rgb & 0xFF;
+    for (int y = 0; y < pixels.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels.pixels) +
+                                              std::ptrdiff_t{y} * pixels.pitch);
+        for (int x = 0; x < pixels.w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * mr / 255) << 16) |
+                     ((((p >> 8) & 0xFF) * mg / 255) << 8) | ((p & 0xFF) * mb / 255);
+        }
+    }
+}
+
+// The opaque rectangle grown from the middle of `pixels` (ARGB8888): the run of opaque pixels
+// through the middle of the middle row, then the rows above and below it as long as that run
+// is opaque in them too. Empty when the middle pixel is see-through.
+SDL_Rect OpaqueMiddle(const SDL_Surface& pixels) {
+    auto row = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
+                                               std::ptrdiff_t{y} * pixels.pitch);
+    };
+    auto opaque = [](Uint32 p) { return (p >> 24) == 0xFF; };
+    const int cx = pixels.w / 2;
+    const int cy = pixels.h / 2;
+    const Uint32* middle = row(cy);
+    if (!opaque(middle[cx])) return {0, 0, 0, 0};
+    int x0 = cx;
+    int x1 = cx + 1;
+    while (x0 > 0 && opaque(middle[x0 - 1])) --x0;
+    while (x1 < pixels.w && opaque(middle[x1])) ++x1;
+    auto whole = [&](int y) { return std::all_of(row(y) + x0, row(y) + x1, opaque); };
+    int y0 = cy;
+    int y1 = cy + 1;
+    while (y0 > 0 && whole(y0 - 1)) --y0;
+    while (y1 < pixels.h && whole(y1)) ++y1;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+const std::vector<SdlTextures::Piece>* SdlTextures::Split(SDL_Texture* source, Uint32 rgb) {
+    if (!_software || source == nullptr || Opaque(source)) return nullptr;
+    int w = 0;
+    int h = 0;
+    if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w * h < kSplitLeastPixels)
+        return nullptr;
+    const CopyKey key{source, w, h, 0, rgb};
+    if (auto it = _splits.find(key); it != _splits.end())
+        return it->second.empty() ? nullptr : &it->second;
+    const std::size_t size = static_cast<std::size_t>(w) * h;
+    if (_splitPixels + size > kSplitPixelLimit || !AheadAllows(w, h)) return nullptr;
+    std::vector<Piece>& pieces = _splits[key];
+    SurfacePtr pixels = ReadBack(source, w, h);
+    if (!pixels) return nullptr;
+    MultiplyColour(*pixels, rgb);
+    const SDL_Rect core = OpaqueMiddle(*pixels);
+    // Worth it only when the middle is most of the picture.
+    if (static_cast<long long>(core.w) * core.h * 2 < static_cast<long long>(w) * h) return nullptr;
+    auto add = [&](Uint32 format, const SDL_Rect& at) {
+        if (at.w <= 0 || at.h <= 0) return true;
+        TexturePtr texture{
+            SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, at.w, at.h)};
+        const auto* first = static_cast<const Uint8*>(pixels->pixels) +
+                            std::ptrdiff_t{at.y} * pixels->pitch + std::ptrdiff_t{at.x} * 4;
+        if (!texture || SDL_UpdateTexture(texture.get(), nullptr, first, pixels->pitch) != 0)
+            return false;
+        ++_made;
+        pieces.push_back({TexturePtr(Prepared(texture.release())), at});
+        return true;
+    };
+    // The middle's alpha byte is dropped: an RGB888 texture reads the same 32-bit pixels.
+    const bool made =
+        add(SDL_PIXELFORMAT_RGB888, core) && add(SDL_PIXELFORMAT_ARGB8888, {0, 0, w, core.y}) &&
+        add(SDL_PIXELFORMAT_ARGB8888, {0, core.y + core.h, w, h - core.y - core.h}) &&
+        add(SDL_PIXELFORMAT_ARGB8888, {0, core.y, core.x, core.h}) &&
+        add(SDL_PIXELFORMAT_ARGB8888, {core.x + core.w, core.y, w - core.x - core.w, core.h});
+    if (!made) {
+        _freed += pieces.size();
+        pieces.clear();
+        return nullptr;
+    }
+    _splitPixels += size;
+    return &pieces;
+}
+
+void SdlTextures::DropSplit(SDL_Texture* source) {
+    for (auto it = _splits.begin(); it != _splits.end();) {
+        if (it->first.source != source) {
+            ++it;
+            continue;
+        }
+        if (!it->second.empty())
+            _splitPixels -= static_cast<std::size_t>(it->first.width) * it->first.height;
+        for (const Piece& piece : it->second) {
+            _tinted.Forget(piece.texture.get());
+            ++_freed;
+        }
+        it = _splits.erase(it);
+    }
+}
+
 SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
     if (!_software || w <= 0 || h <= 0) return nullptr;
     const CopyKey key{source, w, h, flip, 0};
@@ -458,34 +581,13 @@ SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
     if (entry == nullptr) {
         if (!_tinted.MakeRoom(key) || !AheadAllows(w, h)) return nullptr;
         // The picture drawn unblended in its colour, and read back.
-        SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
         TexturePtr streamed{
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h)};
-        bool read = false;
-        if (pixels && streamed)
-            MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h, [&] {
-                CopyWhole(_renderer, source, 0xFFFFFFFF, SDL_FLIP_NONE);
-                read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                            pixels->pixels, pixels->pitch) == 0;
-            });
-        if (!read) return nullptr;
-        // The colour worked in here, as SDL multiplies (each channel times the multiplier
-        // over 255, rounded down): SDL's own tinted copy of a large picture costs several
-        // times the plain copy and this loop together.
-        if (rgb != 0xFFFFFF) {
-            const Uint32 mr = rgb >> 16;
-            const Uint32 mg = (rgb >> 8) & 0xFF;
-            const Uint32 mb = rgb & 0xFF;
-            for (int y = 0; y < h; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) +
-                                                      std::ptrdiff_t{y} * pixels->pitch);
-                for (int x = 0; x < w; ++x) {
-                    const Uint32 p = row[x];
-                    row[x] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * mr / 255) << 16) |
-                             ((((p >> 8) & 0xFF) * mg / 255) << 8) | ((p & 0xFF) * mb / 255);
-                }
-            }
-        }
+        SurfacePtr pixels = streamed ? ReadBack(source, w, h) : nullptr;
+        if (!pixels) return nullptr;
+        // SDL's own tinted copy of a large picture costs several times the plain copy and
+        // this loop together.
+        MultiplyColour(*pixels, rgb);
         entry = &_tinted.Keep(key, std::move(streamed), _frame);
         entry->pixels = std::move(pixels);
     }

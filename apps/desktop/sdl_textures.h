@@ -114,6 +114,20 @@ class SdlTextures {
     // kSolidRows is copied in bands from one of that height: the same pixels, from a
     // picture a fraction of the size, quick to make.
     SDL_Texture* Solid(Uint32 rgb, int w, int h);
+    // On the software renderer, a see-through picture of at least kSplitLeastPixels whose
+    // middle is opaque (a panel's body), as pieces that hold its pixels in the colour `rgb`
+    // (0xRRGGBB, worked in as SDL multiplies): the opaque middle without an alpha channel,
+    // which SDL copies or fades several times faster than it blends a picture pixel by pixel,
+    // and the see-through bands around it. Null when the picture has no such middle,
+    // elsewhere and past kSplitPixelLimit. Made once per picture and colour.
+    struct Piece {
+        TexturePtr texture;
+        SDL_Rect at;  // in the picture
+    };
+    const std::vector<Piece>* Split(SDL_Texture* source, Uint32 rgb);
+    static constexpr int kSplitLeastPixels = 256 * 256;
+    static constexpr std::size_t kSplitPixelLimit = 2u << 20;
+    std::size_t SplitPixels() const { return _splitPixels; }
     // `source` stretched over the whole view once per view size (software renderer only;
     // elsewhere null): stretching it anew each frame is the renderer's slowest copy.
     SDL_Texture* ViewBackdrop(SDL_Texture* source, int w, int h);
@@ -192,6 +206,7 @@ class SdlTextures {
         bool ahead = false;  // copies are being made ahead
         std::uint64_t pass = 0;  // passes ahead ended
         Copies* derived = nullptr;  // holds copies made from these, dropped with them
+        SdlTextures* owner = nullptr;  // drops the pieces of a copy that goes
         CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
         // Whether `key`'s pixels fit, once older copies have gone to make room; ahead, only
         // whether they fit as things are.
@@ -201,6 +216,10 @@ class SdlTextures {
         void Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHash>::iterator it);
         void EndPass();
     };
+    // The pixels of `source` (w × h) as ARGB8888, read back from a copy drawn unblended.
+    SurfacePtr ReadBack(SDL_Texture* source, int w, int h);
+    // Drops the pieces `source` was split into, before it goes.
+    void DropSplit(SDL_Texture* source);
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
     // target, view and clipping come back as they were.
     TexturePtr MadeByDrawing(Uint32 format, int w, int h, const std::function<void()>& paint);
@@ -240,6 +259,9 @@ class SdlTextures {
     std::unordered_map<SDL_Texture*, int> _frameCopies;
     std::uint64_t _countFrame = 0;
     std::unordered_set<SDL_Texture*> _many;
+    // Pictures split so far (an empty list: looked at, no opaque middle) and their pixels.
+    std::unordered_map<CopyKey, std::vector<Piece>, CopyKeyHash> _splits;
+    std::size_t _splitPixels = 0;
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _page;
