@@ -145,6 +145,22 @@ void SdlDrawing::BeginPatch(const std::vector<char>* draw, const std::vector<Box
     _regions = regions;
 }
 
+void SdlDrawing::BeginPatchOnto(SDL_Texture* layer, const std::vector<char>* draw,
+                                const std::vector<Box>* boxes, const std::vector<Box>* regions) {
+    BeginWalk(Walk::Onto, layer, draw);
+    SDL_RenderSetViewport(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    for (const Box& r : *regions) {
+        const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_RenderFillRect(_renderer, &rect);
+    }
+    _patch = true;
+    _patchBoxes = boxes;
+    _regions = regions;
+}
+
 void SdlDrawing::EndWalk() {
     if (_walk == Walk::Into || _walk == Walk::Onto) {
         SDL_SetRenderTarget(_renderer, _screen);

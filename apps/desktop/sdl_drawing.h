@@ -70,6 +70,9 @@ class SdlDrawing {
     // frame's own pixels in the regions when every call meeting one is marked.
     void BeginPatch(const std::vector<char>* draw, const std::vector<Box>* boxes,
                     const std::vector<Box>* regions);
+    // The same into `layer`, the regions cleared to black first, as a layer made anew starts.
+    void BeginPatchOnto(SDL_Texture* layer, const std::vector<char>* draw,
+                        const std::vector<Box>* boxes, const std::vector<Box>* regions);
     void EndWalk();
 
     // Fills the whole target with `color`, unblended.

@@ -166,6 +166,12 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
 bool SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
     const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
+    if (_mendPending && plan != Plan::Make && plan != Plan::Full) {
+        ++_layersMended;
+        _draw.BeginPatchOnto(_layer.get(), &_inLayer, &_boxes, &_mendRegions);
+        Walk(engine, view);
+        _draw.EndWalk();
+    }
     if (plan == Plan::Make || plan == Plan::Grow) {
         _draw.BeginWalk(plan == Plan::Make ? SdlDrawing::Walk::Into : SdlDrawing::Walk::Onto,
                         _layer.get(), plan == Plan::Make ? &_inLayer : &_grow);
@@ -327,6 +333,8 @@ bool SdlRenderer::Changes(int width, int height) {
 // meets is drawn over the layer too. A frame the layer does not fit is drawn in full.
 SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect& view) {
     _regions.clear();
+    _mendPending = false;
+    _mendRegions.clear();
     MeasureCalls(engine, view);
 
     // Since when each call has been drawn the same, frame after frame.
@@ -355,7 +363,15 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
                 _inLayer[i] = 1;
                 ++next;
             }
-        valid = next == _layerCalls.size() && (Commutes(_inLayer) || Patch(w, h));
+        if (next != _layerCalls.size()) _mendPending = Mends(w, h);
+        valid = (next == _layerCalls.size() || _mendPending) &&
+                (Commutes(_inLayer) || Patch(w, h));
+        if (!valid) _mendPending = false;
+        if (_mendPending) {
+            // What the layer holds once this frame has mended it.
+            _layerCalls.swap(_keptCalls);
+            _layerBoxes.swap(_keptBoxes);
+        }
     }
     // What a layer made now would hold.
     _candidate.assign(n, 0);
@@ -394,6 +410,7 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
         if (!_layer) {
             _layerOn = false;  // no target textures here: every frame is drawn in full
             _layerCalls.clear();
+            _layerBoxes.clear();
             return Plan::Full;
         }
     }
@@ -406,13 +423,91 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     _regions.clear();
     _inLayer = _candidate;
     _layerCalls.clear();
+    _layerBoxes.clear();
     for (std::size_t i = 0; i < n; ++i)
-        if (_inLayer[i]) _layerCalls.push_back(_calls[i]);
+        if (_inLayer[i]) {
+            _layerCalls.push_back(_calls[i]);
+            _layerBoxes.push_back(_boxes[i]);
+        }
     ++_layersMade;
     Over();
     if (!grow) return Plan::Make;
     ++_layersGrown;
     return Plan::Grow;
+}
+
+// A match takes two tiles off a board at rest: their calls leave the layer and the rest of it
+// stays as it was. Outside the gone calls' boxes the layer already holds just the remaining
+// calls; inside them it gets them again, cleared to black first and each drawn clipped, in
+// order, which gives the pixels a layer made anew of those calls would hold. That costs the
+// pixels of the boxes instead of a whole frame drawn into the layer.
+bool SdlRenderer::Mends(int width, int height) {
+    const std::size_t n = _calls.size();
+    _inLayer.assign(n, 0);
+    _mendRegions.clear();
+    _keptCalls.clear();
+    _keptBoxes.clear();
+    const SdlDrawing::Box target{0, 0, width, height};
+    std::size_t from = 0;
+    for (std::size_t j = 0; j < _layerCalls.size(); ++j) {
+        std::size_t at = from;
+        while (at < n && _calls[at] != _layerCalls[j]) ++at;
+        if (at < n) {
+            _inLayer[at] = 1;
+            from = at + 1;
+            _keptCalls.push_back(_layerCalls[j]);
+            _keptBoxes.push_back(_boxes[at]);
+            continue;
+        }
+        const SdlDrawing::Box& b = _layerBoxes[j];
+        const SdlDrawing::Box clamped{std::max(b.x0, 0), std::max(b.y0, 0),
+                                      std::min(b.x1, width), std::min(b.y1, height)};
+        if (clamped.x1 > clamped.x0 && clamped.y1 > clamped.y0)
+            AddUncovered(_mendRegions, clamped);
+    }
+    auto area = [](const SdlDrawing::Box& a, const SdlDrawing::Box& b) {
+        const long long w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+        const long long h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    long long full = 0;
+    long long mended = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        full += area(_boxes[i], target);
+        if (!_inLayer[i]) continue;
+        for (const SdlDrawing::Box& r : _mendRegions) {
+            if (!_boxes[i].Meets(r)) continue;
+            if (!_exact[i]) return false;
+            mended += area(_boxes[i], r);
+        }
+    }
+    for (const SdlDrawing::Box& r : _mendRegions) mended += area(r, target);
+    return !_keptCalls.empty() && mended * 100 <= full * kMendMostPercent;
+}
+
+bool SdlRenderer::AddUncovered(std::vector<SdlDrawing::Box>& regions,
+                               const SdlDrawing::Box& box) {
+    _pieces.assign(1, box);
+    for (const SdlDrawing::Box& r : regions) {
+        _rest.clear();
+        for (const SdlDrawing::Box& p : _pieces) {
+            if (!p.Meets(r)) {
+                _rest.push_back(p);
+                continue;
+            }
+            // `p` less `r`: the bands above and below it, and the parts left and right.
+            if (p.y0 < r.y0) _rest.push_back({p.x0, p.y0, p.x1, r.y0});
+            if (r.y1 < p.y1) _rest.push_back({p.x0, r.y1, p.x1, p.y1});
+            const int y0 = std::max(p.y0, r.y0);
+            const int y1 = std::min(p.y1, r.y1);
+            if (p.x0 < r.x0) _rest.push_back({p.x0, y0, r.x0, y1});
+            if (r.x1 < p.x1) _rest.push_back({r.x1, y0, p.x1, y1});
+        }
+        _pieces.swap(_rest);
+        if (_pieces.empty()) return false;
+    }
+    regions.insert(regions.end(), _pieces.begin(), _pieces.end());
+    return true;
 }
 
 bool SdlRenderer::GrowsInPlace() {
@@ -455,30 +550,7 @@ SdlRenderer::Plan SdlRenderer::Over() {
 bool SdlRenderer::Patch(int width, int height) {
     const std::size_t n = _calls.size();
     _regions.clear();
-    // Adds what of `box` the regions do not hold; whether anything was added.
-    auto add = [&](const SdlDrawing::Box& box) {
-        _pieces.assign(1, box);
-        for (const SdlDrawing::Box& r : _regions) {
-            _rest.clear();
-            for (const SdlDrawing::Box& p : _pieces) {
-                if (!p.Meets(r)) {
-                    _rest.push_back(p);
-                    continue;
-                }
-                // `p` less `r`: the bands above and below it, and the parts left and right.
-                if (p.y0 < r.y0) _rest.push_back({p.x0, p.y0, p.x1, r.y0});
-                if (r.y1 < p.y1) _rest.push_back({p.x0, r.y1, p.x1, p.y1});
-                const int y0 = std::max(p.y0, r.y0);
-                const int y1 = std::min(p.y1, r.y1);
-                if (p.x0 < r.x0) _rest.push_back({p.x0, y0, r.x0, y1});
-                if (r.x1 < p.x1) _rest.push_back({r.x1, y0, p.x1, y1});
-            }
-            _pieces.swap(_rest);
-            if (_pieces.empty()) return false;
-        }
-        _regions.insert(_regions.end(), _pieces.begin(), _pieces.end());
-        return true;
-    };
+    auto add = [&](const SdlDrawing::Box& box) { return AddUncovered(_regions, box); };
     auto clamped = [&](const SdlDrawing::Box& b) {
         return SdlDrawing::Box{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width),
                                std::min(b.y1, height)};
@@ -497,13 +569,46 @@ bool SdlRenderer::Patch(int width, int height) {
             }
     }
     if (_regions.empty()) return false;  // all of it off the target
-    // Calls drawn over the layer that reach into the regions, until none is left half in.
-    for (bool grew = true; grew;) {
-        grew = false;
+    // Calls drawn over the layer that reach into the regions, until none is left half in; and
+    // a call that clipping would not cut exactly (a stretched picture, a line) is given one
+    // region holding it whole, the regions it met joined into it, so that it is not cut.
+    auto joined = [](const SdlDrawing::Box& a, const SdlDrawing::Box& b) {
+        return SdlDrawing::Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                               std::max(a.y1, b.y1)};
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (_inLayer[i]) continue;
+                const SdlDrawing::Box b = clamped(_boxes[i]);
+                if (b.x1 > b.x0 && b.y1 > b.y0 && meetsRegions(b) && add(b)) grew = true;
+            }
+        }
         for (std::size_t i = 0; i < n; ++i) {
-            if (_inLayer[i]) continue;
+            if (_exact[i]) continue;
             const SdlDrawing::Box b = clamped(_boxes[i]);
-            if (b.x1 > b.x0 && b.y1 > b.y0 && meetsRegions(b) && add(b)) grew = true;
+            if (b.x1 <= b.x0 || b.y1 <= b.y0 || !meetsRegions(b)) continue;
+            const bool whole = std::any_of(_regions.begin(), _regions.end(), [&](const auto& r) {
+                return b.x0 >= r.x0 && b.y0 >= r.y0 && b.x1 <= r.x1 && b.y1 <= r.y1;
+            });
+            if (whole) continue;
+            SdlDrawing::Box u = b;
+            for (bool absorbed = true; absorbed;) {
+                absorbed = false;
+                for (auto it = _regions.begin(); it != _regions.end();) {
+                    if (!it->Meets(u)) {
+                        ++it;
+                        continue;
+                    }
+                    u = joined(u, *it);
+                    it = _regions.erase(it);
+                    absorbed = true;
+                }
+            }
+            _regions.push_back(u);
+            changed = true;
         }
     }
     // The regions must give the same pixels as the frame in full, and cost less to draw: the
@@ -517,12 +622,17 @@ bool SdlRenderer::Patch(int width, int height) {
     const SdlDrawing::Box target{0, 0, width, height};
     long long full = 0;
     long long patched = static_cast<long long>(width) * height;
+    // A call that clipping would cut must clip exactly; one that lies wholly inside its one
+    // region (a stretched picture of a breaking tile) is not cut at all.
+    auto inside = [](const SdlDrawing::Box& b, const SdlDrawing::Box& r) {
+        return b.x0 >= r.x0 && b.y0 >= r.y0 && b.x1 <= r.x1 && b.y1 <= r.y1;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         full += area(_boxes[i], target);
         bool inRegions = false;
         for (const SdlDrawing::Box& r : _regions) {
             if (!_boxes[i].Meets(r)) continue;
-            if (!_exact[i]) {
+            if (!_exact[i] && !inside(clamped(_boxes[i]), r)) {
                 _regions.clear();
                 return false;
             }
@@ -556,6 +666,7 @@ void SdlRenderer::SetLayer(bool on) {
 void SdlRenderer::ForgetLayer() {
     _layer.reset();
     _layerCalls.clear();
+    _layerBoxes.clear();
     _unlikeSince = 0;
     _onTargetValid = false;
 }

@@ -114,6 +114,8 @@ class SdlRenderer {
     std::uint64_t LayersMade() const { return _layersMade; }
     // Of those, the layers made by drawing only the calls they gained into the one before.
     std::uint64_t LayersGrown() const { return _layersGrown; }
+    // Layers kept after calls left them (a matched pair's tiles), their places drawn again.
+    std::uint64_t LayersMended() const { return _layersMended; }
     std::uint64_t FramesOverLayer() const { return _framesOverLayer; }
     // Frames over the layer that drew some of its calls again in a few regions, as when a
     // flash runs under the pictures on the tiles.
@@ -122,6 +124,10 @@ class SdlRenderer {
     // this share of the pixels the frame in full draws (drawing many small pieces costs more
     // per pixel than drawing a few large ones).
     static constexpr int kPatchMostPercent = 60;
+    // A layer is mended only where that draws at most this share of the pixels a frame in
+    // full draws: a pair's tiles, not a shuffled board (whose frames are drawn in full while
+    // its tiles fly anyway).
+    static constexpr int kMendMostPercent = 15;
 
     // On the software renderer a page fading as a whole (a canvas group fading with an opaque
     // picture over the whole view at its root, and at least kPageLeastItems graphics) is drawn
@@ -169,6 +175,15 @@ class SdlRenderer {
     // drawn into it: it keeps every call the layer holds, and none of those it gains meets a
     // call of the layer after it. Those calls go to `_grow`.
     bool GrowsInPlace();
+    // When some of the layer's calls are gone from the frame and the rest come in it in
+    // order: whether the layer can be mended instead of made anew, by drawing its remaining
+    // calls again, clipped, where the gone ones were (`_mendRegions`); `_inLayer` then marks
+    // the remaining calls, `_keptCalls` and `_keptBoxes` hold them. False when a call there would not clip exactly or the places are
+    // most of the frame.
+    bool Mends(int width, int height);
+    // Adds to `regions` what of `box` they do not hold yet, as rectangles that meet none of
+    // them; whether anything was added.
+    bool AddUncovered(std::vector<SdlDrawing::Box>& regions, const SdlDrawing::Box& box);
     // For a frame whose calls hold the layer's in order but some drawn over it come before
     // layer calls they meet: the regions where the frame is drawn again call by call, and
     // which calls are drawn over the layer and which in the regions. False when that cannot
@@ -241,11 +256,17 @@ class SdlRenderer {
     int _layerWidth = 0;
     int _layerHeight = 0;
     std::vector<std::uint64_t> _layerCalls;  // the digests of the calls it holds, in order
+    std::vector<SdlDrawing::Box> _layerBoxes;  // and their boxes
     std::uint64_t _layerMadeAt = 0;          // engine frame
     std::uint64_t _layerFreed = 0;           // textures freed before it was made
     std::uint64_t _layersMade = 0;
     std::uint64_t _layersGrown = 0;
     std::vector<char> _grow;
+    std::uint64_t _layersMended = 0;
+    bool _mendPending = false;  // this frame draws `_mendRegions` into the layer first
+    std::vector<SdlDrawing::Box> _mendRegions;
+    std::vector<std::uint64_t> _keptCalls;  // the layer's calls left in this frame, and boxes
+    std::vector<SdlDrawing::Box> _keptBoxes;
     std::uint64_t _framesOverLayer = 0;
     std::uint64_t _unlikeSince = 0;          // engine frame since which frames differ from it
     // This frame's calls with their boxes, since when each has been drawn the same, and

@@ -140,12 +140,15 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     const Point a = controller.Hint1->P;
     const Point b = controller.Hint2->P;
     controller.RemoveHint();
-    const std::uint64_t made = layered->LayersMade();
+    const std::uint64_t mended = layered->LayersMended();
     TapCell(a);
     EXPECT_EQ(Play(1), 0);
     TapCell(b);
+    const std::uint64_t over = layered->FramesOverLayer();
     EXPECT_EQ(Play(120), 0) << "match";
-    EXPECT_GT(layered->LayersMade(), made) << "the layer is made anew without the pair";
+    EXPECT_GT(layered->LayersMended(), mended) << "the layer is kept without the pair";
+    EXPECT_GE(layered->FramesOverLayer() - over, 110u)
+        << "the lightning and the breaking pair are drawn over the kept layer";
 
     const std::uint64_t grown = layered->LayersGrown();
     ASSERT_TRUE(TapButton("ButtonSwapClick"));
