@@ -18,6 +18,7 @@
 #include "engine/text.h"
 #include "engine/text_layout.h"
 #include "engine/ui_system.h"
+#include "presentation/board_art.h"
 
 namespace lumora::desktop {
 namespace {
@@ -106,6 +107,7 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
     const auto until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                    std::chrono::duration<double>(seconds));
     auto timeLeft = [&] { return std::chrono::steady_clock::now() < until; };
+    PrepareTilePictures(engine, timeLeft);
     _textures.SetAhead(true);
     _draw.SetAhead(true);
     _aheadWalk = true;
@@ -160,6 +162,20 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
         _textures.EndAheadPass();
         _aheadItem = 0;
         _aheadNext = frame + kAheadEvery;
+    }
+}
+
+// A level's first frame makes the texture of every picture its tiles show (45 at 1080 × 1920
+// took 0.7 ms of it). The pictures are decoded in the background already, so making their
+// textures beforehand only moves pixels from the decoded picture into the texture.
+void SdlRenderer::PrepareTilePictures(engine::Engine& engine,
+                                      const std::function<bool()>& timeLeft) {
+    const BoardArt* art = BoardArt::For(engine);
+    if (art == nullptr) return;
+    for (int loai = 0; const CharaterSprites* sprites = art->ArtFor(loai); ++loai) {
+        if (!timeLeft()) return;
+        if (!sprites->LiecMat.empty() && sprites->LiecMat.front())
+            _textures.FromDecoded(*sprites->LiecMat.front());
     }
 }
 
