@@ -546,7 +546,8 @@ TEST_F(SdlRendererTest, DrawsAReplacedPictureAnew) {
 
 // Frames drawn quickly make ahead what a switched-off panel of the page shown would make on its
 // first frame, so that frame only draws; what it draws is what a renderer that made nothing
-// ahead draws. Of a page not shown, only the labels are made ahead.
+// ahead draws. Of a page not shown, the labels and the graphics it shows when switched on
+// are made ahead, but not those of its own switched-off panels.
 TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     auto& canvas = Canvas();
     auto& otherPage = Element(canvas, 0, 0, kW, kH);
@@ -556,6 +557,10 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     Element(otherPage, 0, 300, 100, 400)
         .AddComponent<engine::Image>(Picture("other", 0x30C050C0, 0x30C050FF, 90))
         .SetColor({1, 0.5f, 0.5f, 1});
+    auto& otherPanel = Element(otherPage, 100, 300, 200, 400);
+    otherPanel.AddComponent<engine::Image>(Picture("otherPanel", 0x30C050C0, 0x30C050FF, 90))
+        .SetColor({0.5f, 1, 0.5f, 1});
+    otherPanel.SetActive(false);
     otherPage.SetActive(false);
     auto& page = Element(canvas, 0, 0, kW, kH);
     auto& panel = Element(page, 10, 100, 190, 300);
@@ -607,7 +612,11 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     otherPage.SetActive(true);
     run->Frames(1);
     Draw();
-    EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "the other page's picture is tinted now";
+    EXPECT_EQ(renderer->CachedTintedPixels(), tinted) << "the other page's picture was made";
+    otherPanel.SetActive(true);
+    run->Frames(1);
+    Draw();
+    EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "its panel's picture is tinted now";
 }
 
 TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
