@@ -619,6 +619,24 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "its panel's picture is tinted now";
 }
 
+// A texture made ahead comes only from a picture decoded already: making one must not decode
+// on the thread that draws.
+TEST_F(SdlRendererTest, ATextureIsMadeAheadOnlyFromADecodedPicture) {
+    SdlTextures textures(target);
+    const auto sprite = Picture("tile", kRed, kBlue);
+    EXPECT_EQ(textures.FromDecoded(*sprite), nullptr);
+    EXPECT_EQ(textures.Count(), 0u) << "nothing is loaded for it";
+    textures.DecodeTogether({sprite->source});
+    SDL_Texture* made = textures.FromDecoded(*sprite);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(textures.For(*sprite), made) << "drawing it later finds it";
+    EXPECT_EQ(textures.FromDecoded(*sprite), made);
+    engine::Sprite newer = *sprite;
+    newer.generation = sprite->generation + 1;
+    EXPECT_EQ(textures.FromDecoded(newer), nullptr) << "a newer file is not decoded yet";
+    EXPECT_EQ(textures.For(*sprite), made);
+}
+
 TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
     auto& canvas = Canvas();
     // A faded picture in view, whose tinted copy is in use, and hidden ones, each tinted
