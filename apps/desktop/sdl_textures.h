@@ -41,9 +41,8 @@ class SdlTextures {
     static constexpr std::size_t kFittedPixelLimit = 8u << 20;
     static constexpr int kSolidRows = 64;
     // Of that budget (and of the tinted copies' own), what copies made ahead and not yet
-    // drawn may hold; they never push out another copy. On the home page at 1080 × 1920 its
-    // daily gift panel wants about 1.05 million and the game page about 0.3 million.
-    static constexpr std::size_t kAheadPixelLimit = 3u << 19;
+    // drawn may hold; they never push out another copy.
+    static constexpr std::size_t kAheadPixelLimit = 1u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
     ~SdlTextures();
