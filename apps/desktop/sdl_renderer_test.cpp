@@ -619,6 +619,25 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "its panel's picture is tinted now";
 }
 
+// A page with a picture of its own fades as one picture, so nothing of it is tinted ahead: its
+// graphics would only hold copies never drawn.
+TEST_F(SdlRendererTest, APageWithAPictureOfItsOwnIsNotTintedAhead) {
+    auto& canvas = Canvas();
+    auto& pictured = Element(canvas, 0, 0, kW, kH);
+    pictured.AddComponent<engine::Image>(Picture("backdrop", kRed, kBlue, 90));
+    Element(pictured, 0, 300, 100, 400)
+        .AddComponent<engine::Image>(Picture("button", 0x30C050C0, 0x30C050FF, 90))
+        .SetColor({1, 0.5f, 0.5f, 1});
+    pictured.SetActive(false);
+    Element(canvas, 0, 0, kW, kH);  // the page shown
+    for (int i = 0; i < 100; ++i) {
+        run->Frames(1);
+        Draw();
+    }
+    EXPECT_EQ(renderer->CachedTintedPixels(), 0u);
+    EXPECT_EQ(renderer->CachedFittedPixels(), 0u);
+}
+
 // A texture made ahead comes only from a picture decoded already: making one must not decode
 // on the thread that draws.
 TEST_F(SdlRendererTest, ATextureIsMadeAheadOnlyFromADecodedPicture) {
