@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/camera.h"
 #include "engine/canvas.h"
@@ -18,6 +19,7 @@
 #include "engine/text.h"
 #include "engine/text_layout.h"
 #include "engine/ui_system.h"
+#include "presentation/board_art.h"
 
 namespace lumora::desktop {
 namespace {
@@ -97,8 +99,9 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
 
 // An overlay's first frame would otherwise rasterise its labels and make its tinted and
 // fitted copies and its dimming fill all at once: the pause panel's took 15-20 ms on top of
-// the frame's own 8 at 1080 × 1920. (Making the textures of the pictures decoded ahead here
-// too took 2-3 ms off a level's first frame but 15 MB more at the peak, and is not done.)
+// the frame's own 8 at 1080 × 1920. (Making the textures of every picture decoded ahead here
+// took 2-3 ms off a level's first frame but 15 MB more at the peak: only the tiles' pictures
+// are made, and the game page's graphics are drawn ahead like an overlay's.)
 void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
                                std::chrono::steady_clock::time_point start, double seconds) {
     const std::uint64_t frame = engine.Time().FrameCount();
@@ -106,6 +109,7 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
     const auto until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                    std::chrono::duration<double>(seconds));
     auto timeLeft = [&] { return std::chrono::steady_clock::now() < until; };
+    PrepareTilePictures(engine, timeLeft);
     _textures.SetAhead(true);
     _draw.SetAhead(true);
     _aheadWalk = true;
@@ -115,14 +119,22 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
     const std::vector<engine::UiDrawItem>& hidden = engine.Ui().CollectHiddenDrawList();
     if (_aheadItem == 0 || _aheadHidden != hidden.size()) {
         _aheadHidden = hidden.size();
-        // The overlays of the page shown, then only the labels of the pages not shown
-        // (switched off right under their canvas: the game page's while the home page
-        // shows): their pictures' copies crowded the overlays' out of the budget and took
-        // 10 MB more. Fewest switches away from being shown first (an overlay's panel before
-        // the contents it switches between), then in draw order (the pause panel's contents
-        // first); what the budget leaves out waits for its frame.
+        // First the graphics of the pages not shown (switched off right under their canvas:
+        // the game page's while the home page shows) that only the page itself switches off,
+        // which its first frame draws fading in (a level's first frame made their tinted
+        // copies, 0.9 ms); then the overlays of the page shown, then the labels of the pages
+        // not shown: the pictures of those pages' own overlays crowded the overlays' out of
+        // the budget and took 10 MB more. Fewest switches away from being shown first (an
+        // overlay's panel before the contents it switches between), then in draw order (the
+        // pause panel's contents first); what the budget leaves out waits for its frame.
         _aheadItem = 0;
         _aheadOrder.clear();
+        // A page with a picture of its own fades as one picture (FadedPageEnd), so its
+        // graphics never want tinted copies.
+        std::unordered_set<const engine::SceneObject*> pictured;
+        for (const engine::UiDrawItem& item : hidden)
+            if (item.canvas != nullptr && item.graphic->Object().Parent() == &item.canvas->Object())
+                pictured.insert(&item.graphic->Object());
         for (std::size_t i = 0; i < hidden.size(); ++i) {
             int off = 0;
             const engine::SceneObject* outermost = nullptr;
@@ -136,9 +148,12 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
                 hidden[i].canvas != nullptr ? &hidden[i].canvas->Object() : nullptr;
             constexpr int kPage = 1000;
             if (outermost == nullptr) continue;
+            const bool text = dynamic_cast<const engine::Text*>(hidden[i].graphic) != nullptr;
             if (outermost->Parent() != root)
                 _aheadOrder.push_back({off, i});
-            else if (dynamic_cast<const engine::Text*>(hidden[i].graphic) != nullptr)
+            else if (off == 1 && !text && pictured.count(outermost) == 0)
+                _aheadOrder.push_back({0, i});
+            else if (text)
                 _aheadOrder.push_back({kPage + off, i});
         }
         std::stable_sort(_aheadOrder.begin(), _aheadOrder.end(),
@@ -160,6 +175,20 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
         _textures.EndAheadPass();
         _aheadItem = 0;
         _aheadNext = frame + kAheadEvery;
+    }
+}
+
+// A level's first frame makes the texture of every picture its tiles show (45 at 1080 × 1920
+// took 0.7 ms of it). The pictures are decoded in the background already, so making their
+// textures beforehand only moves pixels from the decoded picture into the texture.
+void SdlRenderer::PrepareTilePictures(engine::Engine& engine,
+                                      const std::function<bool()>& timeLeft) {
+    const BoardArt* art = BoardArt::For(engine);
+    if (art == nullptr) return;
+    for (int loai = 0; const CharaterSprites* sprites = art->ArtFor(loai); ++loai) {
+        if (!timeLeft()) return;
+        if (!sprites->LiecMat.empty() && sprites->LiecMat.front())
+            _textures.FromDecoded(*sprites->LiecMat.front());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -221,6 +222,9 @@ class SdlRenderer {
     // pass over the hidden graphics would make when first drawn.
     void PrepareAhead(engine::Engine& engine, const ViewRect& view,
                       std::chrono::steady_clock::time_point start, double seconds);
+    // Makes, while `timeLeft`, the textures of the pictures the board's tiles show from what
+    // the background decoding has ready.
+    void PrepareTilePictures(engine::Engine& engine, const std::function<bool()>& timeLeft);
     template <class Renderer>
     friend void engine::DispatchUiDrawItem(Renderer& renderer, const engine::UiDrawItem& item);
     void DrawImage(const engine::Image& image, const engine::UiDrawItem& item);

@@ -596,7 +596,8 @@ TEST_F(SdlRendererTest, DrawsAReplacedPictureAnew) {
 
 // Frames drawn quickly make ahead what a switched-off panel of the page shown would make on its
 // first frame, so that frame only draws; what it draws is what a renderer that made nothing
-// ahead draws. Of a page not shown, only the labels are made ahead.
+// ahead draws. Of a page not shown, the labels and the graphics it shows when switched on
+// are made ahead, but not those of its own switched-off panels.
 TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     auto& canvas = Canvas();
     auto& otherPage = Element(canvas, 0, 0, kW, kH);
@@ -606,6 +607,10 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     Element(otherPage, 0, 300, 100, 400)
         .AddComponent<engine::Image>(Picture("other", 0x30C050C0, 0x30C050FF, 90))
         .SetColor({1, 0.5f, 0.5f, 1});
+    auto& otherPanel = Element(otherPage, 100, 300, 200, 400);
+    otherPanel.AddComponent<engine::Image>(Picture("otherPanel", 0x30C050C0, 0x30C050FF, 90))
+        .SetColor({0.5f, 1, 0.5f, 1});
+    otherPanel.SetActive(false);
     otherPage.SetActive(false);
     auto& page = Element(canvas, 0, 0, kW, kH);
     auto& panel = Element(page, 10, 100, 190, 300);
@@ -657,7 +662,48 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     otherPage.SetActive(true);
     run->Frames(1);
     Draw();
-    EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "the other page's picture is tinted now";
+    EXPECT_EQ(renderer->CachedTintedPixels(), tinted) << "the other page's picture was made";
+    otherPanel.SetActive(true);
+    run->Frames(1);
+    Draw();
+    EXPECT_GT(renderer->CachedTintedPixels(), tinted) << "its panel's picture is tinted now";
+}
+
+// A page with a picture of its own fades as one picture, so nothing of it is tinted ahead: its
+// graphics would only hold copies never drawn.
+TEST_F(SdlRendererTest, APageWithAPictureOfItsOwnIsNotTintedAhead) {
+    auto& canvas = Canvas();
+    auto& pictured = Element(canvas, 0, 0, kW, kH);
+    pictured.AddComponent<engine::Image>(Picture("backdrop", kRed, kBlue, 90));
+    Element(pictured, 0, 300, 100, 400)
+        .AddComponent<engine::Image>(Picture("button", 0x30C050C0, 0x30C050FF, 90))
+        .SetColor({1, 0.5f, 0.5f, 1});
+    pictured.SetActive(false);
+    Element(canvas, 0, 0, kW, kH);  // the page shown
+    for (int i = 0; i < 100; ++i) {
+        run->Frames(1);
+        Draw();
+    }
+    EXPECT_EQ(renderer->CachedTintedPixels(), 0u);
+    EXPECT_EQ(renderer->CachedFittedPixels(), 0u);
+}
+
+// A texture made ahead comes only from a picture decoded already: making one must not decode
+// on the thread that draws.
+TEST_F(SdlRendererTest, ATextureIsMadeAheadOnlyFromADecodedPicture) {
+    SdlTextures textures(target);
+    const auto sprite = Picture("tile", kRed, kBlue);
+    EXPECT_EQ(textures.FromDecoded(*sprite), nullptr);
+    EXPECT_EQ(textures.Count(), 0u) << "nothing is loaded for it";
+    textures.DecodeTogether({sprite->source});
+    SDL_Texture* made = textures.FromDecoded(*sprite);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(textures.For(*sprite), made) << "drawing it later finds it";
+    EXPECT_EQ(textures.FromDecoded(*sprite), made);
+    engine::Sprite newer = *sprite;
+    newer.generation = sprite->generation + 1;
+    EXPECT_EQ(textures.FromDecoded(newer), nullptr) << "a newer file is not decoded yet";
+    EXPECT_EQ(textures.For(*sprite), made);
 }
 
 TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {

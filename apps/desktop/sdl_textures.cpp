@@ -260,6 +260,15 @@ SDL_Texture* SdlTextures::For(const engine::Sprite& sprite) {
     return it->second.texture.get();
 }
 
+SDL_Texture* SdlTextures::FromDecoded(const engine::Sprite& sprite) {
+    auto it = _textures.find(sprite.source);
+    if (it == _textures.end() || it->second.generation < sprite.generation) {
+        std::lock_guard lock(_decodedLock);
+        if (_decoded.count(sprite.source) == 0) return nullptr;
+    }
+    return For(sprite);
+}
+
 TexturePtr SdlTextures::Load(const std::string& source) {
     if (source.rfind("placeholder:", 0) == 0) return MakePlaceholder(source);
     SurfacePtr decoded = TakeDecoded(source);

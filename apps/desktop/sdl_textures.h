@@ -92,6 +92,9 @@ class SdlTextures {
     // The picture of `sprite`, or null when its source cannot be read. A texture loaded for an
     // older generation of the sprite is replaced, and every copy made of it dropped.
     SDL_Texture* For(const engine::Sprite& sprite);
+    // For, but only where that costs no decoding here: the picture held, or made now from
+    // what the background decoding has ready; null when neither (nothing is decoded then).
+    SDL_Texture* FromDecoded(const engine::Sprite& sprite);
     // On the software renderer, `source` stretched to w × h and mirrored by `flip`, so that
     // drawing it is a plain copy; elsewhere, and past the pixel budget, null.
     SDL_Texture* Fitted(SDL_Texture* source, int w, int h, int flip);
