@@ -106,7 +106,7 @@ class SdlRenderer {
     static constexpr double kAheadQuickFrame = 4e-3;
     // A frame that has taken less than this so far may make one large copy ahead (see
     // SdlTextures::AllowLargeAhead), and a frame that made the layer makes nothing ahead.
-    static constexpr double kAheadLargeFrame = 2e-3;
+    static constexpr double kAheadLargeFrame = 3e-3;
     static constexpr double kAheadSeconds = 1.5e-3;
     static constexpr std::uint64_t kAheadEvery = 30;
     static constexpr float kAheadAlpha = 0.5f;

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -136,6 +137,19 @@ SurfacePtr WithoutNeedlessAlpha(SurfacePtr surface) {
     return surface;
 }
 
+// The picture file `source` decoded as it is made into a texture: without its alpha channel
+// when every pixel is opaque, and otherwise in ARGB8888, the layout SDL's software renderer
+// blends quickest (a third faster than the RGBA of a decoded PNG). Touches no renderer, so
+// any thread may call it.
+SurfacePtr Decode(const std::string& source) {
+    SurfacePtr surface = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(source.c_str())});
+    if (surface && surface->format->Amask != 0 &&
+        surface->format->format != SDL_PIXELFORMAT_ARGB8888 && !SDL_HasColorKey(surface.get()))
+        if (SurfacePtr argb{SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0)})
+            return argb;
+    return surface;
+}
+
 }  // namespace
 
 TexturePtr ToTexture(SDL_Renderer* renderer, SurfacePtr surface) {
@@ -180,7 +194,7 @@ void SdlTextures::DecodeAhead(const std::vector<std::string>& sources) {
             std::lock_guard lock(_decodedLock);
             if (_taken.count(source) != 0 || _decoded.count(source) != 0) continue;
         }
-        SurfacePtr surface = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(source.c_str())});
+        SurfacePtr surface = Decode(source);
         if (!surface) continue;  // loaded on the main thread, which says why it failed
         std::lock_guard lock(_decodedLock);
         if (_taken.count(source) == 0) _decoded.emplace(source, std::move(surface));
@@ -199,7 +213,7 @@ void SdlTextures::DecodeTogether(std::vector<std::string> sources) {
     std::atomic<std::size_t> next{0};
     const auto decode = [&] {
         for (std::size_t i = next++; i < sources.size(); i = next++)
-            decoded[i] = WithoutNeedlessAlpha(SurfacePtr{IMG_Load(sources[i].c_str())});
+            decoded[i] = Decode(sources[i]);
     };
     const unsigned threads = std::min<std::size_t>(
         {kDecodeThreads, std::max(1u, std::thread::hardware_concurrency()), sources.size()});
@@ -272,7 +286,7 @@ SDL_Texture* SdlTextures::FromDecoded(const engine::Sprite& sprite) {
 TexturePtr SdlTextures::Load(const std::string& source) {
     if (source.rfind("placeholder:", 0) == 0) return MakePlaceholder(source);
     SurfacePtr decoded = TakeDecoded(source);
-    if (!decoded) decoded.reset(IMG_Load(source.c_str()));
+    if (!decoded) decoded = Decode(source);
     TexturePtr texture = ToTexture(_renderer, std::move(decoded));
     if (!texture) Log::Warning(Str("Renderer: cannot load ", source, " (", IMG_GetError(), ")"));
     return texture;
@@ -391,8 +405,13 @@ TexturePtr SdlTextures::MadeByDrawing(Uint32 format, int w, int h,
                                       const std::function<void()>& paint) {
     TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h)};
     if (!made) return nullptr;
+    DrawInto(made.get(), paint);
+    return made;
+}
+
+void SdlTextures::DrawInto(SDL_Texture* texture, const std::function<void()>& paint) {
     SDL_Texture* target = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, made.get());
+    SDL_SetRenderTarget(_renderer, texture);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     paint();
     SDL_SetRenderTarget(_renderer, target);
@@ -401,7 +420,6 @@ TexturePtr SdlTextures::MadeByDrawing(Uint32 format, int w, int h,
     SDL_RenderSetViewport(_renderer, &viewport);
     SDL_RenderSetClipRect(_renderer, &clip);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    return made;
 }
 
 // `source` drawn unblended over the whole of the current target, with the given multipliers.
@@ -428,13 +446,24 @@ bool SdlTextures::AheadAllows(int w, int h) {
 
 SurfacePtr SdlTextures::ReadBack(SDL_Texture* source, int w, int h) {
     SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
+    if (!pixels) return nullptr;
     bool read = false;
-    if (pixels)
+    auto readPixels = [&] {
+        read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                                    pixels->pitch) == 0;
+    };
+    // A copy made by drawing (a fitted picture) is read as it is: drawing it into another
+    // texture first took up to 5 ms of a panel's pieces.
+    int access = 0;
+    if (SDL_QueryTexture(source, nullptr, &access, nullptr, nullptr) == 0 &&
+        access == SDL_TEXTUREACCESS_TARGET) {
+        DrawInto(source, readPixels);
+    } else {
         MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h, [&] {
             CopyWhole(_renderer, source, 0xFFFFFFFF, SDL_FLIP_NONE);
-            read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                        pixels->pixels, pixels->pitch) == 0;
+            readPixels();
         });
+    }
     return read ? std::move(pixels) : nullptr;
 }
 
@@ -444,16 +473,22 @@ namespace {
 // times the multiplier over 255, rounded down.
 void MultiplyColour(SDL_Surface& pixels, Uint32 rgb) {
     if (rgb == 0xFFFFFF) return;
-    const Uint32 mr = rgb >> 16;
-    const Uint32 mg = (rgb >> 8) & 0xFF;
-    const Uint32 mb = rgb & 0xFF;
+    // One table a channel, the product already in its place: three look-ups a pixel.
+    std::array<Uint32, 256> red{};
+    std::array<Uint32, 256> green{};
+    std::array<Uint32, 256> blue{};
+    for (Uint32 v = 0; v < 256; ++v) {
+        red[v] = (v * (rgb >> 16) / 255) << 16;
+        green[v] = (v * ((rgb >> 8) & 0xFF) / 255) << 8;
+        blue[v] = v * (rgb & 0xFF) / 255;
+    }
     for (int y = 0; y < pixels.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels.pixels) +
                                               std::ptrdiff_t{y} * pixels.pitch);
         for (int x = 0; x < pixels.w; ++x) {
             const Uint32 p = row[x];
-            row[x] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * mr / 255) << 16) |
-                     ((((p >> 8) & 0xFF) * mg / 255) << 8) | ((p & 0xFF) * mb / 255);
+            row[x] = (p & 0xFF000000u) | red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] |
+                     blue[p & 0xFF];
         }
     }
 }

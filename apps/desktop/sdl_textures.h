@@ -42,7 +42,7 @@ class SdlTextures {
     static constexpr int kSolidRows = 64;
     // Of that budget (and of the tinted copies' own), what copies made ahead and not yet
     // drawn may hold; they never push out another copy.
-    static constexpr std::size_t kAheadPixelLimit = 1u << 20;
+    static constexpr std::size_t kAheadPixelLimit = 2u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
     ~SdlTextures();
@@ -226,6 +226,8 @@ class SdlTextures {
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
     // target, view and clipping come back as they were.
     TexturePtr MadeByDrawing(Uint32 format, int w, int h, const std::function<void()>& paint);
+    // `paint` with `texture` the target, after which all is put back as MadeByDrawing does.
+    void DrawInto(SDL_Texture* texture, const std::function<void()>& paint);
 
     TexturePtr Load(const std::string& source);
     // The prefetching thread's work: decodes `sources` in order into `_decoded`.
