@@ -640,15 +640,17 @@ SDL_Texture* SdlTextures::Tinted(SDL_Texture* source, Uint32 tint) {
         void* out = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(entry->texture.get(), nullptr, &out, &pitch) != 0) return nullptr;
-        // As SDL multiplies: the alpha times the multiplier over 255, rounded down.
+        // As SDL multiplies: the alpha times the multiplier over 255, rounded down (one
+        // table look-up a pixel: a fade rewrites every pixel of its copies each frame).
         const SDL_Surface& in = *entry->pixels;
         const auto a = static_cast<Uint32>(alpha);
+        std::array<Uint32, 256> scaled{};
+        for (Uint32 v = 0; v < 256; ++v) scaled[v] = (v * a / 255) << 24;
         for (int y = 0; y < h; ++y) {
             const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(in.pixels) +
                                                                std::ptrdiff_t{y} * in.pitch);
             auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + std::ptrdiff_t{y} * pitch);
-            for (int x = 0; x < w; ++x)
-                to[x] = (from[x] & 0x00FFFFFFu) | (((from[x] >> 24) * a / 255) << 24);
+            for (int x = 0; x < w; ++x) to[x] = (from[x] & 0x00FFFFFFu) | scaled[from[x] >> 24];
         }
         SDL_UnlockTexture(entry->texture.get());
         entry->alpha = alpha;
