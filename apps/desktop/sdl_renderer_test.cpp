@@ -778,6 +778,63 @@ TEST_F(SdlRendererTest, LargeCopiesAreMadeAheadOneAFrame) {
     EXPECT_EQ(last, 4 * copy) << "all made in the end";
 }
 
+// Copies made ahead for the overlay of a page left (the home page's panel, never opened) hold
+// their room until a pass over the page shown no longer wants them; the overlay of the page
+// shown must still get its copies in that pass. Short of room there, the pause panel's copies
+// waited a pass more and, opened soon after a level began, its first frame made them: 13-20 ms
+// at 1080 × 1920.
+TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadBeforeThePageLeftLetsGo) {
+    constexpr int kSide = 800;
+    constexpr int kPanelSide = 750;  // two fitted copies of it are past 2^20 pixels
+    testing::SoftwareTarget big(kSide, kSide);
+    ASSERT_NE(big.renderer, nullptr);
+    engine::Engine game(engine::EngineConfig{kSide, kSide, 1, nullptr});
+    game.CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
+    auto& canvas = game.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>(Vector2{kSide, kSide}, 0.5f);
+    engine::SceneObject* pages[2] = {};
+    engine::SceneObject* panels[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto& page = game.CreateObject("page", &canvas);
+        page.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
+        auto& panel = game.CreateObject("panel", &page);
+        auto& rect = panel.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect.SetSizeDelta({kPanelSide, kPanelSide});
+        panel.AddComponent<engine::Image>(Picture(("body" + std::to_string(i)).c_str(),
+                                                  0x30C050C0, 0x30C050FF, 300))
+            .SetColor({0.5f, 0.6f, 1, 1});
+        panel.SetActive(false);
+        pages[i] = &page;
+        panels[i] = &panel;
+    }
+    pages[1]->SetActive(false);
+    SdlRenderer prepared(big.renderer, DefaultFontFile());
+    engine::FrameRunner frames(game);
+    auto made = [&] { return prepared.CachedFittedPixels() + prepared.CachedTintedPixels(); };
+    // Each panel wants two copies ahead: its body fitted, and that copy tinted.
+    constexpr std::size_t kPanel = 2u * kPanelSide * kPanelSide;
+    auto play = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            frames.Frames(1);
+            prepared.Draw(game, ViewRect{0, 0, kSide, kSide});
+        }
+    };
+    play(10);
+    ASSERT_EQ(made(), kPanel) << "the first page's panel is made ahead";
+    pages[0]->SetActive(false);
+    pages[1]->SetActive(true);
+    // The next pass starts at most kAheadEvery frames on; a pass more would be twice that.
+    play(static_cast<int>(SdlRenderer::kAheadEvery) + 10);
+    const std::size_t ahead = made();
+    EXPECT_GE(ahead, kPanel) << "the second page's panel is made ahead in the first pass";
+    panels[1]->SetActive(true);
+    play(1);
+    EXPECT_EQ(made(), ahead) << "its first frame makes nothing";
+    static_assert(std::size_t{2} * kPanelSide * kPanelSide > (1u << 20) &&
+                  std::size_t{2} * kPanelSide * kPanelSide <= SdlTextures::kAheadPixelLimit);
+}
+
 TEST_F(SdlRendererTest, DrawsLinesAsStripsOfTheirWidth) {
     auto& line = engine->CreateObject("bolt").AddComponent<engine::LineRenderer>();
     line.SetPositionCount(3);
