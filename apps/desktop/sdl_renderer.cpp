@@ -93,7 +93,11 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
             _pageLookNext = frame + kPageLookEvery;
             PreparePage(engine);
         }
-        PrepareAhead(engine, view, std::chrono::steady_clock::now(), kAheadSeconds);
+        // A frame over the layer may be slow itself (tiles settling after a shuffle drew for
+        // 5.5 ms): what it does ahead keeps it within kAheadFrameBudget, but for a little.
+        const double seconds = std::clamp(kAheadFrameBudget - soFar.count(), kAheadLeastSeconds,
+                                          kAheadSeconds);
+        PrepareAhead(engine, view, std::chrono::steady_clock::now(), seconds);
     }
 }
 

@@ -108,6 +108,10 @@ class SdlRenderer {
     // SdlTextures::AllowLargeAhead), and a frame that made the layer makes nothing ahead.
     static constexpr double kAheadLargeFrame = 3e-3;
     static constexpr double kAheadSeconds = 1.5e-3;
+    // The time a frame with work ahead takes at most, that work included, and the least
+    // time the work gets in a frame over the layer slower than that.
+    static constexpr double kAheadFrameBudget = 6e-3;
+    static constexpr double kAheadLeastSeconds = 0.25e-3;
     static constexpr std::uint64_t kAheadEvery = 30;
     static constexpr float kAheadAlpha = 0.5f;
     // Calls the layer holds now, and layers made so far.
