@@ -152,6 +152,8 @@ class SdlRenderer {
     std::size_t CachedFittedPixels() const { return _textures.FittedPixels(); }
     std::size_t CachedTintedPixels() const { return _textures.TintedPixels(); }
     std::size_t CachedSplitPixels() const { return _textures.SplitPixels(); }
+    // Textures of every kind destroyed so far.
+    std::uint64_t TexturesFreed() const { return _textures.Freed(); }
 
   private:
     // Draw's and Measure's one walk over the scene; the drawing calls decide which it is.

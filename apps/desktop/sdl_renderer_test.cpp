@@ -778,14 +778,13 @@ TEST_F(SdlRendererTest, LargeCopiesAreMadeAheadOneAFrame) {
     EXPECT_EQ(last, 4 * copy) << "all made in the end";
 }
 
-// Copies made ahead for the overlay of a page left (the home page's panel, never opened) hold
-// their room until a pass over the page shown no longer wants them; the overlay of the page
-// shown must still get its copies in that pass. Short of room there, the pause panel's copies
-// waited a pass more and, opened soon after a level began, its first frame made them: 13-20 ms
-// at 1080 × 1920.
-TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadBeforeThePageLeftLetsGo) {
+// Copies made ahead for the overlay of a page left (the home page's panel, never opened) held
+// their room until a pass over the page shown ended without wanting them, so the overlay of
+// the page shown waited a pass more: the pause panel, opened soon after a level began, made
+// its copies on its first frame (13-20 ms at 1080 × 1920). They make way for it now.
+TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadInItsFirstPass) {
     constexpr int kSide = 800;
-    constexpr int kPanelSide = 750;  // two fitted copies of it are past 2^20 pixels
+    constexpr int kPanelSide = 750;  // two copies of it do not fit the room ahead
     testing::SoftwareTarget big(kSide, kSide);
     ASSERT_NE(big.renderer, nullptr);
     engine::Engine game(engine::EngineConfig{kSide, kSide, 1, nullptr});
@@ -831,8 +830,53 @@ TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadBeforeThePageLeftLets
     panels[1]->SetActive(true);
     play(1);
     EXPECT_EQ(made(), ahead) << "its first frame makes nothing";
-    static_assert(std::size_t{2} * kPanelSide * kPanelSide > (1u << 20) &&
-                  std::size_t{2} * kPanelSide * kPanelSide <= SdlTextures::kAheadPixelLimit);
+    static_assert(std::size_t{2} * kPanelSide * kPanelSide > SdlTextures::kAheadPixelLimit &&
+                  std::size_t{kPanelSide} * kPanelSide >= SdlTextures::kAheadLargePixels);
+}
+
+// A copy that does not fit the room ahead even with the stale copies gone drops none of them:
+// dropping a later graphic's copy for nothing made it again in every pass, and each texture
+// freed made the still layer anew (a 7-8 ms frame every half second during play).
+TEST_F(SdlRendererTest, ACopyThatCannotFitAheadDropsNothing) {
+    constexpr int kSide = 1000;
+    testing::SoftwareTarget big(kSide, kSide);
+    ASSERT_NE(big.renderer, nullptr);
+    engine::Engine game(engine::EngineConfig{kSide, kSide, 1, nullptr});
+    game.CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
+    auto& canvas = game.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>(Vector2{kSide, kSide}, 0.5f);
+    auto& page = game.CreateObject("page", &canvas);
+    page.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
+    // In the order a pass makes them: one that fills most of the room, one that cannot fit
+    // beside it, one small enough to.
+    constexpr int kSides[] = {950, 400, 100};
+    for (int i = 0; i < 3; ++i) {
+        auto& panel = game.CreateObject("panel", &page);
+        auto& rect = panel.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect.SetSizeDelta({static_cast<float>(kSides[i]), static_cast<float>(kSides[i])});
+        panel.AddComponent<engine::Image>(
+            Picture(("part" + std::to_string(i)).c_str(), 0x30C050C0, 0x30C050FF, 50));
+        panel.SetActive(false);
+    }
+    static_assert(950 * 950 + 400 * 400 > SdlTextures::kAheadPixelLimit &&
+                  950 * 950 + 100 * 100 <= SdlTextures::kAheadPixelLimit);
+    SdlRenderer prepared(big.renderer, DefaultFontFile());
+    engine::FrameRunner frames(game);
+    auto play = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            frames.Frames(1);
+            prepared.Draw(game, ViewRect{0, 0, kSide, kSide});
+        }
+    };
+    const int kPasses = 3 * static_cast<int>(SdlRenderer::kAheadEvery);
+    play(kPasses);
+    EXPECT_EQ(prepared.CachedFittedPixels(), std::size_t{950 * 950 + 100 * 100})
+        << "the first and the last are made";
+    const std::uint64_t freed = prepared.TexturesFreed();
+    play(kPasses);
+    EXPECT_EQ(prepared.TexturesFreed(), freed) << "later passes drop and make nothing";
+    EXPECT_EQ(prepared.CachedFittedPixels(), std::size_t{950 * 950 + 100 * 100});
 }
 
 TEST_F(SdlRendererTest, DrawsLinesAsStripsOfTheirWidth) {

@@ -364,8 +364,26 @@ void SdlTextures::Copies::Drop(std::unordered_map<CopyKey, CopyEntry, CopyKeyHas
 bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
     const std::size_t wanted = static_cast<std::size_t>(key.width) * key.height;
     if (wanted > kFittedPixelLimit / 4) return false;
-    if (ahead)
-        return pixels + wanted <= kFittedPixelLimit && aheadPixels + wanted <= kAheadPixelLimit;
+    if (ahead) {
+        if (pixels + wanted > kFittedPixelLimit) return false;
+        // The room is held first by what this pass wants, in its order: copies made ahead that
+        // it has not wanted so far (those of an overlay of the page left, which no pass wants
+        // any more) make way. Without that, the home page's panel held the room the pause
+        // panel's copies needed for a pass after a level began.
+        // Only when that makes room enough: a copy that would not fit anyway must not drop
+        // one it comes before, to make it again later in the pass and drop it in the next.
+        auto stale = [&](const auto& e) { return e.second.ahead && e.second.pass != pass; };
+        std::size_t free = kAheadPixelLimit - std::min(aheadPixels, kAheadPixelLimit);
+        for (const auto& e : entries)
+            if (stale(e)) free += static_cast<std::size_t>(e.first.width) * e.first.height;
+        if (free < wanted) return false;
+        while (aheadPixels + wanted > kAheadPixelLimit) {
+            const auto it = std::find_if(entries.begin(), entries.end(), stale);
+            if (it == entries.end()) return false;
+            Drop(it);
+        }
+        return true;
+    }
     while (pixels + wanted > kFittedPixelLimit && !entries.empty())
         Drop(std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;

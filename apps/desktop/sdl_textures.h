@@ -41,8 +41,9 @@ class SdlTextures {
     static constexpr std::size_t kFittedPixelLimit = 8u << 20;
     static constexpr int kSolidRows = 64;
     // Of that budget (and of the tinted copies' own), what copies made ahead and not yet
-    // drawn may hold; they never push out another copy.
-    static constexpr std::size_t kAheadPixelLimit = 2u << 20;
+    // drawn may hold; they never push out a copy drawn, only ones made ahead that the pass
+    // under way has not wanted so far.
+    static constexpr std::size_t kAheadPixelLimit = 1u << 20;
 
     explicit SdlTextures(SDL_Renderer* renderer);
     ~SdlTextures();
