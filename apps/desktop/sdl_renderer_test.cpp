@@ -735,39 +735,69 @@ TEST_F(SdlRendererTest, CopiesMadeAheadKeepToTheirOwnBudget) {
     EXPECT_EQ(renderer->CachedTintedPixels(), before);
 }
 
+// A game of its own, `side` pixels square on a software target, where the copies made ahead
+// are large: pages on its canvas hold switched-off panels.
+struct AheadGame {
+    explicit AheadGame(int side)
+        : side(side), target(side, side), game(engine::EngineConfig{side, side, 1, nullptr}) {
+        game.CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
+        canvas = &game.CreateObject("canvas");
+        canvas->AddComponent<engine::Canvas>(
+            Vector2{static_cast<float>(side), static_cast<float>(side)}, 0.5f);
+        renderer = std::make_unique<SdlRenderer>(target.renderer, DefaultFontFile());
+    }
+    engine::SceneObject& Page() {
+        auto& page = game.CreateObject("page", canvas);
+        page.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
+        return page;
+    }
+    // A switched-off panel `size` pixels square in the middle of `page`.
+    engine::Image& Panel(engine::SceneObject& page, int size,
+                         std::shared_ptr<const engine::Sprite> picture) {
+        auto& panel = game.CreateObject("panel", &page);
+        auto& rect = panel.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect.SetSizeDelta({static_cast<float>(size), static_cast<float>(size)});
+        panel.SetActive(false);
+        return panel.AddComponent<engine::Image>(std::move(picture));
+    }
+    void Play(int count) {
+        for (int i = 0; i < count; ++i) {
+            frames.Frames(1);
+            renderer->Draw(game, ViewRect{0, 0, side, side});
+        }
+    }
+    // Pixels of fitted and tinted copies held.
+    std::size_t Made() const {
+        return renderer->CachedFittedPixels() + renderer->CachedTintedPixels();
+    }
+
+    int side;
+    testing::SoftwareTarget target;
+    engine::Engine game;
+    engine::FrameRunner frames{game};
+    engine::SceneObject* canvas = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;  // before the target it draws into
+};
+
 // A large copy made ahead takes milliseconds: a frame makes at most one, and the rest wait
 // for the frames after, until all are made. Each panel here wants two: its body fitted to the
 // size it is drawn at, and that copy tinted.
 TEST_F(SdlRendererTest, LargeCopiesAreMadeAheadOneAFrame) {
-    constexpr int kSide = 800;
-    testing::SoftwareTarget big(kSide, kSide);
-    ASSERT_NE(big.renderer, nullptr);
-    engine::Engine game(engine::EngineConfig{kSide, kSide, 1, nullptr});
-    game.CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
-    auto& canvas = game.CreateObject("canvas");
-    canvas.AddComponent<engine::Canvas>(Vector2{kSide, kSide}, 0.5f);
-    auto& page = game.CreateObject("page", &canvas);
-    page.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
-    for (int i = 0; i < 2; ++i) {
-        auto& panel = game.CreateObject("panel", &page);
-        // 600 × 600: large, and two of them within what copies made ahead may hold.
-        auto& rect = panel.AddComponent<engine::RectTransform>();
-        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        rect.SetSizeDelta({600, 600});
-        panel.AddComponent<engine::Image>(Picture(("body" + std::to_string(i)).c_str(),
-                                                  0x30C050C0, 0x30C050FF, 300))
+    AheadGame big(800);
+    ASSERT_NE(big.target.renderer, nullptr);
+    engine::SceneObject& page = big.Page();
+    // 600 × 600: large, and two of them within what copies made ahead may hold.
+    for (int i = 0; i < 2; ++i)
+        big.Panel(page, 600,
+                  Picture(("body" + std::to_string(i)).c_str(), 0x30C050C0, 0x30C050FF, 300))
             .SetColor({0.5f, 0.6f, 1, 1});
-        panel.SetActive(false);
-    }
-    SdlRenderer prepared(big.renderer, DefaultFontFile());
-    engine::FrameRunner frames(game);
     // Every copy here is the panel's drawn size: the fitted one and the tinted one of it.
     std::size_t copy = 0;
     std::size_t last = 0;
     for (int i = 0; i < 300 && (copy == 0 || last < 4 * copy); ++i) {
-        frames.Frames(1);
-        prepared.Draw(game, ViewRect{0, 0, kSide, kSide});
-        const std::size_t made = prepared.CachedFittedPixels() + prepared.CachedTintedPixels();
+        big.Play(1);
+        const std::size_t made = big.Made();
         if (copy == 0) copy = made;
         EXPECT_TRUE(made == last || made == last + copy) << "frame " << i << ": " << made - last;
         last = made;
@@ -783,53 +813,32 @@ TEST_F(SdlRendererTest, LargeCopiesAreMadeAheadOneAFrame) {
 // the page shown waited a pass more: the pause panel, opened soon after a level began, made
 // its copies on its first frame (13-20 ms at 1080 × 1920). They make way for it now.
 TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadInItsFirstPass) {
-    constexpr int kSide = 800;
     constexpr int kPanelSide = 750;  // two copies of it do not fit the room ahead
-    testing::SoftwareTarget big(kSide, kSide);
-    ASSERT_NE(big.renderer, nullptr);
-    engine::Engine game(engine::EngineConfig{kSide, kSide, 1, nullptr});
-    game.CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
-    auto& canvas = game.CreateObject("canvas");
-    canvas.AddComponent<engine::Canvas>(Vector2{kSide, kSide}, 0.5f);
-    engine::SceneObject* pages[2] = {};
+    AheadGame big(800);
+    ASSERT_NE(big.target.renderer, nullptr);
+    engine::SceneObject* pages[2] = {&big.Page(), &big.Page()};
     engine::SceneObject* panels[2] = {};
     for (int i = 0; i < 2; ++i) {
-        auto& page = game.CreateObject("page", &canvas);
-        page.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
-        auto& panel = game.CreateObject("panel", &page);
-        auto& rect = panel.AddComponent<engine::RectTransform>();
-        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        rect.SetSizeDelta({kPanelSide, kPanelSide});
-        panel.AddComponent<engine::Image>(Picture(("body" + std::to_string(i)).c_str(),
-                                                  0x30C050C0, 0x30C050FF, 300))
-            .SetColor({0.5f, 0.6f, 1, 1});
-        panel.SetActive(false);
-        pages[i] = &page;
-        panels[i] = &panel;
+        auto& body = big.Panel(*pages[i], kPanelSide,
+                               Picture(("body" + std::to_string(i)).c_str(), 0x30C050C0,
+                                       0x30C050FF, 300));
+        body.SetColor({0.5f, 0.6f, 1, 1});
+        panels[i] = &body.Object();
     }
     pages[1]->SetActive(false);
-    SdlRenderer prepared(big.renderer, DefaultFontFile());
-    engine::FrameRunner frames(game);
-    auto made = [&] { return prepared.CachedFittedPixels() + prepared.CachedTintedPixels(); };
     // Each panel wants two copies ahead: its body fitted, and that copy tinted.
     constexpr std::size_t kPanel = 2u * kPanelSide * kPanelSide;
-    auto play = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            frames.Frames(1);
-            prepared.Draw(game, ViewRect{0, 0, kSide, kSide});
-        }
-    };
-    play(10);
-    ASSERT_EQ(made(), kPanel) << "the first page's panel is made ahead";
+    big.Play(10);
+    ASSERT_EQ(big.Made(), kPanel) << "the first page's panel is made ahead";
     pages[0]->SetActive(false);
     pages[1]->SetActive(true);
     // The next pass starts at most kAheadEvery frames on; a pass more would be twice that.
-    play(static_cast<int>(SdlRenderer::kAheadEvery) + 10);
-    const std::size_t ahead = made();
+    big.Play(static_cast<int>(SdlRenderer::kAheadEvery) + 10);
+    const std::size_t ahead = big.Made();
     EXPECT_GE(ahead, kPanel) << "the second page's panel is made ahead in the first pass";
     panels[1]->SetActive(true);
-    play(1);
-    EXPECT_EQ(made(), ahead) << "its first frame makes nothing";
+    big.Play(1);
+    EXPECT_EQ(big.Made(), ahead) << "its first frame makes nothing";
     static_assert(std::size_t{2} * kPanelSide * kPanelSide > SdlTextures::kAheadPixelLimit &&
                   std::size_t{kPanelSide} * kPanelSide >= SdlTextures::kAheadLargePixels);
 }
@@ -838,45 +847,25 @@ TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadInItsFirstPass) {
 // dropping a later graphic's copy for nothing made it again in every pass, and each texture
 // freed made the still layer anew (a 7-8 ms frame every half second during play).
 TEST_F(SdlRendererTest, ACopyThatCannotFitAheadDropsNothing) {
-    constexpr int kSide = 1000;
-    testing::SoftwareTarget big(kSide, kSide);
-    ASSERT_NE(big.renderer, nullptr);
-    engine::Engine game(engine::EngineConfig{kSide, kSide, 1, nullptr});
-    game.CreateObject("camera").AddComponent<engine::Camera>(5.0f, true);
-    auto& canvas = game.CreateObject("canvas");
-    canvas.AddComponent<engine::Canvas>(Vector2{kSide, kSide}, 0.5f);
-    auto& page = game.CreateObject("page", &canvas);
-    page.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
+    AheadGame big(1000);
+    ASSERT_NE(big.target.renderer, nullptr);
+    engine::SceneObject& page = big.Page();
     // In the order a pass makes them: one that fills most of the room, one that cannot fit
     // beside it, one small enough to.
     constexpr int kSides[] = {950, 400, 100};
-    for (int i = 0; i < 3; ++i) {
-        auto& panel = game.CreateObject("panel", &page);
-        auto& rect = panel.AddComponent<engine::RectTransform>();
-        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        rect.SetSizeDelta({static_cast<float>(kSides[i]), static_cast<float>(kSides[i])});
-        panel.AddComponent<engine::Image>(
-            Picture(("part" + std::to_string(i)).c_str(), 0x30C050C0, 0x30C050FF, 50));
-        panel.SetActive(false);
-    }
+    for (int i = 0; i < 3; ++i)
+        big.Panel(page, kSides[i],
+                  Picture(("part" + std::to_string(i)).c_str(), 0x30C050C0, 0x30C050FF, 50));
     static_assert(950 * 950 + 400 * 400 > SdlTextures::kAheadPixelLimit &&
                   950 * 950 + 100 * 100 <= SdlTextures::kAheadPixelLimit);
-    SdlRenderer prepared(big.renderer, DefaultFontFile());
-    engine::FrameRunner frames(game);
-    auto play = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            frames.Frames(1);
-            prepared.Draw(game, ViewRect{0, 0, kSide, kSide});
-        }
-    };
     const int kPasses = 3 * static_cast<int>(SdlRenderer::kAheadEvery);
-    play(kPasses);
-    EXPECT_EQ(prepared.CachedFittedPixels(), std::size_t{950 * 950 + 100 * 100})
+    big.Play(kPasses);
+    EXPECT_EQ(big.renderer->CachedFittedPixels(), std::size_t{950 * 950 + 100 * 100})
         << "the first and the last are made";
-    const std::uint64_t freed = prepared.TexturesFreed();
-    play(kPasses);
-    EXPECT_EQ(prepared.TexturesFreed(), freed) << "later passes drop and make nothing";
-    EXPECT_EQ(prepared.CachedFittedPixels(), std::size_t{950 * 950 + 100 * 100});
+    const std::uint64_t freed = big.renderer->TexturesFreed();
+    big.Play(kPasses);
+    EXPECT_EQ(big.renderer->TexturesFreed(), freed) << "later passes drop and make nothing";
+    EXPECT_EQ(big.renderer->CachedFittedPixels(), std::size_t{950 * 950 + 100 * 100});
 }
 
 TEST_F(SdlRendererTest, DrawsLinesAsStripsOfTheirWidth) {
