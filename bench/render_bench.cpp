@@ -42,13 +42,14 @@ struct Target : lumora::desktop::testing::SoftwareTarget {
 
 // One run of the game, as the desktop program starts it, drawn into a target.
 struct Game {
-    explicit Game(SDL_Renderer* target)
-        : target(target),
+    explicit Game(const Target& screen)
+        : target(screen.renderer),
           session(Config()),
           engine(&session.GetEngine()),
           controller(&session.Controller()),
           run(&session.Runner()) {
         renderer = std::make_unique<SdlRenderer>(target, lumora::desktop::DefaultFontFile());
+        renderer->SetScreen(screen.surface);
         renderer->WorldList().SetParticleSortingOrder(lumora::SortingOrder::kFlyingPicture);
     }
     ~Game() { renderer.reset(); }
@@ -145,7 +146,7 @@ struct Game {
 
 void BM_DrawLargestBoardMidMatch(benchmark::State& state) {
     Target target;
-    Game game(target.renderer);
+    Game game(target);
     if (!game.StartMatch()) {
         state.SkipWithError("no joinable pair on the board");
         return;
@@ -162,7 +163,7 @@ BENCHMARK(BM_DrawLargestBoardMidMatch)->Unit(benchmark::kMillisecond);
 
 void BM_PlayedFrameOfLargestBoard(benchmark::State& state) {
     Target target;
-    Game game(target.renderer);
+    Game game(target);
     if (!game.StartMatch()) {
         state.SkipWithError("no joinable pair on the board");
         return;
@@ -196,7 +197,7 @@ void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) 
         double worst[2] = {0, 0};
         double first = 0;
         for (int layered = 1; layered >= 0; --layered) {
-            Game game(target.renderer);
+            Game game(target);
             game.renderer->SetLayer(layered == 1);
             // The pictures decoded ahead are all decoded, as after the second or more a
             // player spends on the page before; pinned to one core, the decoding thread
@@ -268,7 +269,7 @@ BENCHMARK(BM_WorstFrameOfOverlayOpening)
 void BM_StartToFirstFrame(benchmark::State& state) {
     Target target;
     for (auto _ : state) {
-        auto game = std::make_unique<Game>(target.renderer);
+        auto game = std::make_unique<Game>(target);
         game->run->Frames(1);
         game->Draw();
         SDL_RenderFlush(target.renderer);

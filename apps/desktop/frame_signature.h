@@ -72,10 +72,23 @@ class FrameSignature {
         }
         for (int v : {r->x, r->y, r->w, r->h}) Add(static_cast<std::uint64_t>(v));
     }
-    // What a texture is drawn with: its colour and alpha multipliers and its blend mode.
+    // A texture's own number, given the first time it is counted: a texture made where a
+    // freed one was gets another, so a signature tells the two pictures apart.
+    static std::uint64_t Serial(SDL_Texture* texture) {
+        void* held = SDL_GetTextureUserData(texture);
+        if (held == nullptr) {
+            static std::uintptr_t next = 0;
+            held = reinterpret_cast<void*>(++next);
+            SDL_SetTextureUserData(texture, held);
+        }
+        return reinterpret_cast<std::uintptr_t>(held);
+    }
+    // Which texture is drawn (its address and number) and with what: its colour and alpha
+    // multipliers and its blend mode.
     void AddTextureState(SDL_Texture* texture) {
         AddPointer(texture);
         if (texture == nullptr) return;
+        Add(Serial(texture));
         const TextureState state = TextureState::Of(texture);
         Add(state.Tint());
         Add(static_cast<std::uint64_t>(state.mode));

@@ -488,6 +488,7 @@ int SdlApp::Run() {
     SetWindowIcon();
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, DefaultFontFile());
     _renderer->SetKeepsPixels(_windowSurface);
+    _renderer->SetScreen(_surface);  // offscreen; a window's surface is found by the renderer
     _renderer->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
     // Only the tile art in use is decoded ahead (the home page shows the "item" set); the other
     // set, if the remote configuration switches to it, is decoded as its tiles are first drawn.
@@ -579,7 +580,8 @@ int SdlApp::Run() {
         Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn (",
                       _renderer->FramesOverLayer(), " over a layer of their still part, ",
                       _renderer->LayersMade(), " layers made, ", _renderer->FramesInPart(),
-                      " drawn only where they changed)"));
+                      " drawn only where they changed; ", _renderer->OwnCopies(),
+                      " pictures blended by the game)"));
     // Stopped early, a screenshot run has no picture of the frame it was asked for.
     if (_offscreen && stopSignal) {
         Log::Warning("No screenshot: the run was stopped before frame " +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/sdl_blend.h"
 #include "desktop/sdl_textures.h"
 
 namespace lumora::desktop {
@@ -116,7 +117,7 @@ void SdlDrawing::BeginWalk(Walk walk, SDL_Texture* layer, const std::vector<char
     _draw = _walk == Walk::All ? nullptr : draw;
     _index = 0;
     if (_walk == Walk::Into || _walk == Walk::Onto) {
-        _screen = SDL_GetRenderTarget(_renderer);
+        _screenTarget = SDL_GetRenderTarget(_renderer);
         SDL_SetRenderTarget(_renderer, layer);
         if (_walk == Walk::Into) {
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -163,7 +164,7 @@ void SdlDrawing::BeginPatchOnto(SDL_Texture* layer, const std::vector<char>* dra
 
 void SdlDrawing::EndWalk() {
     if (_walk == Walk::Into || _walk == Walk::Onto) {
-        SDL_SetRenderTarget(_renderer, _screen);
+        SDL_SetRenderTarget(_renderer, _screenTarget);
         SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
         SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
     }
@@ -343,12 +344,147 @@ void SdlDrawing::DrawCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_F
     bool unblended = false;
     SDL_Texture* drawn = Drawn(texture, unblended);
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
-    if (angle == 0 && flip == SDL_FLIP_NONE)
+    if (angle == 0 && flip == SDL_FLIP_NONE && OwnCopy(drawn, src, dst)) {
+        ++_ownCopies;
+    } else if (angle == 0 && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(_renderer, drawn, src, &dst);
     else
         SDL_RenderCopyExF(_renderer, drawn, src, &dst, angle, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     if (unblended) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+}
+
+void SdlDrawing::SetScreen(SDL_Surface* screen) {
+    const bool usable = screen != nullptr && screen->format->format == SDL_PIXELFORMAT_RGB888 &&
+                        !SDL_MUSTLOCK(screen) && _textures.Software() &&
+                        SdlBlendsAlike(SDL_PIXELFORMAT_RGB888);
+    _screenSurface = usable ? screen : nullptr;
+    _textures.SetOwnBlending(usable);
+}
+
+bool SdlDrawing::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (_screenSurface == nullptr || texture == nullptr || SDL_GetRenderTarget(_renderer) != nullptr)
+        return false;
+    Uint32 format = 0;
+    int access = 0;
+    int tw = 0;
+    int th = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    const TextureState state = TextureState::Of(texture);
+    if ((state.Tint() >> 8) != 0xFFFFFF) return false;
+    enum class How { Blend, Fade, Copy } how;
+    if (format == SDL_PIXELFORMAT_ARGB8888 && state.mode == SDL_BLENDMODE_BLEND && state.a == 255)
+        how = How::Blend;
+    else if (format == SDL_PIXELFORMAT_RGB888 && state.a == 255 && state.mode == SDL_BLENDMODE_NONE)
+        how = How::Copy;
+    else if (format == SDL_PIXELFORMAT_RGB888 && state.mode == SDL_BLENDMODE_BLEND &&
+             state.a > 0)
+        how = How::Fade;
+    else
+        return false;
+    const SDL_Rect part = src != nullptr ? *src : SDL_Rect{0, 0, tw, th};
+    // The renderer cuts the corner and size to whole pixels; a corner left or above the view
+    // is left to it (its cut and the view's offset then round apart).
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > tw ||
+        part.y + part.h > th || dst.x < 0 || dst.y < 0)
+        return false;
+    const int w = static_cast<int>(dst.w);
+    const int h = static_cast<int>(dst.h);
+    // A see-through picture drawn at another size is stretched smoothly into a picture of
+    // that size and blended from there, as the renderer does it when nothing of it is
+    // clipped; anything else drawn stretched is left to the renderer.
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    const bool stretched = w != part.w || h != part.h;
+    if (stretched && (how != How::Blend || w <= 0 || h <= 0 ||
+                      SDL_GetTextureScaleMode(texture, &scale) != 0 || scale != SDL_ScaleModeLinear))
+        return false;
+    float scaleX = 1;
+    float scaleY = 1;
+    SDL_RenderGetScale(_renderer, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) return false;
+    // What the renderer clips its copies to: the view, cut by the clip rectangle, on the
+    // surface.
+    SDL_Rect view;
+    SDL_RenderGetViewport(_renderer, &view);
+    SDL_Rect bounds{0, 0, _screenSurface->w, _screenSurface->h};
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&view, &bounds, &clip)) return true;  // nothing of it shows
+    if (SDL_RenderIsClipEnabled(_renderer)) {
+        SDL_Rect cut;
+        SDL_RenderGetClipRect(_renderer, &cut);
+        cut.x += view.x;
+        cut.y += view.y;
+        if (!SDL_IntersectRect(&clip, &cut, &clip)) return true;
+    }
+    SDL_Rect to{view.x + static_cast<int>(dst.x), view.y + static_cast<int>(dst.y), w, h};
+    if (stretched && (to.x < clip.x || to.y < clip.y || to.x + w > clip.x + clip.w ||
+                      to.y + h > clip.y + clip.h))
+        return false;
+    int fromX = part.x;
+    int fromY = part.y;
+    if (to.x < clip.x) {
+        fromX += clip.x - to.x;
+        to.w -= clip.x - to.x;
+        to.x = clip.x;
+    }
+    if (to.y < clip.y) {
+        fromY += clip.y - to.y;
+        to.h -= clip.y - to.y;
+        to.y = clip.y;
+    }
+    to.w = std::min(to.w, clip.x + clip.w - to.x);
+    to.h = std::min(to.h, clip.y + clip.h - to.y);
+    if (to.w <= 0 || to.h <= 0) return true;
+    // What SDL has queued goes first, in order.
+    SDL_RenderFlush(_renderer);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (stretched) {
+        if (!Stretch(pixels, pitch, tw, th, part, w, h)) {
+            SDL_UnlockTexture(texture);
+            return false;
+        }
+        pixels = _stretched->pixels;
+        pitch = _stretched->pitch;
+        fromX = 0;
+        fromY = 0;
+    }
+    const Uint32* from = static_cast<const Uint32*>(pixels) +
+                         static_cast<std::ptrdiff_t>(fromY) * (pitch / 4) + fromX;
+    const int screenPitch = _screenSurface->pitch / 4;
+    const PixelBlock onto{static_cast<Uint32*>(_screenSurface->pixels) +
+                              static_cast<std::ptrdiff_t>(to.y) * screenPitch + to.x,
+                          screenPitch};
+    switch (how) {
+        case How::Blend:
+            BlendOver(from, pitch / 4, onto, to.w, to.h);
+            break;
+        case How::Fade:
+            FadeOver(from, pitch / 4, onto, to.w, to.h, state.a);
+            break;
+        case How::Copy:
+            CopyOver(from, pitch / 4, onto, to.w, to.h);
+            break;
+    }
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
+bool SdlDrawing::Stretch(void* pixels, int pitch, int tw, int th, const SDL_Rect& part, int w,
+                         int h) {
+    if (!_stretched || _stretched->w < w || _stretched->h < h) {
+        _stretched.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 128), std::max(h, 128), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888));
+        if (!_stretched) return false;
+    }
+    SurfacePtr picture{
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888)};
+    SDL_Rect from = part;
+    SDL_Rect into{0, 0, w, h};
+    return picture && SDL_SoftStretchLinear(picture.get(), &from, _stretched.get(), &into) == 0;
 }
 
 void SdlDrawing::Mesh(SDL_Texture* texture, const engine::Mesh& mesh) {

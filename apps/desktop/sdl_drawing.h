@@ -51,6 +51,14 @@ class SdlDrawing {
         _viewHash = 0;
     }
     bool Measuring() const { return _signature != nullptr; }
+    // The software renderer's own target, when it is an RGB888 surface in memory (an
+    // offscreen surface or the window's): copies onto it that need no stretching, of
+    // pictures whose pixels can be read (see SdlTextures' streamed copies), are then
+    // blended here (SdlBlend) rather than by SDL, where this machine's SDL gives the same
+    // pixels. Null (the default) leaves every copy to SDL.
+    void SetScreen(SDL_Surface* screen);
+    // Copies drawn so by SdlBlend so far.
+    std::uint64_t OwnCopies() const { return _ownCopies; }
     // While on (and not measuring), the calls below draw nothing and only make what drawing
     // them would make first: tinted copies, fitted copies, solid fills (see
     // SdlTextures::SetAhead, which should be on with it).
@@ -140,6 +148,12 @@ class SdlDrawing {
     // a see-through picture copied unstretched, perhaps tinted or faded; null otherwise.
     const std::vector<SdlTextures::Piece>* PiecesFor(SDL_Texture* texture, const SDL_Rect* src,
                                                      const SDL_FRect& dst, double angle, int flip);
+    // Draws the copy onto the screen surface with SdlBlend, as SDL would draw it; false when
+    // it is SDL's to draw.
+    bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
+    // The part `part` of the ARGB8888 picture `pixels` (tw × th, `pitch` bytes a row)
+    // stretched smoothly to w × h into the corner of `_stretched`, as SDL stretches it.
+    bool Stretch(void* pixels, int pitch, int tw, int th, const SDL_Rect& part, int w, int h);
     void DrawFill(const SDL_FRect& dst, SDL_Color c);
     // The solid picture a fill of `dst` in `c` is copied from, or null when it is filled.
     SDL_Texture* SolidFor(const SDL_FRect& dst, SDL_Color c);
@@ -163,8 +177,11 @@ class SdlDrawing {
     const std::vector<Box>* _regions = nullptr;
     const std::vector<char>* _draw = nullptr;
     std::size_t _index = 0;          // of the next call in the walk
-    SDL_Texture* _screen = nullptr;  // the target while a layer is drawn into
+    SDL_Texture* _screenTarget = nullptr;  // the target while a layer is drawn into
     std::vector<SDL_Vertex> _vertices;  // reused for every mesh
+    SDL_Surface* _screenSurface = nullptr;
+    SurfacePtr _stretched;  // reused by every stretched copy
+    std::uint64_t _ownCopies = 0;
 };
 
 }  // namespace lumora::desktop

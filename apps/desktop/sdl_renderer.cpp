@@ -44,6 +44,18 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     const auto start = std::chrono::steady_clock::now();
     const std::uint64_t layersBefore = _layersMade;
     bool overLayer = false;
+    if (_textures.Software()) {
+        SDL_Surface* screen = _screenSurface;
+        if (screen == nullptr && SDL_RenderGetWindow(_renderer) != nullptr)
+            screen = SDL_GetWindowSurface(SDL_RenderGetWindow(_renderer));
+        // A surface of another size than the renderer's output is not the one it draws on.
+        int w = 0;
+        int h = 0;
+        if (screen != nullptr && (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 ||
+                                  w != screen->w || h != screen->h))
+            screen = nullptr;
+        _draw.SetScreen(screen);
+    }
     if (!_keepsPixels) {
         overLayer = DrawLayered(engine, view);
     } else if (SDL_GetRenderTarget(_renderer) == nullptr) {
@@ -936,7 +948,7 @@ void SdlRenderer::PreparePage(engine::Engine& engine) {
         const std::uint64_t looked = _draw.DigestOf([&] {
             for (std::size_t k = i; k < end; ++k) DrawUiItem(items[k]);
         });
-        if (looked == _pageLooked) ComposePage(items, i, end, 1, width, height);
+        if (looked == _pageLooked) ComposePage(items, i, end, 1, width, height, true);
         _pageLooked = looked;
         return;
     }
@@ -982,13 +994,13 @@ std::size_t SdlRenderer::FadedPageEnd(const std::vector<engine::UiDrawItem>& ite
 void SdlRenderer::DrawFadedPage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
                                 std::size_t end, int width, int height) {
     const float fade = items[first].groups.alpha;
-    const std::uint64_t held = ComposePage(items, first, end, fade, width, height);
+    const std::uint64_t held = ComposePage(items, first, end, fade, width, height, false);
     if (held == 0) {
         for (std::size_t i = first; i < end; ++i) DrawUiItem(items[i]);
         return;
     }
     _pageDrawn = true;
-    SDL_Texture* picture = _textures.PageTexture(width, height);
+    SDL_Texture* picture = _textures.PageToFade();
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(picture, 255, 255, 255);
     SDL_SetTextureAlphaMod(picture, Byte(fade));
@@ -998,7 +1010,7 @@ void SdlRenderer::DrawFadedPage(const std::vector<engine::UiDrawItem>& items, st
 
 std::uint64_t SdlRenderer::ComposePage(const std::vector<engine::UiDrawItem>& items,
                                        std::size_t first, std::size_t end, float fade, int width,
-                                       int height) {
+                                       int height, bool ahead) {
     SDL_Texture* picture = _textures.PageTexture(width, height);
     if (picture == nullptr) return 0;
     // Each graphic as it would be drawn with the page's own group at full strength.
@@ -1009,17 +1021,17 @@ std::uint64_t SdlRenderer::ComposePage(const std::vector<engine::UiDrawItem>& it
             DrawUiItem(item);
         }
     };
-    // What the picture holds: the page's calls at full strength, and the pictures and labels
-    // they name (an address freed, a label's too, may come back as another picture; a label's
-    // goes through the texture cache's count).
+    // What the picture holds: the page's calls at full strength, which name each picture and
+    // label they draw by its address and number (FrameSignature::Serial), so a copy freed
+    // elsewhere leaves the picture as it is.
     FrameSignature contents;
     contents.Add(_draw.DigestOf(paint));
-    contents.Add(_textures.Freed());
     contents.Add(static_cast<std::uint64_t>(width));
     contents.Add(static_cast<std::uint64_t>(height));
     const std::uint64_t held = contents.Value() | 1;  // never 0, which means nothing held
     if (held != _pageContents) {
         _draw.DrawInto(picture, width, height, paint);
+        _textures.PageDrawn(ahead);
         _pageContents = held;
         ++_pagesComposed;
     }

@@ -72,6 +72,12 @@ class SdlRenderer {
     // Rectangles the app draws over the frame after Draw (the ads): a frame that would draw
     // again any part of them is drawn whole, so that what goes over it can be drawn whole.
     void SetCoveredAreas(std::vector<SDL_Rect> areas) { _covered = std::move(areas); }
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into: copies
+    // onto it are then blended by the game's own code where that gives SDL's pixels (see
+    // SdlDrawing::SetScreen). A software renderer of a window finds the window's surface
+    // itself.
+    void SetScreen(SDL_Surface* surface) { _screenSurface = surface; }
+    std::uint64_t OwnCopies() const { return _draw.OwnCopies(); }
     // Makes the next frame draw the whole target (uncovered, or drawn over by something else).
     void ForgetTarget() { _onTargetValid = false; }
     // Frames drawn in part on a target that keeps its pixels.
@@ -216,9 +222,10 @@ class SdlRenderer {
     void DrawFadedPage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
                        std::size_t end, int width, int height);
     // Draws the page's graphics at full strength into its picture unless it holds them
-    // already; what the picture holds, or 0 when there is none.
+    // already; what the picture holds, or 0 when there is none. `ahead`: drawn ahead of a
+    // fade (see SdlTextures::PageDrawn).
     std::uint64_t ComposePage(const std::vector<engine::UiDrawItem>& items, std::size_t first,
-                              std::size_t end, float fade, int width, int height);
+                              std::size_t end, float fade, int width, int height, bool ahead);
     // A page shown at full strength that may fade as a whole (the home page, left for a
     // level) has its picture drawn ahead once it stays the same between two looks (quick
     // frames drawn, kPageLookEvery frames apart, or two frames measured alike), so that the
@@ -310,6 +317,7 @@ class SdlRenderer {
 
     // A target that keeps its pixels: the calls of the frame on it with their boxes, and
     // what the last frame drew.
+    SDL_Surface* _screenSurface = nullptr;
     bool _keepsPixels = false;
     bool _onTargetValid = false;
     std::vector<std::uint64_t> _onTarget;

@@ -5,7 +5,8 @@
 // ahead while hidden) and the idle flash sweep (drawn between each tile and its picture, so the
 // layer is drawn again around it). So must the frames
 // drawn on a target that keeps its pixels, where each frame draws again only where it differs
-// from the one before.
+// from the one before. The game's own blending draws the copies of both of those (SDL draws
+// what goes into their layers); the frames drawn in full are SDL's alone.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -51,6 +52,8 @@ class SdlRendererLayerTest : public ::testing::Test {
         full->SetLayer(false);
         kept = std::make_unique<SdlRenderer>(keptTarget.renderer, DefaultFontFile());
         kept->SetKeepsPixels(true);
+        layered->SetScreen(layeredTarget.surface);
+        kept->SetScreen(keptTarget.surface);
         for (SdlRenderer* r : {layered.get(), full.get(), kept.get()})
             r->WorldList().SetParticleSortingOrder(SortingOrder::kFlyingPicture);
     }
@@ -161,6 +164,9 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     // Back to the home page, whose pictures and labels were made ahead while it was hidden.
     ASSERT_TRUE(TapButton("ButtonHomeClick"));
     EXPECT_EQ(Play(90), 0) << "home page again";
+    EXPECT_GT(layered->OwnCopies(), 1000u) << "the game blended the copies on screen itself";
+    EXPECT_GT(kept->OwnCopies(), 1000u);
+    EXPECT_EQ(full->OwnCopies(), 0u);
 }
 
 TEST_F(SdlRendererLayerTest, TheHomePageHopDrawsOnlyTheHoppingCharacter) {

@@ -152,9 +152,38 @@ SurfacePtr Decode(const std::string& source) {
 
 }  // namespace
 
+namespace {
+
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+bool Streamable(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+// A streaming texture of `format` holding `pixels` (w × h, `pitch` bytes a row), or null.
+TexturePtr StreamingTexture(SDL_Renderer* renderer, Uint32 format, int w, int h,
+                            const void* pixels, int pitch) {
+    TexturePtr texture{SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h)};
+    if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels, pitch) != 0) return nullptr;
+    return TexturePtr{Prepared(texture.release())};
+}
+
+}  // namespace
+
 TexturePtr ToTexture(SDL_Renderer* renderer, SurfacePtr surface) {
     surface = WithoutNeedlessAlpha(std::move(surface));
     if (!surface) return nullptr;
+    // On the software renderer a picture in a layout the game blends itself is kept in a
+    // streaming texture, whose pixels the game's own blending reads (SdlDrawing::SetScreen);
+    // the software renderer keeps a streaming texture's pixels once, as any other.
+    if (IsSoftware(renderer) && Streamable(surface->format->format) &&
+        !SDL_HasColorKey(surface.get()) && !SDL_MUSTLOCK(surface.get()))
+        if (TexturePtr streamed = StreamingTexture(renderer, surface->format->format, surface->w,
+                                                   surface->h, surface->pixels, surface->pitch))
+            return streamed;
     return TexturePtr{Prepared(SDL_CreateTextureFromSurface(renderer, surface.get()))};
 }
 
@@ -169,9 +198,7 @@ bool Opaque(SDL_Texture* texture) {
 SdlTextures::SdlTextures(SDL_Renderer* renderer) : _renderer(renderer) {
     _fitted.derived = &_tinted;  // a fitted picture drawn tinted
     _fitted.owner = this;
-    SDL_RendererInfo info;
-    _software =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _software = IsSoftware(renderer);
 }
 
 SdlTextures::~SdlTextures() {
@@ -427,6 +454,19 @@ TexturePtr SdlTextures::MadeByDrawing(Uint32 format, int w, int h,
     return made;
 }
 
+TexturePtr SdlTextures::Streamed(SDL_Texture* target, Uint32 format, int w, int h) {
+    TexturePtr streamed{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h)};
+    void* out = nullptr;
+    int pitch = 0;
+    if (!streamed || SDL_LockTexture(streamed.get(), nullptr, &out, &pitch) != 0) return nullptr;
+    bool read = false;
+    DrawInto(target, [&] {
+        read = SDL_RenderReadPixels(_renderer, nullptr, format, out, pitch) == 0;
+    });
+    SDL_UnlockTexture(streamed.get());
+    return read ? std::move(streamed) : nullptr;
+}
+
 void SdlTextures::DrawInto(SDL_Texture* texture, const std::function<void()>& paint) {
     SDL_Texture* target = SDL_GetRenderTarget(_renderer);
     SDL_SetRenderTarget(_renderer, texture);
@@ -473,8 +513,17 @@ SurfacePtr SdlTextures::ReadBack(SDL_Texture* source, int w, int h) {
     // A copy made by drawing (a fitted picture) is read as it is: drawing it into another
     // texture first took up to 5 ms of a panel's pieces.
     int access = 0;
-    if (SDL_QueryTexture(source, nullptr, &access, nullptr, nullptr) == 0 &&
-        access == SDL_TEXTUREACCESS_TARGET) {
+    Uint32 format = 0;
+    if (SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0) return nullptr;
+    if (access == SDL_TEXTUREACCESS_STREAMING && Streamable(format)) {
+        // Its pixels are at hand: an opaque one's gain an opaque alpha.
+        void* in = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(source, nullptr, &in, &pitch) != 0) return nullptr;
+        read = SDL_ConvertPixels(w, h, format, in, pitch, SDL_PIXELFORMAT_ARGB8888,
+                                 pixels->pixels, pixels->pitch) == 0;
+        SDL_UnlockTexture(source);
+    } else if (access == SDL_TEXTUREACCESS_TARGET) {
         DrawInto(source, readPixels);
     } else {
         MadeByDrawing(SDL_PIXELFORMAT_ARGB8888, w, h, [&] {
@@ -558,14 +607,12 @@ const std::vector<SdlTextures::Piece>* SdlTextures::Split(SDL_Texture* source, U
     if (static_cast<long long>(core.w) * core.h * 2 < static_cast<long long>(w) * h) return nullptr;
     auto add = [&](Uint32 format, const SDL_Rect& at) {
         if (at.w <= 0 || at.h <= 0) return true;
-        TexturePtr texture{
-            SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, at.w, at.h)};
         const auto* first = static_cast<const Uint8*>(pixels->pixels) +
                             std::ptrdiff_t{at.y} * pixels->pitch + std::ptrdiff_t{at.x} * 4;
-        if (!texture || SDL_UpdateTexture(texture.get(), nullptr, first, pixels->pitch) != 0)
-            return false;
+        TexturePtr texture = StreamingTexture(_renderer, format, at.w, at.h, first, pixels->pitch);
+        if (!texture) return false;
         ++_made;
-        pieces.push_back({TexturePtr(Prepared(texture.release())), at});
+        pieces.push_back({std::move(texture), at});
         return true;
     };
     // The middle's alpha byte is dropped: an RGB888 texture reads the same 32-bit pixels.
@@ -613,6 +660,10 @@ SDL_Texture* SdlTextures::Fitted(SDL_Texture* source, int w, int h, int flip) {
         CopyWhole(_renderer, source, 0xFFFFFFFF, flip);
     });
     if (!fitted) return nullptr;
+    // A copy of a tile's size is kept streaming, its pixels read once, for the game's own
+    // blending (a large one, a panel's body, is split into pieces instead).
+    if (static_cast<std::size_t>(w) * h < kAheadLargePixels)
+        if (TexturePtr streamed = Streamed(fitted.get(), format, w, h)) fitted = std::move(streamed);
     ++_made;
     return _fitted.Keep(key, std::move(fitted), _frame).texture.get();
 }
@@ -681,11 +732,17 @@ SDL_Texture* SdlTextures::Solid(Uint32 rgb, int w, int h) {
     const CopyKey key{nullptr, w, h, 0, rgb};
     if (CopyEntry* found = _tinted.Find(key, _frame)) return found->texture.get();
     if (!_tinted.MakeRoom(key)) return nullptr;
-    TexturePtr solid = MadeByDrawing(SDL_PIXELFORMAT_RGB888, w, h, [&] {
-        SDL_SetRenderDrawColor(_renderer, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-        SDL_RenderClear(_renderer);
-    });
-    if (!solid) return nullptr;
+    // Filled in place, streaming, for the game's own blending to read.
+    TexturePtr solid{
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h)};
+    void* out = nullptr;
+    int pitch = 0;
+    if (!solid || SDL_LockTexture(solid.get(), nullptr, &out, &pitch) != 0) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + std::ptrdiff_t{y} * pitch);
+        std::fill(row, row + w, 0xFF000000u | rgb);
+    }
+    SDL_UnlockTexture(solid.get());
     return _tinted.Keep(key, std::move(solid), _frame).texture.get();
 }
 
@@ -729,9 +786,45 @@ SDL_Texture* SdlTextures::PageTexture(int w, int h) {
 }
 
 void SdlTextures::DropPageTexture() {
+    if (_pageRead) {
+        _pageRead.reset();
+        ++_freed;
+    }
+    _pageReadValid = false;
     if (!_page) return;
     _page.reset();
     ++_freed;
+}
+
+void SdlTextures::PageDrawn(bool ahead) {
+    _pageReadValid = false;
+    int w = 0;
+    int h = 0;
+    if (!ahead || !_ownBlending || !_page || SDL_QueryTexture(_page.get(), nullptr, nullptr, &w, &h) != 0)
+        return;
+    int haveW = 0;
+    int haveH = 0;
+    if (!_pageRead || SDL_QueryTexture(_pageRead.get(), nullptr, nullptr, &haveW, &haveH) != 0 ||
+        haveW != w || haveH != h) {
+        if (_pageRead) ++_freed;
+        _pageRead.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888,
+                                          SDL_TEXTUREACCESS_STREAMING, w, h));
+        if (!_pageRead) return;
+        ++_made;
+        Prepared(_pageRead.get());
+    }
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(_pageRead.get(), nullptr, &out, &pitch) != 0) return;
+    DrawInto(_page.get(), [&] {
+        _pageReadValid = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB888, out,
+                                              pitch) == 0;
+    });
+    SDL_UnlockTexture(_pageRead.get());
+}
+
+SDL_Texture* SdlTextures::PageToFade() {
+    return _pageReadValid ? _pageRead.get() : _page.get();
 }
 
 SDL_Texture* SdlTextures::GeneratedBackdrop() {

@@ -140,6 +140,16 @@ class SdlTextures {
     // elsewhere.
     SDL_Texture* PageTexture(int w, int h);
     void DropPageTexture();
+    // While the game blends copies onto the screen itself (SdlDrawing::SetScreen), the page's
+    // picture drawn ahead of a fade (`ahead`) is read into a streaming copy, which is faded in
+    // its place: the renderer's fade of a whole view is a fifth of a frame at 1080 × 1920. One
+    // drawn during a fade, as a page that moves while it fades is drawn every frame, is
+    // faded as it is: reading it would cost more than the fade saves.
+    void SetOwnBlending(bool on) { _ownBlending = on; }
+    void PageDrawn(bool ahead);
+    // The picture a page is faded from: the streaming copy where there is one of the page as
+    // drawn last, else the page texture itself (null when there is none).
+    SDL_Texture* PageToFade();
     // Made here when the assets have none.
     SDL_Texture* GeneratedBackdrop();
     SDL_Texture* GeneratedSpark();
@@ -227,6 +237,9 @@ class SdlTextures {
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
     // target, view and clipping come back as they were.
     TexturePtr MadeByDrawing(Uint32 format, int w, int h, const std::function<void()>& paint);
+    // A streaming texture of `format` holding what the target texture `target` (w × h)
+    // holds, or null.
+    TexturePtr Streamed(SDL_Texture* target, Uint32 format, int w, int h);
     // `paint` with `texture` the target, after which all is put back as MadeByDrawing does.
     void DrawInto(SDL_Texture* texture, const std::function<void()>& paint);
 
@@ -271,6 +284,9 @@ class SdlTextures {
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _page;
+    TexturePtr _pageRead;  // the streaming copy of what _page holds, when made
+    bool _pageReadValid = false;
+    bool _ownBlending = false;
     TexturePtr _viewBackdrop;
     SDL_Texture* _viewBackdropSource = nullptr;
     int _viewBackdropWidth = 0;

@@ -1,0 +1,92 @@
+#include "desktop/sdl_blend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "desktop/sdl_handles.h"
+
+namespace lumora::desktop {
+namespace {
+
+Uint32* Row(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+}
+
+// Every colour value against every alpha, over grounds of several shades, on a target whose
+// rows are not a multiple of four pixels wide (the vector loops' tails): SDL's blit of
+// `picture` and `ours` must put the same colours there.
+template <typename Ours>
+void ExpectSdlPixels(SDL_Surface* picture, const Ours& ours) {
+    const int w = picture->w;
+    const int h = picture->h;
+    SurfacePtr sdl{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)};
+    ASSERT_TRUE(sdl);
+    std::vector<Uint32> own(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint32 shade = static_cast<Uint32>((x * 7 + y * 13) & 0xFF);
+            const Uint32 ground = 0xFF000000u | (shade << 16) | ((255 - shade) << 8) | (y & 0xFF);
+            Row(sdl.get(), y)[x] = ground;
+            own[static_cast<std::size_t>(y) * w + x] = ground;
+        }
+    ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl.get(), nullptr), 0);
+    ours(PixelBlock{own.data(), w});
+    int unlike = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (((Row(sdl.get(), y)[x] ^ own[static_cast<std::size_t>(y) * w + x]) & 0xFFFFFF) != 0)
+                ++unlike;
+    EXPECT_EQ(unlike, 0);
+}
+
+TEST(SdlBlendTest, ThisMachinesSdlBlendsAsTheGameDoes) {
+    EXPECT_TRUE(SdlBlendsAlike(SDL_PIXELFORMAT_RGB888));
+    EXPECT_FALSE(SdlBlendsAlike(SDL_PIXELFORMAT_RGB565)) << "only the window's format is tried";
+}
+
+TEST(SdlBlendTest, BlendingMatchesSdlForEveryAlphaAndColour) {
+    // x: the alpha; y: the colour, each channel its own.
+    constexpr int kW = 256 + 3;
+    constexpr int kH = 256;
+    SurfacePtr picture{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const auto a = static_cast<Uint32>(x & 0xFF);
+            const auto v = static_cast<Uint32>(y);
+            Row(picture.get(), y)[x] = (a << 24) | (v << 16) | ((v ^ 0x5A) << 8) | (255 - v);
+        }
+    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+    ExpectSdlPixels(picture.get(), [&](PixelBlock to) {
+        BlendOver(Row(picture.get(), 0), picture->pitch / 4, to, kW, kH);
+    });
+}
+
+TEST(SdlBlendTest, FadingAndCopyingMatchSdlAtEveryAlpha) {
+    constexpr int kW = 259;
+    constexpr int kH = 64;
+    SurfacePtr picture{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888)};
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            Row(picture.get(), y)[x] = static_cast<Uint32>((x << 16) ^ (y << 10) ^ (x * y));
+    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+    for (int alpha = 1; alpha < 255; ++alpha) {
+        SCOPED_TRACE(alpha);
+        SDL_SetSurfaceAlphaMod(picture.get(), static_cast<Uint8>(alpha));
+        ExpectSdlPixels(picture.get(), [&](PixelBlock to) {
+            FadeOver(Row(picture.get(), 0), picture->pitch / 4, to, kW, kH,
+                     static_cast<Uint8>(alpha));
+        });
+    }
+    SDL_SetSurfaceAlphaMod(picture.get(), 255);
+    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+    ExpectSdlPixels(picture.get(), [&](PixelBlock to) {
+        CopyOver(Row(picture.get(), 0), picture->pitch / 4, to, kW, kH);
+    });
+}
+
+}  // namespace
+}  // namespace lumora::desktop
