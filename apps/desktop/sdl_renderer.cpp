@@ -96,7 +96,9 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     // large copy only in a frame that has taken little so far.
     const bool madeLayer = _layersMade != layersBefore;
     const std::chrono::duration<double> soFar = std::chrono::steady_clock::now() - start;
-    _textures.AllowLargeAhead(soFar.count() < kAheadLargeFrame ? 1 : 0);
+    const double largeBefore =
+        overLayer || _keepsPixels ? kAheadLargeFrame : kAheadLargeFullFrame;
+    _textures.AllowLargeAhead(soFar.count() < largeBefore ? 1 : 0);
     if ((overLayer && !madeLayer) || soFar.count() < kAheadQuickFrame) {
         // A drawn frame looks at the page only now and then: each look is a measuring walk
         // of it, and a page that draws frames is seldom at rest (an idle window's measuring
@@ -174,6 +176,9 @@ void SdlRenderer::PrepareAhead(engine::Engine& engine, const ViewRect& view,
         }
         std::stable_sort(_aheadOrder.begin(), _aheadOrder.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        FrameSignature order;
+        for (const auto& [off, i] : _aheadOrder) order.AddPointer(hidden[i].graphic);
+        _textures.SetAheadOrder(order.Value());
     }
     while (_aheadItem < _aheadOrder.size() && timeLeft()) {
         engine::UiDrawItem item = hidden[_aheadOrder[_aheadItem].second];

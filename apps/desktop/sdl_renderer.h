@@ -110,9 +110,13 @@ class SdlRenderer {
     // of the pages not shown, and the frames between two passes over them once one is done.
     // Drawn at kAheadAlpha, as while fading in, the copies made are those of a fade.
     static constexpr double kAheadQuickFrame = 4e-3;
-    // A frame that has taken less than this so far may make one large copy ahead (see
-    // SdlTextures::AllowLargeAhead), and a frame that made the layer makes nothing ahead.
+    // A frame over the layer (or on a target that keeps its pixels) that has taken less
+    // than kAheadLargeFrame so far may make one large copy ahead (see
+    // SdlTextures::AllowLargeAhead), a frame drawn in full only under kAheadLargeFullFrame:
+    // one is 2-5 ms, and a level's tiles arriving are drawn in full for 2.5-3 ms a frame.
+    // A frame that made the layer makes nothing ahead.
     static constexpr double kAheadLargeFrame = 3e-3;
+    static constexpr double kAheadLargeFullFrame = 1.5e-3;
     static constexpr double kAheadSeconds = 1.5e-3;
     // The time a frame with work ahead takes at most, that work included, and the least
     // time the work gets in a frame over the layer slower than that.

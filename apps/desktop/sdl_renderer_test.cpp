@@ -843,6 +843,32 @@ TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadInItsFirstPass) {
                   std::size_t{kPanelSide} * kPanelSide >= SdlTextures::kAheadLargePixels);
 }
 
+// A copy made ahead keeps its room while the pass under way has not come to it yet: given up
+// to an earlier graphic that wanted a new copy, the pause panel's body was made again later
+// in the pass, and on its first frame (10 ms at 1080 × 1920) when the panel opened first.
+TEST_F(SdlRendererTest, ACopyThePassComesToLaterKeepsItsRoom) {
+    AheadGame big(1000);
+    ASSERT_NE(big.target.renderer, nullptr);
+    engine::SceneObject& page = big.Page();
+    engine::Image& first =
+        big.Panel(page, 400, Picture("first", 0x30C050C0, 0x30C050FF, 50));
+    big.Panel(page, 900, Picture("later", 0x30C050C0, 0x30C050FF, 50));
+    static_assert(400 * 400 + 900 * 900 <= SdlTextures::kAheadPixelLimit &&
+                  520 * 520 + 900 * 900 > SdlTextures::kAheadPixelLimit);
+    const int kPasses = 3 * static_cast<int>(SdlRenderer::kAheadEvery);
+    big.Play(kPasses);
+    ASSERT_EQ(big.renderer->CachedFittedPixels(), std::size_t{400 * 400 + 900 * 900});
+    // The first panel is shown once (its copy is drawn, no longer one made ahead), then hidden
+    // and drawn larger: its new copy wants room before the pass comes to the later panel.
+    first.Object().SetActive(true);
+    big.Play(1);
+    first.Object().SetActive(false);
+    first.Object().GetComponent<engine::RectTransform>()->SetSizeDelta({520, 520});
+    big.Play(kPasses);
+    EXPECT_GE(big.renderer->CachedFittedPixels(), std::size_t{900 * 900})
+        << "the later panel's copy is still held";
+}
+
 // A copy that does not fit the room ahead even with the stale copies gone drops none of them:
 // dropping a later graphic's copy for nothing made it again in every pass, and each texture
 // freed made the still layer anew (a 7-8 ms frame every half second during play).

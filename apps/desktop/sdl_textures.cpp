@@ -366,6 +366,7 @@ SdlTextures::CopyEntry* SdlTextures::Copies::Find(const CopyKey& key, std::uint6
     if (it == entries.end()) return nullptr;
     if (ahead) {  // not used yet, only wanted
         it->second.pass = pass;
+        it->second.order = order;
         return &it->second;
     }
     it->second.lastUsed = frame;
@@ -394,12 +395,17 @@ bool SdlTextures::Copies::MakeRoom(const CopyKey& key) {
     if (ahead) {
         if (pixels + wanted > kFittedPixelLimit) return false;
         // The room is held first by what this pass wants, in its order: copies made ahead that
-        // it has not wanted so far (those of an overlay of the page left, which no pass wants
-        // any more) make way. Without that, the home page's panel held the room the pause
-        // panel's copies needed for a pass after a level began.
+        // a pass over other graphics wanted last (those of an overlay of the page left, which
+        // no pass wants any more) make way. Without that, the home page's panel held the room
+        // the pause panel's copies needed for a pass after a level began. A copy of the same
+        // graphics that this pass has not come to yet keeps its room: given up, the pause
+        // panel's body was made again later in the pass, and on its first frame (10 ms) when
+        // the panel opened in between.
         // Only when that makes room enough: a copy that would not fit anyway must not drop
         // one it comes before, to make it again later in the pass and drop it in the next.
-        auto stale = [&](const auto& e) { return e.second.ahead && e.second.pass != pass; };
+        auto stale = [&](const auto& e) {
+            return e.second.ahead && e.second.pass != pass && e.second.order != order;
+        };
         std::size_t free = kAheadPixelLimit - std::min(aheadPixels, kAheadPixelLimit);
         for (const auto& e : entries)
             if (stale(e)) free += static_cast<std::size_t>(e.first.width) * e.first.height;
@@ -425,7 +431,8 @@ SdlTextures::CopyEntry& SdlTextures::Copies::Keep(const CopyKey& key, TexturePtr
     pixels += size;
     if (ahead) aheadPixels += size;
     return entries
-        .insert_or_assign(key, CopyEntry{std::move(texture), frame, nullptr, -1, ahead, pass})
+        .insert_or_assign(key,
+                          CopyEntry{std::move(texture), frame, nullptr, -1, ahead, pass, order})
         .first->second;
 }
 

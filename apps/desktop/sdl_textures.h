@@ -79,6 +79,11 @@ class SdlTextures {
         _tinted.EndPass();
     }
     std::size_t AheadPixels() const { return _fitted.aheadPixels + _tinted.aheadPixels; }
+    // What the passes ahead go over (a digest of the graphics, in their order): a copy a
+    // pass over the same graphics has not wanted yet is one it comes to later, and keeps
+    // its room; only a copy wanted last by a pass over other graphics (an overlay of a page
+    // no longer shown) makes way for one wanted now.
+    void SetAheadOrder(std::uint64_t order) { _fitted.order = _tinted.order = order; }
     // A copy made ahead of at least kAheadLargePixels (a panel's body) takes several
     // milliseconds: at most `copies` of them are made ahead until the next call; a large copy
     // wanted past that is not made, and AheadDeferred says so (the rest of that graphic waits
@@ -210,6 +215,7 @@ class SdlTextures {
         int alpha = -1;
         bool ahead = false;  // made ahead and not drawn since
         std::uint64_t pass = 0;  // the last pass ahead that wanted it
+        std::uint64_t order = 0;  // and what that pass went over (see SetAheadOrder)
     };
     // Copies kept within a budget of pixels, the one unused the longest going first.
     struct Copies {
@@ -219,6 +225,7 @@ class SdlTextures {
         std::uint64_t freed = 0;
         bool ahead = false;  // copies are being made ahead
         std::uint64_t pass = 0;  // passes ahead ended
+        std::uint64_t order = 0;  // what the pass under way goes over
         Copies* derived = nullptr;  // holds copies made from these, dropped with them
         SdlTextures* owner = nullptr;  // drops the pieces of a copy that goes
         CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
