@@ -199,11 +199,13 @@ void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) 
         for (int layered = 1; layered >= 0; --layered) {
             Game game(target);
             game.renderer->SetLayer(layered == 1);
-            // The pictures decoded ahead are all decoded, as after the second or more a
-            // player spends on the page before; pinned to one core, the decoding thread
-            // would otherwise share it with the frames measured.
-            const bool led = lead(game);
+            // The game's first frame starts decoding every picture on a thread of its own,
+            // done 150-165 ms later on a core to spare: well within the second or more a
+            // player spends on the page before. Pinned to one core, the thread would share
+            // it with the lead's frames and the frames measured, so it is finished first.
+            game.WorstOf(1);
             game.renderer->FinishPrefetch();
+            const bool led = lead(game);
             if (!led || !moment(game)) {
                 state.SkipWithError("the game did not reach the moment");
                 return;

@@ -136,6 +136,39 @@ void CopyOver(const Uint32* src, int srcPitch, PixelBlock dst, int w, int h) {
     }
 }
 
+void MultiplyColours(PixelBlock pixels, int w, int h, Uint32 rgb) {
+    const Uint32 mr = rgb >> 16;
+    const Uint32 mg = (rgb >> 8) & 0xFF;
+    const Uint32 mb = rgb & 0xFF;
+    // t / 255 rounded down is (t + 1 + (t >> 8)) >> 8 for every product of two bytes.
+    auto over255 = [](Uint32 t) { return (t + 1 + (t >> 8)) >> 8; };
+    auto one = [&](Uint32 p, Uint32) {
+        return (p & 0xFF000000u) | (over255(((p >> 16) & 0xFF) * mr) << 16) |
+               (over255(((p >> 8) & 0xFF) * mg) << 8) | over255((p & 0xFF) * mb);
+    };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    // Blue, green, red and alpha lanes; the alpha times 255 over 255 is the alpha.
+    const __m128i by = _mm_set_epi16(255, static_cast<short>(mr), static_cast<short>(mg),
+                                     static_cast<short>(mb), 255, static_cast<short>(mr),
+                                     static_cast<short>(mg), static_cast<short>(mb));
+    auto half = [&](__m128i p16) {
+        const __m128i t = _mm_mullo_epi16(p16, by);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, ones), _mm_srli_epi16(t, 8)), 8);
+    };
+    auto four = [&](const Uint32* s, Uint32* d) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)),
+                                          half(_mm_unpackhi_epi8(p, zero))));
+    };
+#else
+    auto four = [](const Uint32*, Uint32*) {};
+#endif
+    EachPixel(pixels.pixels, pixels.pitch, pixels, w, h, four, one);
+}
+
 namespace {
 
 // Tries the three calls against SDL's blits onto a small target of `format`.

@@ -29,6 +29,10 @@ void FadeOver(const Uint32* src, int srcPitch, PixelBlock dst, int w, int h, Uin
 // byte set to 255.
 void CopyOver(const Uint32* src, int srcPitch, PixelBlock dst, int w, int h);
 
+// Each pixel's colour channels (ARGB8888, w × h) times those of `rgb` (0xRRGGBB), as SDL
+// multiplies a tinted picture's: the product over 255, rounded down; the alpha kept.
+void MultiplyColours(PixelBlock pixels, int w, int h, Uint32 rgb);
+
 // Whether SDL's own blits from ARGB8888 (blended) and RGB888 (faded, copied) pictures onto
 // a target of `format` give exactly the colours of the three calls above, tried on pixels
 // that cover every alpha. Only an RGB888 target (the window's format here) is tried; false for

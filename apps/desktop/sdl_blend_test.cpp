@@ -88,5 +88,29 @@ TEST(SdlBlendTest, FadingAndCopyingMatchSdlAtEveryAlpha) {
     });
 }
 
+TEST(SdlBlendTest, ColoursAreMultipliedAsSdlMultipliesThem) {
+    // Every channel value in every channel, against a table of multipliers.
+    constexpr int kW = 256 + 3;
+    for (Uint32 rgb : {0x000000u, 0xFFFFFFu, 0x010203u, 0x80FF7Fu, 0x123456u, 0xFEFDFCu}) {
+        SCOPED_TRACE(rgb);
+        std::vector<Uint32> pixels(kW);
+        for (int x = 0; x < kW; ++x) {
+            const auto v = static_cast<Uint32>(x & 0xFF);
+            pixels[x] = ((255 - v) << 24) | (v << 16) | ((v ^ 0x5A) << 8) | (255 - v);
+        }
+        const std::vector<Uint32> before = pixels;
+        MultiplyColours(PixelBlock{pixels.data(), kW}, kW, 1, rgb);
+        int unlike = 0;
+        for (int x = 0; x < kW; ++x) {
+            const Uint32 p = before[x];
+            Uint32 expected = p & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                expected |= (((p >> shift) & 0xFF) * ((rgb >> shift) & 0xFF) / 255) << shift;
+            if (pixels[x] != expected) ++unlike;
+        }
+        EXPECT_EQ(unlike, 0);
+    }
+}
+
 }  // namespace
 }  // namespace lumora::desktop

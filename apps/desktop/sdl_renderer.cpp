@@ -264,10 +264,6 @@ void SdlRenderer::DrawChanges(engine::Engine& engine, const ViewRect& view) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
-    // Counted before drawing: a texture freed from here to the next frame's measuring walk
-    // may leave its address to another picture, and equal calls would no longer mean equal
-    // pixels.
-    const std::uint64_t freed = _textures.Freed();
     const std::uint64_t labels = _text.Made();
     _drawn.clear();
     _drewWhole = !Changes(w, h);
@@ -289,14 +285,13 @@ void SdlRenderer::DrawChanges(engine::Engine& engine, const ViewRect& view) {
     _onTargetValid = true;
     _onTargetWidth = w;
     _onTargetHeight = h;
-    _onTargetFreed = freed;
     _onTargetLabels = labels;
 }
 
 bool SdlRenderer::Changes(int width, int height) {
     _regions.clear();
     if (!_onTargetValid || _onTargetWidth != width || _onTargetHeight != height ||
-        _onTargetFreed != _textures.Freed() || _onTargetLabels != _text.Made())
+        _onTargetLabels != _text.Made())
         return false;
     // The calls of both frames matched in order, equal to equal; a call of either frame left
     // unmatched changes the pixels of its box. A call is looked for a little way ahead only:
@@ -400,10 +395,11 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
-    // A texture destroyed since the layer was made may have left its address to another
-    // picture: equal calls would no longer mean equal pixels.
-    const std::uint64_t freed = _textures.Freed();
-    const bool fits = _layer && _layerWidth == w && _layerHeight == h && _layerFreed == freed;
+    // A texture made where a destroyed one was is another call (FrameSignature::Serial):
+    // equal calls mean equal pixels even after a copy was freed, so freeing one no longer
+    // makes the layer anew (ahead work freeing tinted copies made it four times in eight
+    // frames as a level's tiles settled, 7 ms each).
+    const bool fits = _layer && _layerWidth == w && _layerHeight == h;
     bool valid = fits && !_layerCalls.empty();
     if (valid) {
         _inLayer.assign(n, 0);
@@ -467,7 +463,6 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     // A layer that only gains calls that keep clear of its later ones is drawn into as it
     // is: the board's tiles settling after a shuffle, a panel once it is still.
     const bool grow = valid && GrowsInPlace();
-    _layerFreed = freed;
     _layerMadeAt = frame;
     // A new layer holds no call after a moving one it meets: nothing to draw again.
     _regions.clear();

@@ -279,7 +279,6 @@ class SdlRenderer {
     std::vector<std::uint64_t> _layerCalls;  // the digests of the calls it holds, in order
     std::vector<SdlDrawing::Box> _layerBoxes;  // and their boxes
     std::uint64_t _layerMadeAt = 0;          // engine frame
-    std::uint64_t _layerFreed = 0;           // textures freed before it was made
     std::uint64_t _layersMade = 0;
     std::uint64_t _layersGrown = 0;
     std::vector<char> _grow;
@@ -328,7 +327,6 @@ class SdlRenderer {
     std::vector<SdlDrawing::Box> _onTargetBoxes;
     int _onTargetWidth = 0;
     int _onTargetHeight = 0;
-    std::uint64_t _onTargetFreed = 0;
     std::uint64_t _onTargetLabels = 0;
     std::vector<char> _matched;
     std::vector<SDL_Rect> _covered;

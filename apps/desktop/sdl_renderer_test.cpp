@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/desktop_test_support.h"
@@ -1092,6 +1093,43 @@ TEST_F(SdlRendererTest, KeepsOpaquePicturesWithoutAlpha) {
                     EXPECT_EQ(back[y * 8 + x], want) << x << "," << y;
             }
     }
+}
+
+// A texture made where a destroyed one was gets a number of its own, so a call drawing it is
+// another call even at the same address: the layer and the picture of a page need not be
+// thrown away whenever some copy is freed.
+TEST(FrameSignatureTest, ATextureInAFreedOnesPlaceIsAnotherTexture) {
+    testing::SoftwareTarget target(8, 8);
+    ASSERT_NE(target.renderer, nullptr);
+    auto make = [&] {
+        return SDL_CreateTexture(target.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STATIC, 4, 4);
+    };
+    auto signature = [](SDL_Texture* texture) {
+        FrameSignature s;
+        s.AddTextureState(texture);
+        return s.Value();
+    };
+    // A batch freed and made again: the allocator hands most addresses out again.
+    std::unordered_map<SDL_Texture*, std::uint64_t> freed;
+    std::vector<SDL_Texture*> batch;
+    for (int i = 0; i < 32; ++i) batch.push_back(make());
+    for (SDL_Texture* texture : batch) {
+        freed[texture] = signature(texture);
+        EXPECT_EQ(signature(texture), freed[texture]) << "a texture counts alike each time";
+        SDL_DestroyTexture(texture);
+    }
+    int reused = 0;
+    for (int i = 0; i < 32; ++i) {
+        SDL_Texture* texture = make();
+        if (const auto it = freed.find(texture); it != freed.end()) {
+            ++reused;
+            EXPECT_NE(signature(texture), it->second);
+        }
+        SDL_DestroyTexture(texture);
+    }
+    // AddressSanitizer holds freed memory back, so no address comes back there.
+    if (reused == 0) GTEST_SKIP() << "no address came back: nothing to try";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "desktop/sdl_blend.h"
 #include "desktop/sdl_drawing.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
@@ -512,6 +513,13 @@ bool SdlTextures::AheadAllows(int w, int h) {
 SurfacePtr SdlTextures::ReadBack(SDL_Texture* source, int w, int h) {
     SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
     if (!pixels) return nullptr;
+    return ReadBackInto(source, *pixels) ? std::move(pixels) : nullptr;
+}
+
+bool SdlTextures::ReadBackInto(SDL_Texture* source, SDL_Surface& into) {
+    SDL_Surface* pixels = &into;
+    const int w = into.w;
+    const int h = into.h;
     bool read = false;
     auto readPixels = [&] {
         read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
@@ -521,12 +529,12 @@ SurfacePtr SdlTextures::ReadBack(SDL_Texture* source, int w, int h) {
     // texture first took up to 5 ms of a panel's pieces.
     int access = 0;
     Uint32 format = 0;
-    if (SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0) return nullptr;
+    if (SDL_QueryTexture(source, &format, &access, nullptr, nullptr) != 0) return false;
     if (access == SDL_TEXTUREACCESS_STREAMING && Streamable(format)) {
         // Its pixels are at hand: an opaque one's gain an opaque alpha.
         void* in = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(source, nullptr, &in, &pitch) != 0) return nullptr;
+        if (SDL_LockTexture(source, nullptr, &in, &pitch) != 0) return false;
         read = SDL_ConvertPixels(w, h, format, in, pitch, SDL_PIXELFORMAT_ARGB8888,
                                  pixels->pixels, pixels->pitch) == 0;
         SDL_UnlockTexture(source);
@@ -538,33 +546,16 @@ SurfacePtr SdlTextures::ReadBack(SDL_Texture* source, int w, int h) {
             readPixels();
         });
     }
-    return read ? std::move(pixels) : nullptr;
+    return read;
 }
 
 namespace {
 
-// Each pixel's colour (ARGB8888) times `rgb` (0xRRGGBB), as SDL multiplies: each channel
-// times the multiplier over 255, rounded down.
+// Each pixel's colour (ARGB8888) times `rgb` (0xRRGGBB), as SDL multiplies.
 void MultiplyColour(SDL_Surface& pixels, Uint32 rgb) {
     if (rgb == 0xFFFFFF) return;
-    // One table a channel, the product already in its place: three look-ups a pixel.
-    std::array<Uint32, 256> red{};
-    std::array<Uint32, 256> green{};
-    std::array<Uint32, 256> blue{};
-    for (Uint32 v = 0; v < 256; ++v) {
-        red[v] = (v * (rgb >> 16) / 255) << 16;
-        green[v] = (v * ((rgb >> 8) & 0xFF) / 255) << 8;
-        blue[v] = v * (rgb & 0xFF) / 255;
-    }
-    for (int y = 0; y < pixels.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels.pixels) +
-                                              std::ptrdiff_t{y} * pixels.pitch);
-        for (int x = 0; x < pixels.w; ++x) {
-            const Uint32 p = row[x];
-            row[x] = (p & 0xFF000000u) | red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] |
-                     blue[p & 0xFF];
-        }
-    }
+    MultiplyColours(PixelBlock{static_cast<Uint32*>(pixels.pixels), pixels.pitch / 4}, pixels.w,
+                    pixels.h, rgb);
 }
 
 // The opaque rectangle grown from the middle of `pixels` (ARGB8888): the run of opaque pixels
@@ -606,8 +597,12 @@ const std::vector<SdlTextures::Piece>* SdlTextures::Split(SDL_Texture* source, U
     const std::size_t size = static_cast<std::size_t>(w) * h;
     if (_splitPixels + size > kSplitPixelLimit || !AheadAllows(w, h)) return nullptr;
     std::vector<Piece>& pieces = _splits[key];
-    SurfacePtr pixels = ReadBack(source, w, h);
-    if (!pixels) return nullptr;
+    // Read into memory kept for it: a panel's body is 3 MB at 1080 × 1920, and memory the
+    // process has not touched yet took twice as long to fill.
+    if (_splitScratch.size() < size) _splitScratch.resize(size);
+    SurfacePtr pixels{SDL_CreateRGBSurfaceWithFormatFrom(_splitScratch.data(), w, h, 32, w * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888)};
+    if (!pixels || !ReadBackInto(source, *pixels)) return nullptr;
     MultiplyColour(*pixels, rgb);
     const SDL_Rect core = OpaqueMiddle(*pixels);
     // Worth it only when the middle is most of the picture.

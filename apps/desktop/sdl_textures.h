@@ -239,6 +239,8 @@ class SdlTextures {
     };
     // The pixels of `source` (w × h) as ARGB8888, read back from a copy drawn unblended.
     SurfacePtr ReadBack(SDL_Texture* source, int w, int h);
+    // The same into `into` (ARGB8888, the size of `source`); whether it was read.
+    bool ReadBackInto(SDL_Texture* source, SDL_Surface& into);
     // Drops the pieces `source` was split into, before it goes.
     void DropSplit(SDL_Texture* source);
     // A target texture of `format` made and drawn into by `paint`, after which the frame's
@@ -288,6 +290,7 @@ class SdlTextures {
     // Pictures split so far (an empty list: looked at, no opaque middle) and their pixels.
     std::unordered_map<CopyKey, std::vector<Piece>, CopyKeyHash> _splits;
     std::size_t _splitPixels = 0;
+    std::vector<Uint32> _splitScratch;  // the pixels of the picture being split
     TexturePtr _generatedBackdrop;
     TexturePtr _generatedSpark;
     TexturePtr _page;
