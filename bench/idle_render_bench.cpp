@@ -36,8 +36,12 @@ lumora::GameSessionConfig Config() {
     return {.screenWidth = kWidth, .screenHeight = kHeight, .seed = 7, .assets = &assets};
 }
 
-std::unique_ptr<SdlRenderer> MakeRenderer(SDL_Renderer* target) {
-    auto renderer = std::make_unique<SdlRenderer>(target, lumora::desktop::DefaultFontFile());
+// A renderer drawing into `target` as the game's does into its window's surface, blending the
+// copies onto it itself.
+std::unique_ptr<SdlRenderer> MakeRenderer(const Target& target) {
+    auto renderer =
+        std::make_unique<SdlRenderer>(target.renderer, lumora::desktop::DefaultFontFile());
+    renderer->SetScreen(target.surface);
     renderer->WorldList().SetParticleSortingOrder(lumora::SortingOrder::kFlyingPicture);
     return renderer;
 }
@@ -57,7 +61,7 @@ void BM_IdleFrameNotDrawn(benchmark::State& state) {
     Target target(kWidth, kHeight);
     lumora::GameSession session(Config());
     engine::Engine& engine = session.GetEngine();
-    auto renderer = MakeRenderer(target.renderer);
+    auto renderer = MakeRenderer(target);
     IntoLevel(session);
     renderer->Draw(engine, kView);
     renderer->FinishPrefetch();
@@ -77,9 +81,9 @@ void ChangedFrames(benchmark::State& state, Lead lead, Moment moment, int frames
     Target whole(kWidth, kHeight);
     lumora::GameSession session(Config());
     engine::Engine& engine = session.GetEngine();
-    auto inPart = MakeRenderer(kept.renderer);
+    auto inPart = MakeRenderer(kept);
     inPart->SetKeepsPixels(true);
-    auto full = MakeRenderer(whole.renderer);
+    auto full = MakeRenderer(whole);
     full->SetLayer(false);
     lead(session);
     for (SdlRenderer* r : {inPart.get(), full.get()}) {
