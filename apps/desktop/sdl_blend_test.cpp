@@ -41,12 +41,22 @@ void ExpectSdlPixels(SDL_Surface* picture, const Ours& ours) {
     EXPECT_EQ(unlike, 0);
 }
 
+// On x86-64, SDL 2.26 blends with the sums worked out here whatever the processor; elsewhere it
+// may not, and then the game leaves every copy to SDL (the comparisons below are skipped).
 TEST(SdlBlendTest, ThisMachinesSdlBlendsAsTheGameDoes) {
+#if defined(__x86_64__)
     EXPECT_TRUE(SdlBlendsAlike(SDL_PIXELFORMAT_RGB888));
+#endif
     EXPECT_FALSE(SdlBlendsAlike(SDL_PIXELFORMAT_RGB565)) << "only the window's format is tried";
 }
 
+#define SKIP_UNLESS_SDL_BLENDS_ALIKE()                                                   \
+    if (!SdlBlendsAlike(SDL_PIXELFORMAT_RGB888))                                         \
+    GTEST_SKIP() << "this SDL blends otherwise: the game leaves every copy to it"
+
+
 TEST(SdlBlendTest, BlendingMatchesSdlForEveryAlphaAndColour) {
+    SKIP_UNLESS_SDL_BLENDS_ALIKE();
     // x: the alpha; y: the colour, each channel its own.
     constexpr int kW = 256 + 3;
     constexpr int kH = 256;
@@ -65,6 +75,7 @@ TEST(SdlBlendTest, BlendingMatchesSdlForEveryAlphaAndColour) {
 }
 
 TEST(SdlBlendTest, FadingAndCopyingMatchSdlAtEveryAlpha) {
+    SKIP_UNLESS_SDL_BLENDS_ALIKE();
     constexpr int kW = 259;
     constexpr int kH = 64;
     SurfacePtr picture{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888)};

@@ -18,6 +18,7 @@
 
 #include "desktop/asset_loader.h"
 #include "desktop/desktop_test_support.h"
+#include "desktop/sdl_blend.h"
 #include "desktop/sdl_app.h"
 #include "desktop/sdl_renderer.h"
 #include "engine/camera.h"
@@ -164,8 +165,12 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     // Back to the home page, whose pictures and labels were made ahead while it was hidden.
     ASSERT_TRUE(TapButton("ButtonHomeClick"));
     EXPECT_EQ(Play(90), 0) << "home page again";
-    EXPECT_GT(layered->OwnCopies(), 1000u) << "the game blended the copies on screen itself";
-    EXPECT_GT(kept->OwnCopies(), 1000u);
+    if (SdlBlendsAlike(SDL_PIXELFORMAT_RGB888)) {
+        EXPECT_GT(layered->OwnCopies(), 1000u) << "the game blended the copies on screen itself";
+        EXPECT_GT(kept->OwnCopies(), 1000u);
+    } else {
+        EXPECT_EQ(layered->OwnCopies(), 0u) << "an SDL that blends otherwise draws every copy";
+    }
     EXPECT_EQ(full->OwnCopies(), 0u);
 }
 
