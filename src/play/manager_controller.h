@@ -171,6 +171,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     // The shuffles kept by BankShuffles and not yet taken by a level.
     static int BankedShuffles();
     static constexpr const char* kBankedShufflesKey = "nRandomGift";
+    // Adds a gift won on the level in play (the level gift) to its counts and saves the level
+    // with it, flushed at once: a pause, a close or a crash before the next save keeps it.
+    void KeepLevelGift(int hints, int shuffles);
 
     // --- Saved game ---
     void SaveData();

@@ -71,6 +71,13 @@ void ManagerController::BankShuffles(int shuffles) {
     prefs.Flush();
 }
 
+void ManagerController::KeepLevelGift(int hints, int shuffles) {
+    SetNumSearch(engine::SaturatingAdd(_numSearch, std::max(hints, 0)));
+    SetNumRandom(engine::SaturatingAdd(_numRandom, std::max(shuffles, 0)));
+    SaveLevelInPlay();
+    detail::Prefs().Flush();
+}
+
 void ManagerController::TakeBankedShuffles() {
     const int banked = BankedShuffles();
     if (banked == 0) return;

@@ -31,6 +31,7 @@ void PanelGift::OnStart() {
 }
 
 void PanelGift::OnEnable() {
+    _granted = false;
     ShowButton(buttonAd, false);
     ShowButton(buttonClaim, false);
     ShowButton(buttonClose, false);
@@ -56,7 +57,8 @@ void PanelGift::OnClickDouble() {
     engine::Handle<PanelGift> self = this;
     Context::PlayVideoAd(
         [self] {
-            if (self) self->OnAdComplete();
+            // The gift may have been closed, and granted, while the video played.
+            if (self && self->Object().ActiveInHierarchy() && !self->_granted) self->OnAdComplete();
         },
         "level_gift");
 }
@@ -71,15 +73,16 @@ void PanelGift::OnAdComplete() {
     ShowButton(buttonClose, false);
     GameServicesManager::ShowBanner();
     StopCoroutine(_showClose);
+    // The watched video is paid now: a close or a pause before Claim must not take it back.
+    SetReward();
 }
 
 void PanelGift::SetReward() {
+    if (_granted) return;
     ManagerController* mc = ManagerController::Ins.Get();
     if (mc == nullptr) return;
-    if (idGift != 0)
-        mc->SetNumRandom(mc->NumRandom() + 1);
-    else
-        mc->SetNumSearch(mc->NumSearch() + 1);
+    _granted = true;
+    mc->KeepLevelGift(idGift != 0 ? 0 : 1, idGift != 0 ? 1 : 0);
 }
 
 void PanelGift::OnClickClaim() {

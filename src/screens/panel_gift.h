@@ -1,7 +1,8 @@
 // The level gift: the Gift content of the board overlay. A closed gift; a rewarded video
-// reveals one hint or one shuffle, which the player claims; closing without the video grants
-// the gift of the last kind revealed (a hint at first). The game plays on once the overlay has
-// finished hiding; the panel itself does not touch the play flag.
+// reveals one hint or one shuffle and grants it at once (kept in the store with the level), and
+// Claim then only closes; closing without the video grants the gift of the last kind revealed
+// (a hint at first). The game plays on once the overlay has finished hiding; the panel itself
+// does not touch the play flag.
 #pragma once
 
 #include "engine/component.h"
@@ -30,6 +31,7 @@ class PanelGift : public engine::Component {
     void OnAdComplete();
     void OnClickClaim();
     void OnClickClose();
+    // Grants one gift of the kind `idGift` names; once an opening.
     void SetReward();
     engine::Routine IEStart();
     engine::Routine IEShowClose();
@@ -40,6 +42,8 @@ class PanelGift : public engine::Component {
 
   private:
     engine::RoutineId _showClose = 0;
+    // The gift of this opening has been granted: by the video, or by Close.
+    bool _granted = false;
 };
 
 }  // namespace lumora

@@ -88,6 +88,42 @@ TEST_F(PanelsTest, AWatchedVideoRevealsTheGiftAndKeepsTheCloseButtonHidden) {
     EXPECT_EQ(kind == 0 ? run.app.mc->NumSearch() : run.app.mc->NumRandom(), 1);
 }
 
+// A watched gift is the player's from the moment the video ends: a pause, a close or a crash
+// before Claim keeps it for the continued level, and Claim then adds nothing.
+TEST_F(PanelsTest, AWatchedGiftIsKeptThroughAPauseACloseOrACrashBeforeClaim) {
+    enum class End { Pause, Close, Crash };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {{"paused", End::Pause}, {"closed", End::Close}, {"crashed", End::Crash}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk = std::make_shared<engine::MemoryPrefsDisk>();
+        int kind = -1;
+        {
+            GiftRun run(disk);
+            run.Open();
+            run.app.run->Seconds(0.6f);
+            run.panel->buttonAd->Click();
+            run.app.run->Frames(3);
+            ASSERT_TRUE(run.panel->buttonClaim->Object().ActiveSelf());
+            kind = run.panel->idGift;
+            EXPECT_EQ(run.app.mc->NumSearch(), kind == 0 ? 1 : 0);
+            EXPECT_EQ(run.app.mc->NumRandom(), kind == 1 ? 1 : 0);
+            if (c.end == End::Pause) run.app.engine->NotifyPause(true);
+            // A crash leaves the store as last flushed; the run goes on writing to its own copy.
+            if (c.end == End::Crash) disk = std::make_shared<engine::MemoryPrefsDisk>(*disk);
+        }
+        App app(disk);
+        app.mc->ButtonHomeContinueClick();
+        app.run->Seconds(1.0f);
+        ASSERT_GT(app.mc->NumItem, 0);
+        EXPECT_EQ(app.mc->NumSearch(), kind == 0 ? 1 : 0);
+        EXPECT_EQ(app.mc->NumRandom(), kind == 1 ? 1 : 0);
+    }
+}
+
 // The button named `name` that a tap can reach now, or nullptr.
 engine::Button* TappableButton(App& app, const std::string& name) {
     for (const auto& info : app.engine->Ui().CollectButtons())
