@@ -18,6 +18,9 @@ void AdController::OnCreate() {
         return;
     }
     _lentToContext = Context::LendVideoPlayer(GetEngine(), *this);
+    // The second network fills its placements only once initialised, which takes a load's
+    // time: started on first use, the first video it stands in for would never be ready.
+    (void)OrvexAds::Instance(GetEngine());
 }
 
 void AdController::Analytics(const std::string& name) const {
@@ -38,6 +41,16 @@ void AdController::LoadAd() {
     ads.RequestInterstitialAds();
     ads.RequestRewardBasedVideo();
     ads.RequestNativeAd();
+}
+
+void AdController::StartFirstLoads() {
+    StartCoroutine(IEFirstLoads());
+}
+
+engine::Routine AdController::IEFirstLoads() {
+    co_await engine::WaitForSecondsRealtime(1);
+    LoadAd();
+    GoogleAds::Instance(GetEngine()).ShowBanner();
 }
 
 bool AdController::CheckInterstitial() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/registration.h"
+#include "engine/routine.h"
 #include "presentation/persistent_singleton.h"
 #include "settings/context.h"
 #include "settings/notice_board.h"
@@ -17,7 +18,8 @@
 namespace lumora {
 
 // Lends itself to the game context as its rewarded-video player when it is created, so
-// Context::PlayVideoAd reaches it without the settings layer knowing the ads layer.
+// Context::PlayVideoAd reaches it without the settings layer knowing the ads layer, and starts
+// the second network then.
 class AdController : public PersistentSingleton<AdController>, public RewardedVideoPlayer {
   public:
     static constexpr const char* kSingletonName = "AdController";
@@ -30,6 +32,10 @@ class AdController : public PersistentSingleton<AdController>, public RewardedVi
     void HideBanner();
     // Asks the adapter for an interstitial, a rewarded video and a native ad, in that order.
     void LoadAd();
+    // The run's first loads, one real second from now: LoadAd, then the bottom banner. They
+    // run on the facade, which lives for the whole run, so a page left within that second
+    // (a quick Play or Continue) does not take them along.
+    void StartFirstLoads();
     [[nodiscard]] bool CheckInterstitial() const;
     [[nodiscard]] bool CheckVideoRewardReady() const override;
     // The gated interstitial: ShowAd, RemoveAd, the capping time (exactly TimeCappingAd passes)
@@ -54,6 +60,7 @@ class AdController : public PersistentSingleton<AdController>, public RewardedVi
 
   private:
     void Analytics(const std::string& name) const;
+    engine::Routine IEFirstLoads();
     engine::Registration _lentToContext;
 };
 

@@ -7,6 +7,7 @@
 #include "ads/ads_test_support.h"
 #include "ads/google_ads.h"
 #include "ads/orvex_ads.h"
+#include "platform/test_video_network.h"
 
 namespace lumora {
 namespace {
@@ -86,6 +87,19 @@ TEST(AdControllerTest, WithBothSourcesEmptyTheRequestIsReportedKeptAndNeverRun) 
     EXPECT_TRUE(ads.callbackInterstitialCompleted);
     EXPECT_EQ(completed, 0);
     EXPECT_FLOAT_EQ(Context::timeStartAds, 0);
+}
+
+TEST(AdControllerTest, TheSecondNetworkLoadsFromTheStartSoItsFirstFallbackIsReady) {
+    AdsWorld w;
+    // The desktop's network: nothing is ready until its loads, started by Initialize, end.
+    platform::TestAdConfig config;
+    config.post = w.engine.MainThread().Poster();
+    config.now = [&w] { return double{w.Now()}; };
+    w.p.services.videoNetwork = std::make_unique<platform::TestVideoNetwork>(std::move(config));
+    AdController& ads = AdController::Instance(w.engine);
+    w.Run(2);
+    EXPECT_TRUE(ads.CheckVideoRewardReady());
+    EXPECT_TRUE(ads.CheckInterstitial());
 }
 
 // Rewarded videos through the game context, with the facade as its player.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ads/ad_controller.h"
 #include "ads/google_ads.h"
 #include "ads/popup_native.h"
 #include "engine/log.h"
@@ -174,7 +175,7 @@ TEST_F(BoardAdsTest, FromLevelEighteenOnTheBannerHidesWhenALevelStarts) {
     }
 }
 
-TEST_F(BoardAdsTest, TheHomePageAsksForTheFirstAdsOneSecondInAndNotWhenLeftSooner) {
+TEST_F(BoardAdsTest, TheHomePageAsksForTheFirstAdsOneSecondIn) {
     {
         App first(disk);  // the very first start shows the banner at once and clears the flag
         first.run->Seconds(0.5f);
@@ -192,15 +193,31 @@ TEST_F(BoardAdsTest, TheHomePageAsksForTheFirstAdsOneSecondInAndNotWhenLeftSoone
         EXPECT_EQ(order, (std::vector{AdFormat::Interstitial, AdFormat::RewardedVideo,
                                       AdFormat::Native, AdFormat::Banner}));
     }
+}
+
+TEST_F(BoardAdsTest, APlayOrContinueInTheFirstSecondKeepsTheRunsFirstLoads) {
     {
+        App first(disk);  // past the very first visit, so a level is saved to continue
+        StartLevel(first);
+    }
+    for (const bool play : {true, false}) {
+        SCOPED_TRACE(play ? "Play" : "Continue");
         App app(disk);
         app.Prefs().SetInt("ShowTUT", 1);
         app.run->Seconds(0.5f);
-        app.mc->ButtonHomePlayClick();  // the home page goes before its second is up
+        // The home page goes before its second is up.
+        if (play)
+            app.mc->ButtonHomePlayClick();
+        else
+            app.mc->ButtonHomeContinueClick();
         app.run->Seconds(3);
         platform::ScriptedAdSdk& ads = *app.session.Scripted()->ads;
-        EXPECT_EQ(ads.RequestCount(AdFormat::Interstitial), 0);
-        EXPECT_EQ(ads.RequestCount(AdFormat::RewardedVideo), 0);
+        for (const AdFormat format :
+             {AdFormat::Interstitial, AdFormat::RewardedVideo, AdFormat::Native, AdFormat::Banner})
+            EXPECT_EQ(ads.RequestCount(format), 1) << platform::AdFormatName(format);
+        // The revive video with the second network empty.
+        app.session.Scripted()->videoNetwork->SetReady("rewardedVideo", false);
+        EXPECT_TRUE(AdController::Instance(*app.engine).CheckVideoRewardReady());
     }
 }
 

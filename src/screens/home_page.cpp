@@ -1,7 +1,6 @@
 #include "screens/home_page.h"
 
 #include "ads/ad_controller.h"
-#include "ads/google_ads.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/rect_transform.h"
@@ -110,7 +109,7 @@ void HomePage::OnEnable() {
     bool showContinue = true;
     if (!Context::isInit) {
         Context::Init();
-        StartCoroutine(IERequestAd());
+        AdController::Instance(GetEngine()).StartFirstLoads();
         showContinue = false;
     }
     engine::PrefsStore& prefs = GetEngine().Prefs();
@@ -118,15 +117,6 @@ void HomePage::OnEnable() {
         showContinue = true;
     if (buttonContinue) buttonContinue->SetActive(showContinue);
     StartCoroutine(IEShowBanner());
-}
-
-engine::Routine HomePage::IERequestAd() {
-    co_await engine::WaitForSecondsRealtime(1);
-    GoogleAds& ads = GoogleAds::Instance(GetEngine());
-    ads.RequestInterstitialAds();
-    ads.RequestRewardBasedVideo();
-    ads.RequestNativeAd();
-    ads.ShowBanner();
 }
 
 }  // namespace lumora

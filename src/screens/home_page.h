@@ -73,11 +73,6 @@ class HomePage : public PagePase {
     // offered.
     engine::Routine IEShowBanner();
 
-    // Once per run, one real second after the game context starts: the first interstitial,
-    // rewarded video and native ad loads, then the bottom banner. Dropped when the page goes
-    // before that second has passed.
-    engine::Routine IERequestAd();
-
     static constexpr const char* kShareSubject = "Classic game";
     static constexpr const char* kShareTitle = "Lumora";
 
