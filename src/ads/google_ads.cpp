@@ -318,12 +318,17 @@ engine::Routine GoogleAds::IEReloadVideo(const VideoSlot& slot, bool isCount) {
 
 void GoogleAds::RequestNativeAd() {
     if (AdsOff()) return;
+    // A second loader would start a second reload chain of its own on every failure: with
+    // loads failing, each panel closed would add four requests a minute for the rest of the run.
+    if (_nativeUnderWay) return;
     platform::AdSdk* sdk = Sdk();
     if (sdk == nullptr) return;
     engine::Handle<GoogleAds> self = this;
     platform::NativeAdListener l;
     l.loaded = [self](std::shared_ptr<platform::NativeAd> ad) {
-        if (!self || !ad) return;
+        if (!self) return;
+        self->_nativeUnderWay = false;
+        if (!ad) return;
         self->nativeAd = std::move(ad);
         self->isLoadNative = true;
     };
@@ -332,8 +337,10 @@ void GoogleAds::RequestNativeAd() {
         if (self) self->StartCoroutine(self->IEReloadNative());
     };
     _nativeLoader = sdk->CreateNativeLoader(DataManager::NativeAd(), std::move(l));
+    if (!_nativeLoader) return;
+    _nativeUnderWay = true;
     // Native requests are never tagged.
-    if (_nativeLoader) _nativeLoader->Load(platform::AdRequest{});
+    _nativeLoader->Load(platform::AdRequest{});
 }
 
 engine::Routine GoogleAds::IEReloadNative() {
@@ -341,6 +348,7 @@ engine::Routine GoogleAds::IEReloadNative() {
     isLoadNative = false;
     co_await engine::WaitForSecondsRealtime(15);
     --_pendingReloads;
+    _nativeUnderWay = false;
     RequestNativeAd();
 }
 

@@ -79,7 +79,9 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     void ShowRewardBasedVideo2(std::function<void(ShowResult)> callBack);
 
     // Loads a native ad (ShowAd 0 or RemoveAd 1: nothing). Until one arrives, the previous one
-    // stays available.
+    // stays available. While a load or the reload wait after a failure is under way, the
+    // request is the one already made: the ad unit keeps one chain of loads however many
+    // panels ask.
     void RequestNativeAd();
     [[nodiscard]] bool IsLoadNative() const { return isLoadNative; }
     [[nodiscard]] std::shared_ptr<platform::NativeAd> GetNative() const { return nativeAd; }
@@ -116,6 +118,8 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     engine::Routine IEReloadNative();
 
     std::unique_ptr<platform::NativeAdLoader> _nativeLoader;
+    // From a native request until its ad arrives, through any reload waits between.
+    bool _nativeUnderWay = false;
     platform::RewardedVideoAd::ListenerId _videoListener = 0;
     platform::RewardedVideoAd::ListenerId _videoListener2 = 0;
     int _pendingReloads = 0;

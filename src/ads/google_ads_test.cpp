@@ -236,6 +236,28 @@ TEST(GoogleAdsTest, TheEarlierNativeAdStaysWhileTheNextLoadsAndAFailureWithdraws
     EXPECT_TRUE(ads.IsLoadNative());
 }
 
+TEST(GoogleAdsTest, FailingNativeLoadsKeepOneReloadChainHoweverManyPanelsAskAgain) {
+    int alone = -1;
+    for (const int panels : {0, 3, 8}) {
+        SCOPED_TRACE(panels);
+        AdsWorld w;
+        w.p.ads->SetFill(AdFormat::Native, false);
+        GoogleAds& ads = GoogleAds::Instance(w.engine);
+        ads.RequestNativeAd();
+        // Every revive or game-over panel that closes asks for a new native ad.
+        for (int i = 0; i < panels; ++i) {
+            w.Run(5);
+            ads.RequestNativeAd();
+        }
+        w.Run(60 - 5 * panels);
+        const int requests = w.p.ads->RequestCount(AdFormat::Native);
+        if (alone < 0) alone = requests;
+        EXPECT_EQ(requests, alone);
+        EXPECT_EQ(ads.PendingReloads(), 1);
+    }
+    EXPECT_EQ(alone, 4);  // at 0, 15, 30 and 45 s
+}
+
 TEST(GoogleAdsTest, BannerEventsSetTheFlagAndClicksReportTheScene) {
     AdsWorld w;
     GoogleAds& ads = GoogleAds::Instance(w.engine);
