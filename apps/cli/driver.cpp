@@ -71,6 +71,16 @@ std::string Ok(json body = json::object()) {
     return Line(out);
 }
 
+// A name from the command quoted in an error: a long one is cut (at a character's start) and
+// marked, so a line of megabytes does not come back whole.
+std::string Quoted(std::string_view name) {
+    constexpr std::size_t kMaxQuoted = 64;
+    if (name.size() <= kMaxQuoted) return std::string(name);
+    std::size_t end = kMaxQuoted;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return std::string(name.substr(0, end)) + "...";
+}
+
 std::string Fail(const std::string& error) {
     json out = json::object();
     out["ok"] = false;
@@ -181,7 +191,7 @@ struct DriverCommands {
                 continue;
             if (chosen == nullptr || info.reachable) chosen = info.button;
         }
-        if (chosen == nullptr) return Fail("no active button named " + a.w[1]);
+        if (chosen == nullptr) return Fail("no active button named " + Quoted(a.w[1]));
         chosen->Click();
         Session(d).Runner().Frames(1);
         return Ok();
@@ -201,7 +211,7 @@ struct DriverCommands {
     }
 
     static std::string Call(Driver&, const Args& a) {
-        if (!CallHandler(a.w[1])) return Fail("no handler named " + a.w[1]);
+        if (!CallHandler(a.w[1])) return Fail("no handler named " + Quoted(a.w[1]));
         return Ok();
     }
 
@@ -705,7 +715,7 @@ std::string Driver::Execute(const std::string& line) {
             return Fail(std::string("internal error: ") + e.what());
         }
     }
-    return Fail("unknown command: " + w[0]);
+    return Fail("unknown command: " + Quoted(w[0]));
 }
 
 }  // namespace lumora

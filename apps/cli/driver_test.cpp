@@ -101,6 +101,20 @@ TEST_F(DriverTest, AnswersMalformedCommandsWithTheirUsage) {
     EXPECT_EQ(Run("prefs").at("prefs").at("s"), "hello   there");
 }
 
+// A name an error quotes is cut short: a line of megabytes gets an answer of a line.
+TEST_F(DriverTest, QuotesAtMostTheStartOfALongName) {
+    const std::string name(8 << 20, 'x');
+    const std::string cut = std::string(64, 'x') + "...";
+    EXPECT_EQ(driver->Execute(name), R"({"ok":false,"error":"unknown command: )" + cut + "\"}");
+    EXPECT_EQ(driver->Execute("call " + name),
+              R"({"ok":false,"error":"no handler named )" + cut + "\"}");
+    // A character is never split: after one letter, 15 four-byte ones fit in 64 bytes.
+    std::string name2 = "a";
+    for (int i = 0; i < 40; ++i) name2 += "\xF0\x9F\x90\xB1";
+    EXPECT_EQ(json::parse(driver->Execute(name2)).at("error"),
+              "unknown command: " + name2.substr(0, 61) + "...");
+}
+
 // Commands and stored strings are bytes from outside: whatever they hold, each answer is one
 // line of valid JSON, and what was stored is shown with U+FFFD where its bytes were broken,
 // this run and every later one.
@@ -631,7 +645,7 @@ TEST_F(DriverVideoTest, WithNothingFillingTheAdaptersReloadOnTheirOwnUntilAForma
     const json& primary = ads.at("primary");
     EXPECT_FALSE(primary.at("rewarded").at("loaded").get<bool>());
     EXPECT_GE(primary.at("rewarded").at("reloads").get<int>(), 2);  // every 5 s
-    EXPECT_EQ(primary.at("interstitial").at("requests"), 2);      // every 15 s
+    EXPECT_EQ(primary.at("interstitial").at("requests"), 2);        // every 15 s
     // The first-play banner and the first loads each start a reload chain; together they stay
     // within the run's five.
     EXPECT_GE(primary.at("banner").at("reloads").get<int>(), 1);

@@ -19,11 +19,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "platform/desktop_stop_signals.h"
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop_data_dir_lock.h"
+#include "platform/desktop_std_streams.h"
+#include "platform/desktop_stop_signals.h"
 #endif
 
 namespace {
@@ -95,6 +95,9 @@ class CommandLines {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef LUMORA_DESKTOP_PLATFORM
+    platform::PrepareStandardStreams();
+#endif
     lumora::DriverOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

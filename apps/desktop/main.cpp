@@ -7,8 +7,10 @@
 #include "desktop/options.h"
 #include "desktop/sdl_app.h"
 #include "engine/utf8_text.h"
+#include "platform/desktop_std_streams.h"
 
 int main(int argc, char** argv) {
+    platform::PrepareStandardStreams();
     const auto started = std::chrono::steady_clock::now();
     const std::vector<std::string> args(argv + 1, argv + argc);
     lumora::desktop::ParsedOptions parsed = lumora::desktop::ParseOptions(args);

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Each signal that asks the game to end (TERM, INT, HUP, QUIT) saves the level in play, in every
 way the game runs: the desktop game with a window (SDL's offscreen video), a --screenshot run,
-and the driver, both waiting for a command and in the middle of one.
+and the driver, both waiting for a command and in the middle of one. A standard stream whose
+reader went away (a pipe closed at its far end) costs only what was written there: the game
+plays on and the stop still saves.
 
 Usage: stop_signals_test.py LUMORA LUMORA_CLI WORK_DIR
 """
@@ -47,12 +49,15 @@ def stop(process, sig, expected_code):
     return None
 
 
-def desktop(lumora, data, sig, screenshot):
+def desktop(lumora, data, sig, screenshot, stderr_gone=False):
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     args = [lumora, "--data-dir", data, "--level", "2", "--seed", "3", "--frames", "100000"]
     if screenshot:
         args += ["--screenshot", os.path.join(data, "shot.png")]
-    game = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    game = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE if stderr_gone else subprocess.DEVNULL)
+    if stderr_gone:
+        game.stderr.close()
     # The level is on the board once its tiles are counted; let its clock run a little.
     if not wait_for_log(data, "Tile types:"):
         game.kill()
@@ -62,9 +67,10 @@ def desktop(lumora, data, sig, screenshot):
     return stop(game, sig, 1 if screenshot else 0)
 
 
-def driver(cli, data, sig, mid_command):
+def driver(cli, data, sig, mid_command, output_gone=False):
     run = subprocess.Popen([cli, "--data-dir", data, "--seed", "3"], stdin=subprocess.PIPE,
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                           stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE if output_gone else subprocess.DEVNULL, text=True)
     for command in ["pref-set ShowTUT int 1", "call ButtonHomePlayClick",
                     "call ButtonNextClick", "wait 1"]:
         run.stdin.write(command + "\n")
@@ -72,6 +78,17 @@ def driver(cli, data, sig, mid_command):
         if '"ok":true' not in run.stdout.readline():
             run.kill()
             return f"{command} failed"
+    if output_gone:
+        # Both readers leave; the answers to these commands and the stop's log line have
+        # nowhere to go.
+        run.stdout.close()
+        run.stderr.close()
+        for command in ["wait 1", "state", "wait 1"]:
+            run.stdin.write(command + "\n")
+            run.stdin.flush()
+        time.sleep(0.3)
+        if run.poll() is not None:
+            return f"ended with {run.returncode} once its output was gone"
     if mid_command:
         run.stdin.write("frames 3000\n")
         run.stdin.flush()
@@ -85,10 +102,12 @@ def main():
     modes = [("window", lambda d, s: desktop(lumora, d, s, False)),
              ("screenshot", lambda d, s: desktop(lumora, d, s, True)),
              ("driver waiting", lambda d, s: driver(cli, d, s, False)),
-             ("driver mid-command", lambda d, s: driver(cli, d, s, True))]
+             ("driver mid-command", lambda d, s: driver(cli, d, s, True)),
+             ("window, no stderr", lambda d, s: desktop(lumora, d, s, False, stderr_gone=True)),
+             ("driver, no output", lambda d, s: driver(cli, d, s, False, output_gone=True))]
     for name, run in modes:
-        for sig in SIGNALS:
-            data = os.path.join(work, f"{name.replace(' ', '-')}-{sig.name}")
+        for sig in SIGNALS if "no " not in name else [signal.SIGTERM, signal.SIGINT]:
+            data = os.path.join(work, f"{name.replace(' ', '-').replace(',', '')}-{sig.name}")
             shutil.rmtree(data, ignore_errors=True)
             os.makedirs(data)
             problem = run(data, sig)

@@ -86,8 +86,11 @@ std::optional<double> ParseDouble(std::string_view text) {
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
+    // Half a step past the largest float: a text below it rounds to FLT_MAX (which is how
+    // std::to_chars writes FLT_MAX, "3.4028235e+38"), one at or above it to an infinity.
+    constexpr double kRoundsToInfinity = static_cast<double>(FLT_MAX) + 0x1p103;
     const std::optional<double> value = ParseDouble(text);
-    if (!value || std::fabs(*value) > FLT_MAX) return std::nullopt;
+    if (!value || std::fabs(*value) >= kRoundsToInfinity) return std::nullopt;
     if (*value != 0 && static_cast<float>(*value) == 0) return std::nullopt;
     return static_cast<float>(*value);
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -112,6 +116,23 @@ TEST(NumberText, FloatsRefuseValuesBeyondTheirRange) {
     // Correctly rounded, as a literal of the same text is.
     EXPECT_EQ(ParseFloat("0.1"), 0.1f);
     EXPECT_EQ(ParseFloat("16777217"), 16777216.0f);
+}
+
+// What std::to_chars writes for a float reads back as that float, up to the largest and down
+// to the smallest; past the point where a text would round to an infinity, it is no float.
+TEST(NumberText, FloatsWrittenAtTheEdgesOfTheRangeReadBack) {
+    using L = std::numeric_limits<float>;
+    for (const float f : {L::max(), -L::max(), std::nextafter(L::max(), 0.0f), L::min(),
+                          L::denorm_min(), -L::denorm_min(), L::epsilon()}) {
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, f);
+        const std::string_view shortest(text, static_cast<std::size_t>(written.ptr - text));
+        EXPECT_EQ(ParseFloat(shortest), f) << shortest;
+    }
+    // Below half a step past the largest float, a text rounds to it; from there on, it is out.
+    EXPECT_EQ(ParseFloat("3.40282356e38"), L::max());
+    EXPECT_EQ(ParseFloat("3.40282357e38"), std::nullopt);
+    EXPECT_EQ(ParseFloat("-3.40282357e38"), std::nullopt);
 }
 
 }  // namespace

@@ -292,6 +292,11 @@ OpenResult SqlitePrefsBackend::TryOpen() {
         // the journal files beside it, which belong in the aside copy.
         return {Failure::BadFile, "not an SQLite database"};
     }
+    // A folder (or anything but a file) where a side file belongs: SQLite would open the store
+    // and then refuse every write as read-only, for the whole run.
+    for (const char* suffix : kCompanionSuffixes)
+        if (PathExists(_path + suffix) && !fs::is_regular_file(_path + suffix, ec))
+            return {Failure::Environment, Str("the ", suffix, " file is not a regular file")};
     RepairSideFiles();
     // No SQLITE_OPEN_CREATE: the file exists by now, made whole by CreateAtomically() if by us.
     int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
@@ -312,9 +317,8 @@ void SqlitePrefsBackend::RemoveStaleNewStores() {
     const fs::path store(_path);
     const std::string prefix = store.filename().string() + ".new-";
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(store.parent_path().empty() ? fs::path(".")
-                                                                               : store.parent_path(),
-                                                    ec)) {
+    for (const auto& entry : fs::directory_iterator(
+             store.parent_path().empty() ? fs::path(".") : store.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with(prefix)) continue;
         std::string_view rest = std::string_view(name).substr(prefix.size());

@@ -15,10 +15,13 @@ namespace platform {
 
 class DataDirLock {
   public:
+    // The file locked in a folder that cannot be opened for reading; it stays in the folder.
+    static constexpr const char* kLockFileName = "lumora.lock";
+
     // The lock on `dir`, or null with the reason in `error` when another process (or another
-    // lock in this one) holds it. A folder that cannot be locked at all (a file system without
-    // locks) gives a lock that holds nothing, with a log line: refusing to start there would
-    // cost the player more than the lock protects.
+    // lock in this one) holds it, or when neither the folder nor a file in it can be opened.
+    // A folder on a file system without locks gives a lock that holds nothing, with a log line:
+    // refusing to start there would cost the player more than the lock protects.
     [[nodiscard]] static std::unique_ptr<DataDirLock> Take(const std::string& dir,
                                                            std::string& error);
     ~DataDirLock();
