@@ -774,6 +774,36 @@ TEST_F(ManagerControllerTest, TheEndPanelsShowTheLevelTheScoreAndTheBest) {
     }
 }
 
+// The top bar keeps the lost game's score beside the game-over panel and follows the score
+// again however the player leaves it.
+TEST_F(ManagerControllerTest, TheTopBarFollowsTheScoreAgainAfterTheGameOverPanel) {
+    const std::pair<const char*, std::function<void(App&)>> ways[] = {
+        {"play again", [](App& app) { app.mc->ButtonReplayClick(); }},
+        {"home, then continue",
+         [](App& app) {
+             app.mc->ButtonHomeCompleteClick();
+             app.run->Seconds(2.0f);
+             app.mc->ButtonHomeContinueClick();
+         }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        app.Prefs().SetInt("REVIVE", 0);
+        StartLevel(app, 2);
+        MatchAPair(app);
+        app.run->Seconds(61.0f);
+        ASSERT_STREQ(app.Overlay(), "Gameover");
+        const engine::Text& bar = *GamePage::Instance->TxtScore;
+        EXPECT_NE(bar.GetText(), "0");
+        EXPECT_EQ(bar.GetText(), GamePage::Instance->GameBoard->ResultScore->GetText());
+        leave(app);
+        app.run->Seconds(2.0f);
+        ASSERT_STREQ(app.Overlay(), "none");
+        EXPECT_EQ(bar.GetText(), std::to_string(ManagerController::Score()));
+    }
+}
+
 // A store that could not even be read at the start knows nothing of the high score; when it
 // can be read and written again, the higher of the saved and the played one is kept, and later
 // saves of this run do not lower it either.
@@ -996,8 +1026,8 @@ TEST_F(ManagerControllerTest, APauseAsAnOverlayOpensLeavesItsContentUp) {
         int revives;
         bool win;
     };
-    for (const Case& c : {Case{"Complete", 1, true}, Case{"Continue", 1, false},
-                          Case{"Gameover", 0, false}}) {
+    for (const Case& c :
+         {Case{"Complete", 1, true}, Case{"Continue", 1, false}, Case{"Gameover", 0, false}}) {
         SCOPED_TRACE(c.shown);
         App app(std::make_shared<engine::MemoryPrefsDisk>());
         app.Prefs().SetInt("REVIVE", c.revives);

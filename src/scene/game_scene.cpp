@@ -37,9 +37,9 @@
 #include "screens/panel_gift.h"
 #include "screens/panel_tut.h"
 #include "screens/popup_notices.h"
+#include "screens/ui_components.h"
 #include "services/android_share.h"
 #include "services/message_manager.h"
-#include "screens/ui_components.h"
 #include "services/music_manager.h"
 #include "services/notification_controller.h"
 #include "services/play_sound_on_appear.h"
@@ -228,14 +228,19 @@ void BuildRemoteConfig(engine::Engine& e) {
     };
 }
 
-// The popup body's heights without and with the native-ad area below the content.
+// The popup body's height without a native ad.
 constexpr float kPopupHeight = 900;
-constexpr float kPopupNativeHeight = 1380;
+// The native-ad area's size, and the margin the body keeps under it.
+constexpr Vector2 kNativeAreaSize{800, 440};
+constexpr float kNativeAreaMargin = 30;
 
-// A native-ad area under `content`, revealed when the popup body grows, and the popup component
-// that switches it. Built hidden.
-void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransform& body) {
-    SceneObject& area = Element(e, "panelAd", content, {0.5f, 0}, {0, -235}, {800, 440});
+// A native-ad area under `content`, `top` below the body's top edge (under the content's last
+// button), revealed when the popup body grows to hold it, and the popup component that switches
+// it. Built hidden.
+void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransform& body,
+                   float top) {
+    SceneObject& area = Element(e, "panelAd", content, {0.5f, 1}, {0, -top - kNativeAreaSize.y / 2},
+                                kNativeAreaSize);
     area.AddComponent<engine::Image>().SetColor({0.93f, 0.94f, 0.97f, 1});
     auto raw = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
         SceneObject& o = Element(e, name, area, anchor, position, size);
@@ -252,8 +257,10 @@ void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransfor
     // A headline may take two lines; the advertiser sits under both.
     panel.adHeadline = text("adHeadline", {450, -68}, {560, 96}, 34);
     panel.adAdvertiser = text("adAdvertiser", {450, -140}, {560, 44}, 28);
-    panel.image = raw("image", {0.5f, 0}, {0, 150}, {520, 240});
-    SceneObject& action = Element(e, "adCallToAction", area, {1, 0}, {-120, 60}, {200, 80});
+    // The picture on the left of the bottom row and the call to action beside it, so the
+    // button covers none of the picture.
+    panel.image = raw("image", {0, 0}, {280, 150}, {520, 240});
+    SceneObject& action = Element(e, "adCallToAction", area, {1, 0}, {-130, 150}, {200, 80});
     action.AddComponent<engine::Image>(Art(e, "ui/button")).SetColor(kPrimary);
     panel.adCallToAction =
         &Label(e, "adCallToActionText", action, {0.5f, 0.5f}, {0, 0}, {200, 80}, "", 32);
@@ -262,7 +269,7 @@ void AddNativeArea(engine::Engine& e, SceneObject& content, engine::RectTransfor
     auto& popup = content.AddComponent<PopupNative>();
     popup.rectTranform = &body;
     popup.heightNormal = kPopupHeight;
-    popup.heightNative = kPopupNativeHeight;
+    popup.heightNative = top + kNativeAreaSize.y + kNativeAreaMargin;
     popup.panelAd = &area;
     popup.panelNative = &panel;
 }
@@ -276,7 +283,7 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     auto content = [&](const char* name, const char* title) -> SceneObject& {
         // Held to the top of the body, so a body grown for a native ad grows below the content.
         SceneObject& c = Element(e, name, popup, {0.5f, 1}, {0, -450}, {860, 900});
-        Label(e, std::string(name) + "Title", c, {0.5f, 1}, {0, -130}, {800, 120}, title, 72);
+        Label(e, std::string(name) + "Title", c, {0.5f, 1}, {0, -140}, {800, 100}, title, 72);
         c.SetActive(false);
         return c;
     };
@@ -304,9 +311,11 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
                "More time");
     MakeButton(e, ButtonHandlerNamed("ButtonNoRevive"), revive, {0.5f, 0.5f}, {0, -140}, {520, 130},
                "No thanks", kSecondary);
-    // The revive offer, game over and level complete carry a native ad below their buttons.
+    // The revive offer, game over and level complete carry a native ad below their buttons
+    // (which end 655 and 745 units under the body's top).
     auto& body = *popup.GetComponent<engine::RectTransform>();
-    for (SceneObject* withAd : {&revive, &gameover, &complete}) AddNativeArea(e, *withAd, body);
+    AddNativeArea(e, revive, body, 700);
+    for (SceneObject* withAd : {&gameover, &complete}) AddNativeArea(e, *withAd, body, 790);
     SceneObject& gift = content("Gift", "A gift for you");
     {
         auto& panel = gift.AddComponent<PanelGift>();
@@ -365,9 +374,10 @@ void BuildGameBoard(engine::Engine& e, SceneObject& page, GamePage& gamePage) {
     board.Continue = &revive;
     board.Gift = &gift;
     board.Tut = &tut;
-    board.Level = &Label(e, "Level", popup, {0.5f, 1}, {0, -48}, {600, 80}, LevelCaption(0), 54);
+    board.Level = &Label(e, "Level", popup, {0.5f, 1}, {0, -50}, {600, 70}, LevelCaption(0), 54);
     // The result between the title and the buttons: two columns, a caption over a big number.
-    SceneObject& result = Element(e, "Result", popup, {0.5f, 0.5f}, {0, 165}, {760, 170});
+    // Held to the body's top like the contents, so a body grown for a native ad leaves it there.
+    SceneObject& result = Element(e, "Result", popup, {0.5f, 1}, {0, -285}, {760, 170});
     auto column = [&](const char* name, const char* caption, float x) -> engine::Text& {
         Label(e, std::string(name) + "Caption", result, {0.5f, 0.5f}, {x, 55}, {340, 50},
               std::string("<color=#9FB4E8>") + caption + "</color>", 36);

@@ -2,13 +2,17 @@
 // scripted ad networks.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ads/ad_controller.h"
 #include "ads/google_ads.h"
 #include "ads/popup_native.h"
+#include "engine/canvas.h"
 #include "engine/log.h"
 #include "engine/rect_transform.h"
+#include "engine/text.h"
 #include "platform/scripted_ad_sdk.h"
 #include "platform/scripted_video_network.h"
 #include "scene/test_app.h"
@@ -33,10 +37,11 @@ GameBoard& Board() {
 
 // A level in play with every first ad loaded.
 struct AdsRun {
-    explicit AdsRun(std::shared_ptr<engine::MemoryPrefsDisk> disk) : app(std::move(disk)) {
+    explicit AdsRun(std::shared_ptr<engine::MemoryPrefsDisk> disk, bool native = true)
+        : app(std::move(disk)), ads(app.session.Scripted()->ads) {
+        ads->SetFill(AdFormat::Native, native);
         app.run->Seconds(1.5f);  // the home page's first loads
         StartLevel(app);
-        ads = app.session.Scripted()->ads;
     }
     // Sets the pacing up so that the next occasion passes (or not).
     void Pace(bool pass) {
@@ -50,6 +55,49 @@ struct AdsRun {
     App app;
     platform::ScriptedAdSdk* ads = nullptr;
 };
+
+// What a panel draws: every active object with a graphic of its own. An object without one
+// only groups its children, whose pieces count instead.
+void CollectPieces(const engine::SceneObject& o, std::vector<const engine::SceneObject*>& out) {
+    if (!o.ActiveSelf()) return;
+    if (o.GetComponent<engine::Graphic>() != nullptr) {
+        out.push_back(&o);
+        return;
+    }
+    for (const engine::SceneObject* child : o.Children()) CollectPieces(*child, out);
+}
+
+std::vector<const engine::SceneObject*> PiecesIn(const engine::SceneObject& o) {
+    std::vector<const engine::SceneObject*> pieces;
+    for (const engine::SceneObject* child : o.Children()) CollectPieces(*child, pieces);
+    return pieces;
+}
+
+// Edges that touch do not overlap.
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The pieces of `frame` lie inside it and apart from each other.
+void ExpectLaidOutApart(const engine::SceneObject& frame) {
+    const engine::Rect outer = engine::RectTransform::ScreenRectOf(frame);
+    const std::vector<const engine::SceneObject*> pieces = PiecesIn(frame);
+    ASSERT_GE(pieces.size(), 2u) << frame.Name();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const engine::Rect a = engine::RectTransform::ScreenRectOf(*pieces[i]);
+        EXPECT_TRUE(Inside(a, outer)) << pieces[i]->Name() << " outside " << frame.Name();
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            EXPECT_FALSE(Overlap(a, engine::RectTransform::ScreenRectOf(*pieces[j])))
+                << pieces[i]->Name() << " over " << pieces[j]->Name();
+    }
+}
 
 TEST_F(BoardAdsTest, EachOccasionCountsAndAsksAsTheCountingProtocolSays) {
     struct Case {
@@ -108,6 +156,42 @@ TEST_F(BoardAdsTest, GameOverAndCompleteShowTheNativeAdAtOnceOrAfterTheirInterst
         ASSERT_TRUE(run.ads->CloseCreative());
         run.app.run->Frames(2);
         EXPECT_TRUE(run.NativeShown(Board().Gameover));
+    }
+}
+
+// Game over and level complete, in the normal and in the taller native layout: no piece of the
+// panel covers another (nor a piece of the ad area another of the area), and the top bar's
+// score is the one the panel shows.
+TEST_F(BoardAdsTest, TheEndPanelsKeepTheirPiecesApartWithAndWithoutANativeAd) {
+    struct Ending {
+        const char* name;
+        engine::Handle<engine::SceneObject> GameBoard::*content;
+        std::function<void(App&)> play;
+    };
+    const Ending endings[] = {
+        {"game over", &GameBoard::Gameover,
+         [](App& app) {
+             app.Prefs().SetInt("REVIVE", 0);
+             app.PlayToWin(3);
+             app.run->Seconds(120);
+         }},
+        {"level complete", &GameBoard::Complete, [](App& app) { app.PlayToWin(); }},
+    };
+    for (const Ending& ending : endings) {
+        for (const bool native : {false, true}) {
+            SCOPED_TRACE(std::string(ending.name) + (native ? ", native ad" : ", no native ad"));
+            AdsRun run(disk, native);
+            run.Pace(false);
+            ending.play(run.app);
+            run.app.run->Seconds(1);  // the panel's slide in
+            engine::Handle<engine::SceneObject>& content = Board().*ending.content;
+            ASSERT_TRUE(content->ActiveInHierarchy());
+            ASSERT_EQ(run.NativeShown(content), native);
+            ExpectLaidOutApart(Board().Popup->Object());
+            if (native) ExpectLaidOutApart(*content->GetComponent<PopupNative>()->panelAd);
+            EXPECT_NE(Board().ResultScore->GetText(), "0");
+            EXPECT_EQ(GamePage::Instance->TxtScore->GetText(), Board().ResultScore->GetText());
+        }
     }
 }
 

@@ -47,6 +47,7 @@ void GameBoard::SetLevelCaption(int level) {
 }
 
 void GameBoard::Reset() {
+    _leaving = false;
     for (auto* content : {&Pause, &Gameover, &Complete, &Continue, &Gift, &Tut, &Result})
         if (*content) (*content)->SetActive(false);
     if (Popup && PopupHeight > 0) Popup->SetSizeDelta({Popup->SizeDelta().x, PopupHeight});
@@ -57,7 +58,8 @@ void GameBoard::Reset() {
 // Taken when the content opens: a loss puts the score back to 0 right after, and the panel
 // still shows what the player reached.
 void GameBoard::ShowResult() {
-    if (ResultScore) ResultScore->SetText(std::to_string(ManagerController::Score()));
+    _resultScore = ManagerController::Score();
+    if (ResultScore) ResultScore->SetText(std::to_string(_resultScore));
     if (ResultBest) ResultBest->SetText(std::to_string(ManagerController::HighScore));
     if (Result) Result->SetActive(true);
 }
@@ -170,6 +172,7 @@ void GameBoard::Hide(std::function<void()> callBack) {
     // leaving overlay) does nothing.
     if (tweens.IsRunning(_slide)) return;
     PagePase::HidePage();
+    _leaving = true;
     _afterHide = std::move(callBack);
     if (!Popup) {
         FinishHide();
@@ -189,6 +192,11 @@ void GameBoard::FinishHide() {
     _slide = engine::kNoTween;
     Object().SetActive(false);
     if (auto then = std::exchange(_afterHide, nullptr)) then();
+}
+
+std::optional<int> GameBoard::LossScoreOnShow() const {
+    if (!IsOpen() || _leaving || !Gameover || !Gameover->ActiveSelf()) return std::nullopt;
+    return _resultScore;
 }
 
 bool GameBoard::IsOpen() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/handle.h"
 #include "engine/registration.h"
@@ -63,6 +64,10 @@ class GameBoard : public PagePase, public BoardOverlay {
     void ShowAdGameOver();
     void ShowAdComplete();
 
+    // The score the game-over panel shows while it is up (not once it starts to leave): the loss
+    // puts the score back to 0 as the panel opens, and the top bar keeps the panel's number.
+    [[nodiscard]] std::optional<int> LossScoreOnShow() const;
+
     // The content shown now ("Pause", "Gameover", ...) or "none" when the overlay is off.
     const char* ShownContent() const;
 
@@ -85,6 +90,10 @@ class GameBoard : public PagePase, public BoardOverlay {
     engine::Registration _lent;
     engine::TweenId _slide = engine::kNoTween;
     std::function<void()> _afterHide;
+    // From a hide's start until the next opening.
+    bool _leaving = false;
+    // The score the result was written with.
+    int _resultScore = 0;
 };
 
 }  // namespace lumora

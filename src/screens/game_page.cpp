@@ -42,6 +42,12 @@ void GamePage::OnDestroy() {
 
 void GamePage::RefreshScore(bool pulse) {
     if (!TxtScore) return;
+    // Beside the game-over panel the bar shows the score the panel shows, not the 0 the loss
+    // starts the next game with; the bar follows again once the panel leaves.
+    if (const lumora::GameBoard* board = GameBoard.Get(); board && board->LossScoreOnShow()) {
+        TxtScore->SetText(std::to_string(*board->LossScoreOnShow()));
+        return;
+    }
     TxtScore->SetText(std::to_string(ManagerController::Score()));
     if (!pulse) return;
     // A 0.4 s pulse on every change, also when the score drops to 0.
@@ -57,6 +63,9 @@ void GamePage::RefreshHighScore() {
 void GamePage::ShowPage() {
     // A top-bar exit still running would hide the page when it ends.
     if (Topbar) GetEngine().Tweens().KillTweens(Topbar.Get());
+    // A continued level may bring no score change of its own after the game-over panel held
+    // the bar's number.
+    RefreshScore(false);
     PagePase::ShowPage();
     if (!Topbar) return;
     const float height = Topbar->SizeDelta().y;
