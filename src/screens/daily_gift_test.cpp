@@ -5,6 +5,7 @@
 
 #include "engine/button.h"
 #include "engine/text.h"
+#include "engine/ui_system.h"
 #include "platform/scripted_notifications.h"
 #include "scene/test_app.h"
 #include "screens/home_page.h"
@@ -65,6 +66,11 @@ TEST_F(DailyGiftTest, OffersTheGiftOnceACalendarDateWhateverTheHour) {
         ASSERT_FALSE(GiftShown());
         Home().CheckDailyGift();
         EXPECT_EQ(GiftShown(), c.shown);
+        // The date is the gift's once it is taken.
+        if (c.shown) {
+            app.run->Seconds(2.6f);
+            Panel().buttonClose->Click();
+        }
         EXPECT_EQ(app.Prefs().GetString("TimeLogin"), c.storedAfter);
     }
 }
@@ -84,6 +90,83 @@ TEST_F(DailyGiftTest, ASecondCheckOnTheSameDateOffersNothingAndTheNextDateDoes) 
     clock.Set({2024, 3, 6, 7, 0, 0});
     Home().CheckDailyGift();
     EXPECT_TRUE(GiftShown());
+}
+
+// An offer on screen is the player's until taken or dismissed: the app closed under it, or
+// killed, shows it again at the next visit, whatever the chances, and it still counts for the
+// date it first showed on.
+TEST_F(DailyGiftTest, AnOfferLeftOpenWhenTheAppClosesComesBackAtTheNextVisit) {
+    struct Case {
+        const char* name;
+        bool crash;
+        engine::LocalDateTime restart;
+        // After taking it: another check later that day opens a gift.
+        bool giftLaterThatDay;
+    };
+    const Case cases[] = {
+        {"closed, back the same day", false, {2024, 3, 5, 21, 0, 0}, false},
+        {"crashed, back the same day", true, {2024, 3, 5, 21, 0, 0}, false},
+        {"closed, back the next day", false, {2024, 3, 6, 8, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk = std::make_shared<engine::MemoryPrefsDisk>();
+        {
+            App app(disk);
+            app.run->Seconds(1.0f);  // the very first visit offers nothing
+            app.session.Scripted()->clock->Set({2024, 3, 5, 9, 0, 0});
+            Home().CheckDailyGift();
+            ASSERT_TRUE(GiftShown());
+            app.run->Seconds(0.2f);
+            if (c.crash)
+                disk = std::make_shared<engine::MemoryPrefsDisk>(*disk);
+            else
+                app.engine->NotifyPause(true);
+        }
+        App app(disk);
+        app.session.Scripted()->clock->Set(c.restart);
+        DataManager::SetPercentShowStart(0);  // no chance draw offers anything
+        app.run->Seconds(1.5f);
+        ASSERT_TRUE(GiftShown());
+        app.run->Seconds(2.6f);
+        Panel().buttonClose->Click();
+        EXPECT_EQ(ManagerController::BankedShuffles(), 1);
+        Home().CheckDailyGift();
+        EXPECT_EQ(GiftShown(), c.giftLaterThatDay);
+    }
+}
+
+// Play tapped while the visit's offer is due: the page is on its way out, and nothing opens on
+// it; the gift waits for a visit that stays.
+TEST_F(DailyGiftTest, PlayTappedJustBeforeTheOfferOpensNothingOnTheLeavingPage) {
+    for (const float tapAt : {0.7f, 0.85f, 0.95f}) {
+        SCOPED_TRACE(tapAt);
+        disk = std::make_shared<engine::MemoryPrefsDisk>();
+        disk->values["ShowTUT"] = 1;
+        App app(disk);
+        app.session.Scripted()->clock->Set({2024, 3, 5, 9, 0, 0});
+        app.run->Seconds(1.0f);  // the very first visit offers nothing
+        DataManager::SetPercentShowStart(1);
+        DataManager::SetPercentShowCross(0);
+        StartLevel(app);
+        app.mc->ButtonHomeClick();
+        ASSERT_TRUE(app.run->Until([] { return Home().Object().ActiveInHierarchy(); }, 600));
+        app.run->Seconds(tapAt);
+        ASSERT_FALSE(GiftShown());
+        engine::Button* play = nullptr;
+        for (const auto& info : app.engine->Ui().CollectButtons())
+            if (info.name == "ButtonHomePlayClick" && info.reachable) play = info.button;
+        ASSERT_NE(play, nullptr);
+        play->Click();
+        for (int frame = 0; frame < 60 && Home().Object().ActiveInHierarchy(); ++frame) {
+            app.run->Frames(1);
+            ASSERT_FALSE(GiftShown());
+        }
+        EXPECT_FALSE(Home().Object().ActiveInHierarchy());
+        app.mc->ButtonHomeClick();
+        app.run->Seconds(2.0f);
+        EXPECT_TRUE(GiftShown());
+    }
 }
 
 // The offer, and what one video does to it: finished doubles it and leaves only claim; any
@@ -124,6 +207,8 @@ TEST_F(DailyGiftTest, AVideoWatchedToTheEndDoublesTheOfferAndAnyOtherEndLeavesIt
         EXPECT_EQ(Shown(panel.buttonClaim), c.doubled);
         EXPECT_EQ(Shown(panel.buttonDouble), !c.doubled);
         EXPECT_EQ(Shown(panel.buttonClose), !c.doubled);
+        // A watched video is paid before Claim: closing the app now keeps it.
+        EXPECT_EQ(ManagerController::BankedShuffles(), c.doubled ? 2 : 0);
         (c.doubled ? panel.buttonClaim : panel.buttonClose)->Click();
         // A second tap, as on a button that was still live, grants nothing more.
         (c.doubled ? panel.buttonClaim : panel.buttonClose)->Click();

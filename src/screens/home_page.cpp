@@ -7,6 +7,7 @@
 #include "engine/scene_object.h"
 #include "engine/tween.h"
 #include "promotion/game_delegate.h"
+#include "screens/daily_gift_record.h"
 #include "services/android_share.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
@@ -68,7 +69,14 @@ engine::Routine HomePage::IEShowBanner() {
     }
     co_await engine::WaitForSeconds(0.5f);
     co_await engine::WaitForSeconds(0.2f);
-    OfferPanel();
+    // A Play or Continue tapped in the meantime has the page on its way out: whatever opened
+    // now would go with it, unseen.
+    if (Leaving()) co_return;
+    // A daily gift left open when the app closed comes back before any chance is drawn.
+    if (DailyGiftRecord::OpenOffer(GetEngine().Prefs()))
+        CheckDailyGift();
+    else
+        OfferPanel();
 }
 
 void HomePage::OfferPanel() {
@@ -96,11 +104,12 @@ void HomePage::OnButtonShareClick() {
 }
 
 void HomePage::CheckDailyGift() {
+    if (Leaving() || !panelDailyLogin) return;
+    engine::PrefsStore& prefs = GetEngine().Prefs();
     const DateTime now = DateTime::Now();
-    const DateTime last = DataManager::TimeLogin();
-    if (now.DayNumber() - last.DayNumber() < 1) return;
-    if (panelDailyLogin) panelDailyLogin->SetActive(true);
-    DataManager::SetTimeLogin(now);
+    if (!DailyGiftRecord::Due(prefs, now)) return;
+    panelDailyLogin->SetActive(true);
+    DailyGiftRecord::Shown(prefs, now);
 }
 
 void HomePage::OnEnable() {

@@ -61,16 +61,15 @@ class HomePage : public PagePase {
     // Shares this app's store page as a text, where the device has a share sheet; elsewhere it
     // does nothing.
     void OnButtonShareClick();
-    // Opens the daily gift when today's date is at least a day past the stored login date, and
-    // stores today's. Only dates count: just after midnight is a new day, and a clock set back
-    // offers nothing until its date passes the stored one.
+    // Opens the daily gift when it is owed (DailyGiftRecord::Due): an offer left open, or a
+    // date at least a day past the last gift taken. Nothing while the page is leaving.
     void CheckDailyGift();
     // The promotion popup has closed: the daily gift gets its turn.
     void OnPanelPromotionClose();
     // Every visit, 0.3 real seconds in: on the very first play the banner shows and the
-    // first-play flag clears; on every later visit, after a short pause, by chance
-    // (PercentShowStart) one of the promotion popup or the daily gift (PercentShowCross) is
-    // offered.
+    // first-play flag clears; on every later visit, after a short pause, a daily gift left open
+    // comes back, or else by chance (PercentShowStart) one of the promotion popup or the daily
+    // gift (PercentShowCross) is offered. Nothing is offered once the page is leaving.
     engine::Routine IEShowBanner();
 
     static constexpr const char* kShareSubject = "Classic game";

@@ -8,6 +8,7 @@ namespace lumora {
 void PagePase::ShowPage() {
     auto& tweens = GetEngine().Tweens();
     if (Canvas) tweens.KillTweens(Canvas.Get());
+    _leaving = false;
     Object().SetActive(true);
     if (!Canvas) return;
     TakeInput(true);
@@ -16,6 +17,7 @@ void PagePase::ShowPage() {
 }
 
 void PagePase::HidePage() {
+    _leaving = true;
     if (!Canvas) {
         Object().SetActive(false);
         return;

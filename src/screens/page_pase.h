@@ -20,10 +20,15 @@ class PagePase : public engine::Component {
     virtual void ShowPage();
     // Stops the page's input at once, fades it out over 0.3 s and then switches it off.
     virtual void HidePage();
+    // From HidePage until the next ShowPage: the page is going, or gone.
+    bool Leaving() const { return _leaving; }
 
   protected:
     // Lets the page's buttons take taps, or not; the page still catches the taps on it.
     void TakeInput(bool on);
+
+  private:
+    bool _leaving = false;
 };
 
 }  // namespace lumora

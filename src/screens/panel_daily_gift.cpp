@@ -1,10 +1,12 @@
 #include "screens/panel_daily_gift.h"
 
 #include "engine/button.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/text.h"
 #include "play/manager_controller.h"
+#include "screens/daily_gift_record.h"
 #include "screens/panel_buttons.h"
 #include "services/sound_controller.h"
 #include "settings/context.h"
@@ -56,6 +58,8 @@ void PanelDailyGift::OnDouble() {
     ShowButton(buttonDouble, false);
     ShowButton(buttonClose, false);
     StopCoroutine(_showClose);
+    // The watched video is paid now: a close or a pause before Claim must not take it back.
+    SetReward();
 }
 
 void PanelDailyGift::OnClickClaim() {
@@ -81,6 +85,8 @@ void PanelDailyGift::SetReward() {
     _granted = true;
     const int shuffles = isDouble ? 2 : 1;
     engine::Log::Info(engine::Str("Daily gift: ", shuffles, " shuffle", shuffles > 1 ? "s" : ""));
+    // The day's gift is taken in the same flush that banks it.
+    DailyGiftRecord::Taken(GetEngine().Prefs(), DateTime::Now());
     mc->BankShuffles(shuffles);
 }
 

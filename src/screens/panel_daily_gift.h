@@ -1,7 +1,8 @@
 // The daily gift: the home page's panel, opened at most once a calendar day. It offers one
-// shuffle; a rewarded video watched to the end doubles the offer to two, which the player then
-// claims. Closing or claiming switches the panel off and grants the offer, kept in the store at
-// once (ManagerController::BankShuffles) until the next level takes it.
+// shuffle; a rewarded video watched to the end doubles the offer to two and grants them at once,
+// and Claim then only closes. Closing without the video grants the one. A gift granted is kept
+// in the store at once (ManagerController::BankShuffles) until the next level takes it, and the
+// day's offer counts as taken in the same flush (DailyGiftRecord).
 #pragma once
 
 #include "engine/component.h"
@@ -26,9 +27,9 @@ class PanelDailyGift : public engine::Component {
 
     // Asks for the rewarded video that doubles the offer.
     void OnClickDouble();
-    // The video was watched: two shuffles, claim only.
+    // The video was watched: two shuffles, granted now; claim only.
     void OnDouble();
-    // Both switch the panel off, then grant the offer.
+    // Both switch the panel off, then grant the offer unless the video has.
     void OnClickClaim();
     void OnClickClose();
     // Grants two shuffles after a video, else one; once an opening.
