@@ -68,23 +68,25 @@ void AdController::ShowInterstitial(const std::string& reason, std::function<voi
     const float now = GetEngine().Time().RealtimeSinceStartup();
     if (now - Context::timeStartAds < DataManager::TimeCappingAd()) return;
     if (DataManager::CheckShowAd() == 0) return;
-    Analytics("Show_Interstitial_" + reason);
     callbackInterstitialCompleted = std::move(callback);
     engine::Handle<AdController> self = this;
     auto closed = [self] {
         if (self) self->CallBackInterstitialClose();
     };
+    // Reported, and the capping clock restarted from this request, only once a creative is
+    // really up: one that fails to show leaves the next pacing point free to try again.
+    auto shown = [self, reason, now] {
+        if (!self) return;
+        self->Analytics("Show_Interstitial_" + reason);
+        Context::timeStartAds = now;
+    };
     GoogleAds& ads = GoogleAds::Instance(GetEngine());
     if (ads.IsLoadInterstitialLoad()) {
-        Context::timeStartAds = now;
-        ads.ShowInterstitialAds(closed);
+        ads.ShowInterstitialAds(closed, shown);
         return;
     }
     OrvexAds& second = OrvexAds::Instance(GetEngine());
-    if (second.CheckVideoReady()) {
-        Context::timeStartAds = now;
-        second.ShowVideoAds(closed);
-    }
+    if (second.CheckVideoReady()) second.ShowVideoAds(closed, shown);
 }
 
 void AdController::CallBackInterstitialClose() {

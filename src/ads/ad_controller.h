@@ -39,9 +39,10 @@ class AdController : public PersistentSingleton<AdController>, public RewardedVi
     [[nodiscard]] bool CheckInterstitial() const;
     [[nodiscard]] bool CheckVideoRewardReady() const override;
     // The gated interstitial: ShowAd, RemoveAd, the capping time (exactly TimeCappingAd passes)
-    // and CheckShowAd, then the event "Show_Interstitial_" + reason and the show from the first
-    // ready source. With no source ready the callback is kept but does not run, and the
-    // capping clock is not restarted.
+    // and CheckShowAd, then the show from the first ready source. Only a show that opens
+    // reports "Show_Interstitial_" + reason and restarts the capping clock. With no source
+    // ready, or a show that fails, the callback is kept but does not run (the second network's
+    // stand-in completes whatever its outcome).
     void ShowInterstitial(const std::string& reason, std::function<void()> callback);
     void CallBackInterstitialClose();
     // Hides the banner, reports "Show_Video_" + reason and shows a video from the first ready

@@ -67,14 +67,58 @@ TEST(AdControllerTest, TheSecondNetworkStandsInForAnEmptyPrimaryAndRestartsTheCl
     EXPECT_TRUE(w.ads().CheckInterstitial());
     int completed = 0;
     w.p.videoNetwork->SetNextResult(platform::FinishState::Skipped);
+    const float shownAt = w.Now();
     w.ads().ShowInterstitial("", [&] { ++completed; });
-    EXPECT_FLOAT_EQ(Context::timeStartAds, w.Now());
     w.Frames(2);
+    EXPECT_FLOAT_EQ(Context::timeStartAds, shownAt);
     EXPECT_EQ(w.p.videoNetwork->Shows(), std::vector<std::string>{"video"});
     EXPECT_EQ(completed, 1) << "a skipped stand-in still completes the interstitial";
 }
 
-TEST(AdControllerTest, WithBothSourcesEmptyTheRequestIsReportedKeptAndNeverRun) {
+TEST(AdControllerTest, AnInterstitialThatFailsToShowIsNoShow) {
+    struct Case {
+        const char* name;
+        bool primary;  // the primary network's interstitial fails, else the stand-in video
+        int completed;
+    };
+    // The stand-in completes the interstitial whatever its outcome.
+    const Case cases[] = {{"primary", true, 0}, {"second network", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded w;
+        GoogleAds& primary = GoogleAds::Instance(w.engine);
+        primary.ShowBanner();
+        if (c.primary) {
+            w.p.ads->SetNextShowFails();
+        } else {
+            w.p.ads->SetFill(AdFormat::Interstitial, false);
+            primary.RequestInterstitialAds();
+            w.p.videoNetwork->SetNextResult(platform::FinishState::Failed);
+        }
+        w.Frames(1);
+        ASSERT_TRUE(w.p.ads->BannerVisible(platform::BannerPosition::Bottom));
+        const bool bannerFlag = primary.IsShowBanner;
+        (void)w.Events();
+        int completed = 0;
+        w.ads().ShowInterstitial("", [&] { ++completed; });
+        w.Frames(3);
+        EXPECT_EQ(w.Events(), std::vector<std::string>{});
+        EXPECT_FLOAT_EQ(Context::timeStartAds, 0) << "the capping clock runs on";
+        EXPECT_EQ(completed, c.completed);
+        if (c.primary) {
+            EXPECT_TRUE(w.p.ads->BannerVisible(platform::BannerPosition::Bottom));
+            EXPECT_EQ(primary.IsShowBanner, bannerFlag);
+            // The next occasion shows the interstitial loaded in the failed one's place.
+            w.ads().ShowInterstitial("", [&] { ++completed; });
+            w.Frames(3);
+            EXPECT_EQ(w.Events(),
+                      (std::vector<std::string>{"Show_Interstitial_", "ShowFullBanner_Main"}));
+            EXPECT_EQ(completed, 1);
+        }
+    }
+}
+
+TEST(AdControllerTest, WithBothSourcesEmptyTheRequestIsKeptNeverRunAndNotReported) {
     AdsWorld w;
     w.Run(100);
     w.p.videoNetwork->SetReady("video", false);
@@ -83,7 +127,7 @@ TEST(AdControllerTest, WithBothSourcesEmptyTheRequestIsReportedKeptAndNeverRun) 
     int completed = 0;
     ads.ShowInterstitial("", [&] { ++completed; });
     w.Run(5);
-    EXPECT_EQ(w.Events(), std::vector<std::string>{"Show_Interstitial_"});
+    EXPECT_EQ(w.Events(), std::vector<std::string>{});
     EXPECT_TRUE(ads.callbackInterstitialCompleted);
     EXPECT_EQ(completed, 0);
     EXPECT_FLOAT_EQ(Context::timeStartAds, 0);

@@ -54,6 +54,7 @@ TEST(GameServicesManagerTest, TheDebugMenuOffersFourButtonsThatReachTheNetworks)
     EXPECT_TRUE(w.Events().empty());
     Context::timeStartAds = w.Now() - 100;
     MenuButton(w.engine, "Show Full").Click();
+    w.Frames(2);  // reported once the stand-in video has played
     EXPECT_EQ(w.Events(), std::vector<std::string>{"Show_Interstitial_"});
 
     manager.ToggleTestMenu();

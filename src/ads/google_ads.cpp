@@ -145,7 +145,14 @@ void GoogleAds::RequestInterstitialAds() {
         engine::Log::Info("HandleInterstitialFailedToLoad event received with message: " + message);
         if (self) self->StartCoroutine(self->IERequestFullBanner());
     };
-    l.opening = [] { engine::Log::Info("HandleInterstitialOpened event received"); };
+    l.opening = [self] {
+        engine::Log::Info("HandleInterstitialOpened event received");
+        if (!self) return;
+        if (std::function<void()> opened = std::exchange(self->_interstitialOpened, nullptr))
+            opened();
+        self->HideBanner();
+        self->Analytics(std::string("ShowFullBanner_") + kSceneName);
+    };
     l.closed = [self] {
         engine::Log::Info("HandleInterstitialClosed event received");
         if (!self) return;
@@ -164,6 +171,7 @@ void GoogleAds::RequestInterstitialAds() {
         // The close callback does not run for an interstitial that never showed; a fresh one
         // is loaded for the next pacing point.
         if (!self) return;
+        self->_interstitialOpened = nullptr;
         if (self->interstitial) self->interstitial->Destroy();
         self->interstitial.reset();
         self->RequestInterstitialAds();
@@ -174,12 +182,11 @@ void GoogleAds::RequestInterstitialAds() {
     if (interstitial) interstitial->Load(CreateAdRequest());
 }
 
-void GoogleAds::ShowInterstitialAds(std::function<void()> callback) {
+void GoogleAds::ShowInterstitialAds(std::function<void()> callback, std::function<void()> opened) {
     callbackInterstitialClosed = std::move(callback);
     if (!IsLoadInterstitialLoad()) return;
-    HideBanner();
+    _interstitialOpened = std::move(opened);
     interstitial->Show();
-    Analytics(std::string("ShowFullBanner_") + kSceneName);
 }
 
 bool GoogleAds::IsLoadInterstitialLoad() const {

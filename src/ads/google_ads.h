@@ -66,8 +66,9 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
 
     void RequestInterstitialAds();
     // Stores `callback` as the close callback in every case; shows the interstitial only when
-    // it is loaded.
-    void ShowInterstitialAds(std::function<void()> callback);
+    // it is loaded. `opened` runs when it opens; the banner hides and "ShowFullBanner_" is
+    // reported then too, so an interstitial that fails to show leaves no trace but its reload.
+    void ShowInterstitialAds(std::function<void()> callback, std::function<void()> opened = {});
     [[nodiscard]] bool IsLoadInterstitialLoad() const;
 
     void RequestRewardBasedVideo();
@@ -117,6 +118,8 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     engine::Routine IEReloadVideo(const VideoSlot& slot, bool isCount);
     engine::Routine IEReloadNative();
 
+    // Runs when the interstitial asked to show opens.
+    std::function<void()> _interstitialOpened;
     std::unique_ptr<platform::NativeAdLoader> _nativeLoader;
     // From a native request until its ad arrives, through any reload waits between.
     bool _nativeUnderWay = false;

@@ -39,14 +39,16 @@ bool OrvexAds::CheckVideoRewardReady() const {
     return network != nullptr && network->IsReady(videoId);
 }
 
-void OrvexAds::ShowVideoAds(std::function<void()> callback) {
+void OrvexAds::ShowVideoAds(std::function<void()> callback, std::function<void()> shown) {
     callbackVideoClosed = std::move(callback);
     platform::VideoNetwork* network = Network();
     if (network == nullptr || !network->HasContent(placementId)) return;
     GoogleAds::Instance(GetEngine()).HideBanner();
     engine::Handle<OrvexAds> self = this;
-    (void)network->Show(placementId, [self](platform::FinishState state) {
-        if (self) self->CallbackFinish(state);
+    (void)network->Show(placementId, [self, shown = std::move(shown)](platform::FinishState state) {
+        if (!self) return;
+        if (state != platform::FinishState::Failed && shown) shown();
+        self->CallbackFinish(state);
     });
 }
 

@@ -30,7 +30,8 @@ class OrvexAds : public PersistentSingleton<OrvexAds> {
     [[nodiscard]] bool CheckVideoRewardReady() const;
     // Shows the plain placement; `callback` runs when it ends, whatever the outcome. It is
     // stored first, so a show that finds no content leaves it stored and does not run it.
-    void ShowVideoAds(std::function<void()> callback);
+    // `shown` runs just before it, unless the network reports the show Failed.
+    void ShowVideoAds(std::function<void()> callback, std::function<void()> shown = {});
     void CallbackFinish(platform::FinishState finishState);
     // Shows the rewarded placement; `callBack` gets the outcome, Failed when there is nothing
     // to show.
