@@ -15,6 +15,7 @@
 #include "engine/number_text.h"
 #include "engine/utf8_text.h"
 #include "platform/calendar_clock.h"
+#include "scene/config_check.h"
 #ifdef LUMORA_DESKTOP_PLATFORM
 #include <unistd.h>
 
@@ -33,7 +34,10 @@ constexpr const char* kUsage =
     "[--remote-config PATH_OR_URL] [--network lan|carrier|none]\n"
     "       [--ads scripted|fill|nofill|off] [--installed PKG,PKG]\n"
     "       [--now \"YYYY-MM-DD HH:MM\"] [--share on|off]\n"
-    "Reads one command a line on standard input and answers each with one line of JSON.\n";
+    "       lumora-cli --check-config FILE\n"
+    "Reads one command a line on standard input and answers each with one line of JSON.\n"
+    "--check-config prints each problem of a remote configuration file, one a line, and exits\n"
+    "1 when there are some, 0 when there are none, 2 when the file cannot be read.\n";
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     const std::size_t x = text.find('x');
@@ -111,6 +115,8 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
+        } else if (arg == "--check-config") {
+            return lumora::CheckConfigFile(value("--check-config"), std::cout, std::cerr);
         } else if (arg == "--data-dir") {
             options.dataDir = value("--data-dir");
         } else if (arg == "--seed") {

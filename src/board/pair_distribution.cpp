@@ -76,6 +76,25 @@ TypeCounts DistributeTypes(int numRow, int numColl, int artCount, int fixBug) {
     return result;
 }
 
+std::string FillProblem(int numRow, int numColl, int artCount, int fixBug) {
+    using engine::Str;
+    const int inner = InnerCells(numRow, numColl);
+    if (inner % 2 != 0) return "";
+    if (fixBug == 1) {
+        const int pairs = inner / 2;
+        const int needed = (pairs + 1) / 2;
+        if (artCount >= needed) return "";
+        return Str(pairs, " pairs need at least ", needed,
+                   " tile pictures in pair mode; the set has ", artCount);
+    }
+    if (inner % 4 != 0)
+        return Str(inner,
+                   " inner tiles are not a multiple of four, as the four-per-type mode needs");
+    if (artCount >= inner / 4) return "";
+    return Str(inner / 4, " groups of four need ", inner / 4,
+               " tile pictures in the four-per-type mode; the set has ", artCount);
+}
+
 int DrawType(std::vector<int>& counts, engine::Random& random) {
     if (std::none_of(counts.begin(), counts.end(), [](int n) { return n > 0; })) return -1;
     const int types = static_cast<int>(counts.size());

@@ -4,6 +4,7 @@
 // Every type always gets an even number of tiles, so a board can always be cleared.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/random.h"
@@ -24,6 +25,13 @@ struct TypeCounts {
 // levels never use are still handled: extra pairs go round-robin, a cell left over stays empty,
 // and each such case logs a warning.
 [[nodiscard]] TypeCounts DistributeTypes(int numRow, int numColl, int artCount, int fixBug);
+
+// Why a board of numRow x numColl cells cannot be dealt as its mode deals it with artCount
+// pictures, or "" when it can: pair mode gives each type at most one extra pair, so it needs at
+// least half as many pictures as pairs; four-per-type mode needs the inner cells to be a
+// multiple of four and a picture per four. An odd inner count is a fault of its own, not told
+// here. DistributeTypes deals such boards anyway (see above); the operator's checker reports them.
+[[nodiscard]] std::string FillProblem(int numRow, int numColl, int artCount, int fixBug);
 
 // Draws a type uniformly among the types that still have tiles (every type equally likely,
 // however many tiles it has left), takes one tile from its count and returns it. Returns -1,

@@ -123,5 +123,32 @@ TEST(BoardPairDistribution, DrawTypeIsUniformOverTypesNotTiles) {
     EXPECT_LT(typeZero, kTrials * 3 / 5);
 }
 
+// A board is fillable exactly when DistributeTypes deals it without a round-robin warning.
+TEST(BoardPairDistribution, FillProblemNamesTheBoardsAModeCannotDeal) {
+    struct Case {
+        int rows, cols, art, fixBug;
+        bool fills;
+    };
+    const Case cases[] = {
+        {16, 12, 40, 1, true},   // 70 pairs, 35 pictures needed
+        {16, 12, 34, 1, false},  //
+        {16, 12, 35, 1, true},   //
+        {16, 12, 40, 0, true},   // 140 tiles, 35 fours
+        {16, 12, 34, 0, false},  //
+        {8, 9, 40, 0, false},    // 42 tiles: not a multiple of four
+        {7, 7, 1, 1, true},      // 25 tiles: odd, told apart from this
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " art " << c.art);
+        EXPECT_EQ(FillProblem(c.rows, c.cols, c.art, c.fixBug).empty(), c.fills);
+        if (c.rows * c.cols % 2 == 1) continue;
+        engine::Log::Clear();
+        (void)DistributeTypes(c.rows, c.cols, c.art, c.fixBug);
+        const bool warned = engine::Log::Contains(engine::LogLevel::Warning, "round-robin") ||
+                            engine::Log::Contains(engine::LogLevel::Info, "not a multiple of four");
+        EXPECT_EQ(!warned, c.fills);
+    }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -38,7 +38,8 @@ class RemoteConfigSource {
     using FetchCallback = std::function<void(const FetchResult&)>;
     virtual ~RemoteConfigSource() = default;
 
-    // Asks for fresh values; values fetched less than `cacheSeconds` ago count as fresh.
+    // Asks for fresh values; values fetched less than `cacheSeconds` ago count as fresh (a
+    // fetch stamped in the future, after the clock was set back, does not).
     // `done` runs once on the main thread, later, never inside the call. The active values do
     // not change until Activate.
     virtual void Fetch(double cacheSeconds, FetchCallback done) = 0;

@@ -138,7 +138,10 @@ void DocumentRemoteConfig::Fetch(double cacheSeconds, FetchCallback done) {
         });
         return;
     }
-    if (_lastFetchUnix > 0 && _now() - _lastFetchUnix < cacheSeconds) {
+    // A fetch stamped after the clock's present was made while the clock ran ahead; counting
+    // its negative age as fresh would keep its values until the clock caught up, days perhaps.
+    const double age = _now() - _lastFetchUnix;
+    if (_lastFetchUnix > 0 && age >= 0 && age < cacheSeconds) {
         _post.Post([this, alive, done = std::move(done)] {
             if (!alive.expired()) {
                 _fetched = _lastDocument;

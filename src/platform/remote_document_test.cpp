@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/main_thread_queue.h"
+
 namespace platform {
 namespace {
 
@@ -57,6 +59,53 @@ TEST(RemoteDocument, OnlyBracketsOutsideTextsCountAsNesting) {
     EXPECT_FALSE(JsonNestsWithin(R"({"a\\":[1]})", 1));
     EXPECT_TRUE(JsonNestsWithin("[][][]", 1));
     EXPECT_FALSE(JsonNestsWithin("[[]]", 1));
+}
+
+// A document served from memory on a clock the test moves, counting the retrievals.
+class ClockedDocument : public DocumentRemoteConfig {
+  public:
+    ClockedDocument(engine::MainThreadPoster post, double& now, SavedActivation kept)
+        : DocumentRemoteConfig(std::move(post), "mem", [&now] { return now; }) {
+        Restore(std::move(kept));
+    }
+    int retrievals = 0;
+
+  protected:
+    void Retrieve(const std::string&, TextCallback done) override {
+        ++retrievals;
+        done({true, R"({"NumberSearch":4})", {}});
+    }
+    void Keep(const SavedActivation&) override {}
+};
+
+// The cache holds for a minute after a fetch, and a fetch stamped later than the clock now
+// reads (made while the clock was ahead, then set back) is no reason to keep old values.
+TEST(DocumentRemoteConfig, OnlyAFetchMadeWithinTheLastMinuteIsReused) {
+    struct Case {
+        double fetchedAt;
+        bool reused;
+    };
+    const double now = 1'000'000;
+    const Case cases[] = {
+        {now - 30, true},
+        {now, true},
+        {now - 60, false},
+        {now + 1, false},
+        {now + 365 * 86400.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fetchedAt - now);
+        engine::MainThreadQueue queue;
+        double clock = now;
+        ClockedDocument doc(queue.Poster(), clock, {"mem", c.fetchedAt, {}});
+        std::optional<FetchResult> result;
+        doc.Fetch(60, [&](const FetchResult& r) { result = r; });
+        queue.Drain();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result->ok);
+        EXPECT_EQ(result->cached, c.reused);
+        EXPECT_EQ(doc.retrievals, c.reused ? 0 : 1);
+    }
 }
 
 }  // namespace

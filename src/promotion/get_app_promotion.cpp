@@ -13,6 +13,7 @@
 #include "engine/number_text.h"
 #include "engine/pending.h"
 #include "platform/platform_services.h"
+#include "promotion/catalogue_text.h"
 #include "promotion/promotion_cache.h"
 #include "settings/data_manager.h"
 
@@ -21,56 +22,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// A value in its text form: a string as it stands, a number as its decimal text. Anything else
-// (true, null, a list) has no text form and counts as missing.
-std::optional<std::string> TextForm(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
-    if (value.is_number_integer()) return std::to_string(value.get<long long>());
-    if (value.is_number_float()) return value.dump();
-    return std::nullopt;
-}
-
-// One record of the catalogue text, or nothing with the reason in `why`.
-std::optional<AppPromotionData> ReadRecord(const json& element, std::string& why) {
-    if (!element.is_object()) {
-        why = "not an object";
-        return std::nullopt;
-    }
-    auto field = [&](const char* key, bool required) -> std::optional<std::string> {
-        const auto it = element.find(key);
-        if (it == element.end()) {
-            if (required) why = engine::Str("no \"", key, "\"");
-            return required ? std::nullopt : std::optional<std::string>(std::string());
-        }
-        std::optional<std::string> text = TextForm(*it);
-        if (!text) why = engine::Str("\"", key, "\" is neither text nor a number");
-        return text;
-    };
-    // The keys in the order they are read; only "full_image" may be missing.
-    enum Key : std::size_t { kName, kLink, kImage, kFullImage, kId, kPackage, kScore };
-    static constexpr std::array<std::pair<const char*, bool>, 7> kKeys = {{{"name", true},
-                                                                           {"link", true},
-                                                                           {"image", true},
-                                                                           {"full_image", false},
-                                                                           {"id", true},
-                                                                           {"package", true},
-                                                                           {"score", true}}};
-    std::array<std::string, kKeys.size()> v;
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        std::optional<std::string> text = field(kKeys[i].first, kKeys[i].second);
-        if (!text) return std::nullopt;
-        v[i] = std::move(*text);
-    }
-    const std::optional<int> score = engine::ParseInt<int>(v[kScore]);
-    if (!score) {
-        why = "\"score\" is not a whole number: " + v[kScore];
-        return std::nullopt;
-    }
-    return AppPromotionData(v[kId], v[kName], v[kPackage], v[kImage], v[kFullImage], v[kLink],
-                            *score);
-}
-
 }  // namespace
 
 void GetAppPromotion::ConvertDataToAppData(const std::string& data) {
@@ -78,10 +29,9 @@ void GetAppPromotion::ConvertDataToAppData(const std::string& data) {
     engine::Log::Info(data);
     const json parsed = json::parse(data, nullptr, /*allow_exceptions=*/false);
     listAppData.clear();
-    if (!parsed.is_array()) {
-        engine::Log::Warning("Promotion catalogue: the text is not a JSON array; no app is shown");
-        return;
-    }
+    // What is wrong with the text (here and below) the remote configuration's check has
+    // logged already, once, in the words the operator's checker uses (catalogue_text.h).
+    if (!parsed.is_array()) return;
     PruneCache(AppendRecords(parsed));
 }
 
@@ -99,19 +49,10 @@ std::vector<std::string> GetAppPromotion::AppendRecords(const json& list) {
     std::vector<std::string> ids;
     std::size_t index = 0;
     for (const json& element : list) {
-        if (index == promotion::kMaxRecords) {
-            engine::Log::Warning(engine::Str("Promotion catalogue: only the first ",
-                                             promotion::kMaxRecords, " of ", list.size(),
-                                             " apps are read"));
-            break;
-        }
+        if (index == promotion::kMaxRecords) break;
         std::string why;
-        std::optional<AppPromotionData> record = ReadRecord(element, why);
-        if (!record) {
-            engine::Log::Warning(engine::Str("Promotion catalogue: app ", index + 1, " ", why,
-                                             "; it and the apps after it are left out"));
-            break;
-        }
+        std::optional<AppPromotionData> record = ReadPromotionRecord(element, why);
+        if (!record) break;
         ++index;
         ids.push_back(record->id);
         const std::string image = record->image;
@@ -141,12 +82,8 @@ engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id
     const std::optional<std::string> path =
         promotion::CachePath(services->dataFolder ? services->dataFolder->Path() : std::string(),
                              promotion::kIconFolder, id);
-    if (!path) {
-        // Nothing is fetched: the icon would have nowhere to go.
-        engine::Log::Warning("Promotion catalogue: the id \"" + id +
-                             "\" is not a file name; its icon is not cached");
-        co_return;
-    }
+    // Nothing is fetched for an id that is not a file name: the icon would have nowhere to go.
+    if (!path) co_return;
     engine::Pending<platform::DownloadResult> arrived;
     services->downloads->Get(
         url, promotion::kMaxDownloadBytes,

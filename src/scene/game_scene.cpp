@@ -27,6 +27,7 @@
 #include "promotion/load_app_controller.h"
 #include "promotion/panel_promotion.h"
 #include "scene/button_handlers.h"
+#include "scene/config_check.h"
 #include "screens/confirm_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
@@ -226,6 +227,7 @@ void BuildRemoteConfig(engine::Engine& e) {
     remote.ConvertDataToAppData = [&e](const std::string& text) {
         GetAppPromotion::Instance(e).ConvertDataToAppData(text);
     };
+    remote.Facts = GameConfigFacts();
 }
 
 // The popup body's height without a native ad.

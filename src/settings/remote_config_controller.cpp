@@ -16,6 +16,7 @@
 #include "settings/context.h"
 #include "settings/data_manager.h"
 #include "settings/engine_binding.h"
+#include "settings/remote_keys.h"
 
 namespace lumora {
 namespace {
@@ -41,26 +42,22 @@ RemoteConfigController* PlacedController() {
 
 // Rebuilds one table from its text when the text is not empty; a text that is not a JSON object
 // leaves the table as it was.
-void RebuildTable(const char* name, const std::string& text,
-                  void (*set)(const Context::TableMembers&)) {
+void RebuildTable(const std::string& text, void (*set)(const Context::TableMembers&)) {
     if (text.empty()) return;
     Context::TableMembers members;
-    if (ParseTableText(name, text, members)) set(members);
+    if (ParseTableText(text, members)) set(members);
 }
 
 }  // namespace
 
-bool ParseTableText(const std::string& table, const std::string& text,
+bool ParseTableText(const std::string& text,
                     std::vector<std::pair<std::string, std::string>>& members) {
     using json = nlohmann::ordered_json;
     // The text is remote or stored: one nested too deep to write its values back out is refused.
     const json doc = platform::JsonNestsWithin(text)
                          ? json::parse(text, nullptr, /*allow_exceptions=*/false)
                          : json();
-    if (!doc.is_object()) {
-        engine::Log::Warning(engine::Str(table, ": not a JSON object, the table stays as it was"));
-        return false;
-    }
+    if (!doc.is_object()) return false;
     members.clear();
     for (const auto& [name, value] : doc.items()) {
         const std::string* s = value.get_ptr<const std::string*>();
@@ -159,41 +156,71 @@ float RemoteConfigController::GetFloatValue(const std::string& key, float defaul
     return static_cast<float>(*v);
 }
 
+namespace {
+
+// The typed reads of one key of the table, with its own default.
+int Int(RemoteKey id) {
+    const RemoteKeyDef& row = RemoteKeyRow(id);
+    return RemoteConfigController::GetIntValue(std::string(row.key), static_cast<int>(row.number));
+}
+float Float(RemoteKey id) {
+    const RemoteKeyDef& row = RemoteKeyRow(id);
+    return RemoteConfigController::GetFloatValue(std::string(row.key),
+                                                 static_cast<float>(row.number));
+}
+std::string Text(RemoteKey id) {
+    const RemoteKeyDef& row = RemoteKeyRow(id);
+    return RemoteConfigController::GetStringValue(std::string(row.key), DefaultText(row));
+}
+
+}  // namespace
+
+void RemoteConfigController::ReportProblems() const {
+    platform::RemoteConfigSource* source = Source();
+    if (source == nullptr) return;
+    platform::RemoteValues values;
+    for (const std::string& key : source->Keys())
+        if (std::optional<platform::RemoteValue> v = source->Get(key))
+            values.emplace_back(key, std::move(*v));
+    for (const ConfigProblem& problem : CheckRemoteValues(values, Facts))
+        engine::Log::Warning(problem.Line());
+}
+
 void RemoteConfigController::ApplyValues() {
     _applied = true;
-    const AdAccountDefaults& ads = DataManager::AdDefaults();
-    DataManager::SetAdChildren(GetIntValue("AdChildren", 0));
-    DataManager::SetPercentShowStart(GetFloatValue("PercentShowStart", 0.75f));
-    DataManager::SetPercentShowCross(GetFloatValue("PercentShowCross", 0.75f));
-    DataManager::SetDelayAd(GetFloatValue("DelayAd", 0.5f));
-    DataManager::SetAdmobBanner(GetStringValue("AdmobBanner", ads.AdmobBanner));
-    DataManager::SetNativeAd(GetStringValue("NativeBanner", ads.NativeAd));
-    DataManager::SetAdmobFullBanner(GetStringValue("AdmobFullBanner", ads.AdmobFullBanner));
-    DataManager::SetAdmobVideo(GetStringValue("AdmobVideo", ads.AdmobVideo));
-    DataManager::SetShowBannerIngame(GetIntValue("ShowBannerIngame", 0));
-    DataManager::SetDelayFullBanner(GetFloatValue("DelayFullBanner", 15));
-    DataManager::SetShowCross(GetIntValue("ShowCross", 0));
-    DataManager::SetNumberSearchDefault(GetIntValue("NumberSearch", 2));
-    DataManager::SetNumberRandomDefault(GetIntValue("NumberRandom", 2));
-    DataManager::SetFakeGame(GetIntValue("FakeGame", 0));
-    DataManager::SetTimeConfig(GetStringValue("TimeConfig", ""));
-    DataManager::SetLevelConfig(GetStringValue("LevelConfig", ""));
-    DataManager::SetTimeCappingAd(GetFloatValue("TimeCappingAd", 60));
-    DataManager::SetLevelCappingVideo(GetStringValue("LevelCappingVideo", ""));
-    DataManager::SetLevelShowGift(GetIntValue("LevelShowGift", 3));
-    DataManager::SetFixBug(GetIntValue("FixBug", 1));
-    DataManager::SetNumberRevive(GetIntValue("MaxRevive", 1));
-    DataManager::SetNumberShowGift(GetIntValue("NumberShowGift", 3));
-    RebuildTable("LevelCappingVideo", DataManager::LevelCappingVideo(),
-                 &Context::SetLevelCappingAd);
-    DataManager::SetMaxRevive(GetIntValue("MaxRevive", 1));
-    RebuildTable("TimeConfig", DataManager::TimeConfig(), &Context::SetTimeConfig);
-    RebuildTable("LevelConfig", DataManager::LevelConfig(), &Context::SetLevelConfig);
+    ReportProblems();
+    using K = RemoteKey;
+    DataManager::SetAdChildren(Int(K::AdChildren));
+    DataManager::SetPercentShowStart(Float(K::PercentShowStart));
+    DataManager::SetPercentShowCross(Float(K::PercentShowCross));
+    DataManager::SetDelayAd(Float(K::DelayAd));
+    DataManager::SetAdmobBanner(Text(K::AdmobBanner));
+    DataManager::SetNativeAd(Text(K::NativeBanner));
+    DataManager::SetAdmobFullBanner(Text(K::AdmobFullBanner));
+    DataManager::SetAdmobVideo(Text(K::AdmobVideo));
+    DataManager::SetShowBannerIngame(Int(K::ShowBannerIngame));
+    DataManager::SetDelayFullBanner(Float(K::DelayFullBanner));
+    DataManager::SetShowCross(Int(K::ShowCross));
+    DataManager::SetNumberSearchDefault(Int(K::NumberSearch));
+    DataManager::SetNumberRandomDefault(Int(K::NumberRandom));
+    DataManager::SetFakeGame(Int(K::FakeGame));
+    DataManager::SetTimeConfig(Text(K::TimeConfig));
+    DataManager::SetLevelConfig(Text(K::LevelConfig));
+    DataManager::SetTimeCappingAd(Float(K::TimeCappingAd));
+    DataManager::SetLevelCappingVideo(Text(K::LevelCappingVideo));
+    DataManager::SetLevelShowGift(Int(K::LevelShowGift));
+    DataManager::SetFixBug(Int(K::FixBug));
+    DataManager::SetNumberRevive(Int(K::MaxRevive));
+    DataManager::SetNumberShowGift(Int(K::NumberShowGift));
+    RebuildTable(DataManager::LevelCappingVideo(), &Context::SetLevelCappingAd);
+    DataManager::SetMaxRevive(Int(K::MaxRevive));
+    RebuildTable(DataManager::TimeConfig(), &Context::SetTimeConfig);
+    RebuildTable(DataManager::LevelConfig(), &Context::SetLevelConfig);
     if (ChooseTileArt)
         ChooseTileArt();
     else
         engine::Log::Warning("Remote configuration: no game controller to choose the tile art");
-    const std::string promotion = GetStringValue("AppPromotion", "");
+    const std::string promotion = Text(K::AppPromotion);
     if (!promotion.empty()) {
         DataManager::SetAppPromotionData(promotion);
         if (ConvertDataToAppData) ConvertDataToAppData(promotion);

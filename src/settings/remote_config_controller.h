@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/registration.h"
 #include "platform/remote_config_source.h"
+#include "settings/remote_config_check.h"
 
 namespace lumora {
 
@@ -42,6 +43,8 @@ class RemoteConfigController : public engine::Component {
     std::function<void()> ChooseTileArt;
     // Takes the promoted apps' text.
     std::function<void(const std::string&)> ConvertDataToAppData;
+    // What checking the values needs from above: the tile-art sizes, the catalogue's reader.
+    ConfigCheckFacts Facts;
 
     static void ResetStatics();
 
@@ -51,6 +54,8 @@ class RemoteConfigController : public engine::Component {
   private:
     // Writes every value into the store and rebuilds the tables, in the order the game relies on.
     void ApplyValues();
+    // Logs every problem of the active values, one warning line each, as the checker words it.
+    void ReportProblems() const;
 
     static inline bool _fetchStarted = false;
     static inline FetchState _lastFetch = FetchState::None;
@@ -59,9 +64,9 @@ class RemoteConfigController : public engine::Component {
 };
 
 // Parses a table text: the members of a JSON object in listed order, a text value as it stands,
-// any other value as its JSON. False, with one log line naming `table`, when the text is not a
-// JSON object.
-bool ParseTableText(const std::string& table, const std::string& text,
+// any other value as its JSON. False when the text is not a JSON object (the pass has already
+// logged why, in the checker's words).
+bool ParseTableText(const std::string& text,
                     std::vector<std::pair<std::string, std::string>>& members);
 
 }  // namespace lumora

@@ -193,10 +193,11 @@ TEST(RemoteConfigControllerTest, ATableTextThatIsNotAnObjectLeavesThatTableAndTh
     EXPECT_EQ(DataManager::MaxRevive(), 1);
     EXPECT_EQ(DataManager::NumberShowGift(), 9);
     EXPECT_EQ(rig.artChoices, 1);
-    int notObjects = 0;
-    for (const auto& line : engine::Log::Last(400))
-        if (line.text.find("not a JSON object") != std::string::npos) ++notObjects;
-    EXPECT_EQ(notObjects, 2);
+    EXPECT_TRUE(
+        engine::Log::Contains(engine::LogLevel::Warning,
+                              "LevelCappingVideo: not a JSON object; the table is not rebuilt"));
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning,
+                                      "TimeConfig: not JSON; the table is not rebuilt"));
 }
 
 TEST(RemoteConfigControllerTest, ValuesOfTheWrongKindOrTooLargeReadAsTheDefault) {
@@ -233,14 +234,35 @@ TEST(RemoteConfigControllerTest, ValuesOfTheWrongKindOrTooLargeReadAsTheDefault)
     EXPECT_EQ(engine::Log::Last(1).front().text, "NO Key:Missing");
 }
 
+// A value of the wrong kind still takes the default, and the operator hears of it once, in the
+// checker's words, naming the key and what it expected.
+TEST(RemoteConfigControllerTest, AValueOfTheWrongKindTakesTheDefaultWithOneWarning) {
+    Rig rig;
+    rig.p.remoteConfig->SetServerValue("NumberSearch", {std::string("5")});
+    rig.p.remoteConfig->SetServerValue("MaxRevive", {3.5});
+    rig.p.remoteConfig->SetServerValue("NumberRandom", {std::int64_t{4}});
+    engine::Log::Clear();
+    rig.Pass();
+    EXPECT_EQ(DataManager::NumberSearchDefault(), 2);
+    EXPECT_EQ(DataManager::MaxRevive(), 1);
+    EXPECT_EQ(DataManager::NumberRevive(), 1);
+    EXPECT_EQ(DataManager::NumberRandomDefault(), 4);
+    std::vector<std::string> warnings;
+    for (const auto& line : engine::Log::Last(400))
+        if (line.level == engine::LogLevel::Warning) warnings.push_back(line.text);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            R"(NumberSearch: expected a whole number, got "5"; the game uses 2)",
+                            "MaxRevive: expected a whole number, got 3.5; the game uses 1"}));
+}
+
 TEST(RemoteConfigControllerTest, TableTextsKeepTheirMemberOrderAndValueTexts) {
     Context::TableMembers members;
-    ASSERT_TRUE(ParseTableText("T", R"({"9":"a","0":2,"x":2.5,"1":{"y":1}})", members));
+    ASSERT_TRUE(ParseTableText(R"({"9":"a","0":2,"x":2.5,"1":{"y":1}})", members));
     EXPECT_EQ(members,
               (Context::TableMembers{{"9", "a"}, {"0", "2"}, {"x", "2.5"}, {"1", R"({"y":1})"}}));
     for (const char* bad : {"", "[]", "3", "\"{}\"", "{\"a\":"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(ParseTableText("T", bad, members));
+        EXPECT_FALSE(ParseTableText(bad, members));
     }
 }
 
@@ -248,9 +270,9 @@ TEST(RemoteConfigControllerTest, ATableNestedTooDeepIsRefusedNotWrittenOut) {
     // Deep enough to overflow the stack when its value is written back out as text.
     const std::string deep = "{\"0\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
     Context::TableMembers members;
-    EXPECT_FALSE(ParseTableText("T", deep, members));
+    EXPECT_FALSE(ParseTableText(deep, members));
     const std::string fits = "{\"0\":" + std::string(99, '[') + std::string(99, ']') + "}";
-    ASSERT_TRUE(ParseTableText("T", fits, members));
+    ASSERT_TRUE(ParseTableText(fits, members));
     EXPECT_EQ(members.front().second, fits.substr(5, fits.size() - 6));
 }
 
