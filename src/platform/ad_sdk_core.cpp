@@ -76,8 +76,8 @@ struct AdSdkCore::State {
         const bool banner = unit->format == AdFormat::Banner;
         requests.push_back({unit->format, unit->adUnitId, request.childDirected,
                             banner ? std::optional(unit->position) : std::nullopt});
-        const AdLoadOutcome outcome = banner ? owner->DecideBannerLoad(unit->position)
-                                             : owner->DecideLoad(unit->format);
+        const AdLoadOutcome outcome =
+            banner ? owner->DecideBannerLoad(unit->position) : owner->DecideLoad(unit->format);
         // Loaded when the event arrives, as after a network round trip.
         After(outcome.latency, [this, unit, outcome] {
             if (unit->destroyed) return;
@@ -337,6 +337,14 @@ bool AdSdkCore::Close() {
 void AdSdkCore::LeaveApplication(const UnitPtr& unit) {
     _state->Emit(unit, [](const AdListener& l) {
         if (l.leftApplication) l.leftApplication();
+    });
+}
+
+void AdSdkCore::PressBanner(const UnitPtr& unit) {
+    _state->Emit(unit, [](const AdListener& l) {
+        if (l.opening) l.opening();
+        if (l.leftApplication) l.leftApplication();
+        if (l.closed) l.closed();
     });
 }
 

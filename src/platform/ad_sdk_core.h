@@ -118,6 +118,9 @@ class AdSdkCore : public AdSdk {
     bool Close();
     // Sends leftApplication to `unit`'s listeners (a press on its call to action).
     void LeaveApplication(const UnitPtr& unit);
+    // A press on a banner, as real SDKs report it: its landing page opens over the app
+    // (opening), the app is left (leftApplication), and the page closes again (closed).
+    void PressBanner(const UnitPtr& unit);
     // Runs `work` on the main thread once `seconds` have passed on the clock (0: at the next
     // drain). Dropped unrun when the SDK goes.
     void After(double seconds, std::function<void()> work);

@@ -72,9 +72,9 @@ bool ScriptedAdSdk::BannerVisible(BannerPosition position) const {
 }
 
 int ScriptedAdSdk::BannerRequestCount(BannerPosition position) const {
-    return static_cast<int>(std::count_if(
-        Requests().begin(), Requests().end(),
-        [position](const Request& r) { return r.position == position; }));
+    return static_cast<int>(
+        std::count_if(Requests().begin(), Requests().end(),
+                      [position](const Request& r) { return r.position == position; }));
 }
 
 void ScriptedAdSdk::SetAutoClose(bool autoClose) {
@@ -97,7 +97,7 @@ bool ScriptedAdSdk::LeaveApplication(AdFormat format) {
     if (format == AdFormat::Banner) {
         const auto banners = ShowingBanners();
         if (banners.empty()) return false;
-        AdSdkCore::LeaveApplication(banners.front());
+        PressBanner(banners.front());
         return true;
     }
     if (!OnScreenUnit() || OnScreenUnit()->format != format) return false;

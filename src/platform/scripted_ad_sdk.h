@@ -45,7 +45,8 @@ class ScriptedAdSdk : public AdSdkCore {
     // Closes the interstitial or video on screen; false when there is none.
     bool CloseCreative();
     // The user leaves the app through the creative on screen or, for banners, a visible
-    // banner; false when there is nothing of that format to tap.
+    // banner (which also opens and closes, as a pressed banner does); false when there is
+    // nothing of that format to tap.
     bool LeaveApplication(AdFormat format);
 
     // Whether the banner at `position` made last exists (not destroyed), is loaded, and shows.

@@ -158,7 +158,7 @@ TEST_F(ScriptedAdSdkTest, NativeAdsArriveWithTheirPartsAndLeavingTheAppIsReporte
     queue.Drain();
     EXPECT_TRUE(sdk.LeaveApplication(AdFormat::Banner));
     queue.Drain();
-    EXPECT_EQ(log.events.back(), "left");
+    EXPECT_EQ(log.events, (std::vector<std::string>{"loaded", "opening", "left", "closed"}));
 }
 
 TEST_F(ScriptedAdSdkTest, BannerFillIsScriptedPerPositionOverTheFormatsFill) {

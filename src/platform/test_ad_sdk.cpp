@@ -118,7 +118,10 @@ const TestCampaign& TestAdSdk::NextCampaign() {
 
 void TestAdSdk::Clicked(const UnitPtr& unit, const std::string& address) {
     engine::Log::Info("Test ad pressed: opening " + address);
-    if (unit) LeaveApplication(unit);
+    if (unit && unit->format == AdFormat::Banner)
+        PressBanner(unit);
+    else if (unit)
+        LeaveApplication(unit);
     if (_config.intents != nullptr) _config.intents->OpenAddress(address);
 }
 

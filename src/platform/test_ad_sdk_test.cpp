@@ -265,7 +265,7 @@ TEST_F(TestAdSdkTest, LoadsVaryInLatencyWithinTheirBounds) {
     EXPECT_GT(*last - *first, 0.3) << "not every load takes the same time";
 }
 
-TEST_F(TestAdSdkTest, BannersShowAsStripsAndPressingOneLeavesTheAppThroughItsLink) {
+TEST_F(TestAdSdkTest, BannersShowAsStripsAndPressingOneOpensLeavesAndClosesThroughItsLink) {
     auto sdk = Make(AdProfile::Fill);
     auto bottom =
         sdk->CreateBanner("b", BannerSize::SmartBanner, BannerPosition::Bottom, log.Listener());
@@ -288,7 +288,8 @@ TEST_F(TestAdSdkTest, BannersShowAsStripsAndPressingOneLeavesTheAppThroughItsLin
         << "a press on the game is the game's";
     EXPECT_TRUE(screen->Press(strip.area.Center(), kWidth, kHeight, 1));
     frames.Run(kFrame);
-    EXPECT_EQ(log.Names().back(), "left");
+    // As a real banner: its landing page opens over the app, which is left, then closes.
+    EXPECT_EQ(log.Names(), (std::vector<std::string>{"loaded", "opening", "left", "closed"}));
     ASSERT_EQ(intents.All().size(), 1u);
     EXPECT_EQ(intents.All()[0].kind, ScriptedIntents::Kind::OpenAddress);
     EXPECT_TRUE(intents.All()[0].address.starts_with("https://example.com/test-ads/"));
