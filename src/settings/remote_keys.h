@@ -66,81 +66,85 @@ struct RemoteKeyDef {
     double number = 0;
     std::string_view text = {};
     std::string AdAccountDefaults::*account = nullptr;
-    // What the key tunes, for the operators' documentation and the schema.
+    // What the key tunes and what in the game reads it, for the operators' documentation and
+    // the schema.
     std::string_view meaning = {};
+    std::string_view usedBy = {};
 };
 
 namespace remote {
 constexpr RemoteKeyDef Int(RemoteKey id, std::string_view key, Pref writes, int v,
-                           std::string_view meaning) {
-    return {id, key, RemoteKind::Int, writes, writes, static_cast<double>(v), {}, nullptr, meaning};
+                           std::string_view meaning, std::string_view usedBy) {
+    return {id, key,     RemoteKind::Int, writes, writes, static_cast<double>(v),
+            {}, nullptr, meaning,         usedBy};
 }
 constexpr RemoteKeyDef Float(RemoteKey id, std::string_view key, Pref writes, double v,
-                             std::string_view meaning) {
-    return {id, key, RemoteKind::Float, writes, writes, v, {}, nullptr, meaning};
+                             std::string_view meaning, std::string_view usedBy) {
+    return {id, key, RemoteKind::Float, writes, writes, v, {}, nullptr, meaning, usedBy};
 }
 constexpr RemoteKeyDef AdUnit(RemoteKey id, std::string_view key, Pref writes,
-                              std::string AdAccountDefaults::*account, std::string_view meaning) {
-    return {id, key, RemoteKind::Text, writes, writes, 0, {}, account, meaning};
+                              std::string AdAccountDefaults::*account, std::string_view meaning,
+                              std::string_view usedBy) {
+    return {id, key, RemoteKind::Text, writes, writes, 0, {}, account, meaning, usedBy};
 }
 constexpr RemoteKeyDef Table(RemoteKey id, std::string_view key, RemoteKind kind, Pref writes,
-                             std::string_view meaning) {
-    return {id, key, kind, writes, writes, 0, "", nullptr, meaning};
+                             std::string_view meaning, std::string_view usedBy) {
+    return {id, key, kind, writes, writes, 0, "", nullptr, meaning, usedBy};
 }
 }  // namespace remote
 
 // clang-format off
 inline constexpr std::array kRemoteKeys = {
     remote::Int(RemoteKey::AdChildren, "AdChildren", Pref::AdChildren, 0,
-                "not 0: banner, interstitial and rewarded requests are tagged as child-directed"),
+                "not 0: banner, interstitial and rewarded requests are tagged as child-directed", "ad requests"),
     remote::Float(RemoteKey::PercentShowStart, "PercentShowStart", Pref::PercentShowStart, 0.75,
-                  "share of home-page visits after the first that offer the promotion popup or the daily gift"),
+                  "share of home-page visits after the first that offer the promotion popup or the daily gift", "home page"),
     remote::Float(RemoteKey::PercentShowCross, "PercentShowCross", Pref::PercentShowCross, 0.75,
-                  "of those visits, the share above which the daily gift is checked instead of the promotion popup"),
+                  "on those visits, a second draw above this checks the daily gift, else the promotion popup opens", "home page"),
     remote::Float(RemoteKey::DelayAd, "DelayAd", Pref::DelayAd, 0.5,
-                  "seconds between the game-over or level-complete panel and its interstitial request"),
+                  "seconds between the game-over or level-complete panel and its interstitial request", "game-over and level-complete panels"),
     remote::AdUnit(RemoteKey::AdmobBanner, "AdmobBanner", Pref::AdmobBanner, &AdAccountDefaults::AdmobBanner,
-                   "banner ad unit id"),
+                   "banner ad unit id", "ad requests"),
     remote::AdUnit(RemoteKey::NativeBanner, "NativeBanner", Pref::NativeAd, &AdAccountDefaults::NativeAd,
-                   "native ad unit id"),
+                   "native ad unit id", "ad requests"),
     remote::AdUnit(RemoteKey::AdmobFullBanner, "AdmobFullBanner", Pref::AdmobFullBanner,
-                   &AdAccountDefaults::AdmobFullBanner, "interstitial ad unit id"),
+                   &AdAccountDefaults::AdmobFullBanner, "interstitial ad unit id", "ad requests"),
     remote::AdUnit(RemoteKey::AdmobVideo, "AdmobVideo", Pref::AdmobVideo, &AdAccountDefaults::AdmobVideo,
-                   "rewarded-video ad unit id"),
+                   "rewarded-video ad unit id", "ad requests"),
     remote::Int(RemoteKey::ShowBannerIngame, "ShowBannerIngame", Pref::ShowBannerIngame, 0,
-                "1: the banner also shows during play"),
+                "1: the banner also shows during play", "banner"),
     remote::Float(RemoteKey::DelayFullBanner, "DelayFullBanner", Pref::DelayFullBanner, 15,
-                  "stored for the ad settings; no rule reads it"),
+                  "stored for the ad settings; no rule reads it", "nothing"),
     remote::Int(RemoteKey::ShowCross, "ShowCross", Pref::ShowCross, 0,
-                "1: the home page's promotion button shows promoted apps"),
+                "1: the home page's promotion button shows promoted apps", "promotion button"),
     remote::Int(RemoteKey::NumberSearch, "NumberSearch", Pref::NumberSearchDefault, 2,
-                "hints a new game starts with"),
+                "hints a new game starts with", "new game"),
     remote::Int(RemoteKey::NumberRandom, "NumberRandom", Pref::NumberRandomDefault, 2,
-                "shuffles a new game starts with"),
+                "shuffles a new game starts with", "new game"),
     remote::Int(RemoteKey::FakeGame, "FakeGame", Pref::FakeGame, 0,
-                "1: the tiles show the Lumora set (40 pictures), else the monster set (44)"),
+                "1: the tiles show the Lumora set (40 pictures), else the monster set (44)", "tile art, level gift"),
     remote::Table(RemoteKey::TimeConfig, "TimeConfig", RemoteKind::TimeTable, Pref::TimeConfig,
-                  "a time in seconds per level; kept and parsed, no rule reads it"),
+                  "a time in seconds per level; kept and parsed, no rule reads it", "nothing"),
     remote::Table(RemoteKey::LevelConfig, "LevelConfig", RemoteKind::LevelTable, Pref::LevelConfig,
                   "board size and time limit per level, \"time:columns:rows\" counting the empty ring; "
-                  "levels before the first member use the built-in table"),
+                  "levels before the first member use the built-in table", "level start"),
     remote::Float(RemoteKey::TimeCappingAd, "TimeCappingAd", Pref::TimeCappingAd, 60,
-                  "least real seconds between two interstitials, and after start-up"),
+                  "least real seconds between two interstitials, and after start-up", "interstitial pacing"),
     remote::Table(RemoteKey::LevelCappingVideo, "LevelCappingVideo", RemoteKind::CappingTable,
                   Pref::LevelCappingVideo,
                   "interstitial occasions (pause, game over, level complete) needed per interstitial, "
-                  "from each listed level on; 3 before the first member"),
+                  "from each listed level on; 3 before the first member", "interstitial pacing"),
     remote::Int(RemoteKey::LevelShowGift, "LevelShowGift", Pref::LevelShowGift, 3,
-                "levels started between two level-gift offers"),
+                "levels started between two level-gift offers", "level gift"),
     remote::Int(RemoteKey::FixBug, "FixBug", Pref::FixBug, 1,
-                "1: a new board deals its tiles in pairs, else in fours of one picture"),
+                "1: a new board deals its tiles in pairs, else in fours of one picture", "level start"),
     RemoteKeyDef{RemoteKey::MaxRevive, "MaxRevive", RemoteKind::Int, Pref::NumberRevive, Pref::MaxRevive, 1,
-                 {}, nullptr, "revives a level offers when its time runs out"},
+                 {}, nullptr, "revives a level offers when its time runs out", "revive offer"},
     remote::Int(RemoteKey::NumberShowGift, "NumberShowGift", Pref::NumberShowGift, 3,
-                "the level gift is offered only while hints plus shuffles are below this"),
+                "the level gift is offered only while hints plus shuffles are below this", "level gift"),
     RemoteKeyDef{RemoteKey::AppPromotion, "AppPromotion", RemoteKind::Catalogue, Pref::AppPromotionData,
                  Pref::AppPromotionData, 0, "", nullptr,
-                 "the promoted apps; an empty or absent value keeps the stored catalogue text"},
+                 "the promoted apps; an empty or absent value keeps the stored catalogue text", "promotion catalogue"},
 };
 // clang-format on
 
