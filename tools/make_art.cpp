@@ -3,11 +3,13 @@
 // shapes, and the test ads' icon, choices logo and main images. tools/regenerate-assets runs it;
 // the game only loads the PNGs it leaves behind.
 //
-//   make_art ASSETS_DIR [--sheet DIR] [--promo DIR] [--emoji-font FILE] [--label-font FILE]
+//   make_art ASSETS_DIR [--sheet DIR] [--promo DIR] [--icons DIR] [--emoji-font FILE]
+//            [--label-font FILE]
 //
 // --sheet also writes review sheets (every character on the tile face at its in-game size, and
 // every animation frame) into DIR; they are for looking at, not for the game. --promo writes the
 // icons and large pictures of three made-up apps into DIR, for trying the cross-promotion.
+// --icons writes the game's desktop icon at each size an install ships (SIZExSIZE.png).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -477,13 +479,14 @@ struct TileShape {
 };
 
 // The tile: a cream face raised on a warmer base, lit from above, with a soft shadow below.
-Picture DrawTile(bool selected) {
-    constexpr int kSize = 128;
-    const TileShape base{7, 7, 121, 121, 20};
-    const TileShape face{9, 8, 119, 113, 18};
-    Picture tile(kSize, kSize);
+// Drawn at 128 pixels for the game; `size` scales every measure for the desktop icons.
+Picture DrawTile(bool selected, int size = 128) {
+    const float k = static_cast<float>(size) / 128;
+    const TileShape base{7 * k, 7 * k, 121 * k, 121 * k, 20 * k};
+    const TileShape face{9 * k, 8 * k, 119 * k, 113 * k, 18 * k};
+    Picture tile(size, size);
     tile.Paint([&](float x, float y) {
-        return Hex(0x000000, 0.35f) * Inside(base.Distance(x, y - 3), 6);
+        return Hex(0x000000, 0.35f) * Inside(base.Distance(x, y - 3 * k), 6 * k);
     });
     tile.Paint([&](float x, float y) {
         const float t = Clamp01((y - base.top) / (base.bottom - base.top));
@@ -493,20 +496,20 @@ Picture DrawTile(bool selected) {
         const float t = Clamp01((y - face.top) / (face.bottom - face.top));
         Colour colour = Mix(Hex(0xFFF9EA), Hex(0xF7E6C4), t);
         // A faint warm vignette towards the rim gives the face a slight dome.
-        const float rim = SmoothStep(-14, 0, face.Distance(x, y));
+        const float rim = SmoothStep(-14 * k, 0, face.Distance(x, y));
         colour = Mix(colour, Hex(0xEFD6A8), rim * 0.45f);
         return colour * Inside(face.Distance(x, y));
     });
     // Light catches the upper lip of the face.
     tile.Paint([&](float x, float y) {
         const float d = face.Distance(x, y);
-        const float lip = Inside(std::abs(d + 2.0f) - 1.2f, 1.2f);
-        const float fromTop = 1 - SmoothStep(face.top, face.top + 40, y);
+        const float lip = Inside(std::abs(d + 2.0f * k) - 1.2f * k, 1.2f);
+        const float fromTop = 1 - SmoothStep(face.top, face.top + 40 * k, y);
         return Hex(0xFFFFFF, 0.85f) * (lip * fromTop);
     });
     if (selected) {
         // A bright gold border that glows out over the base and the shadow.
-        Picture glow(kSize, kSize);
+        Picture glow(size, size);
         glow.Paint([&](float x, float y) {
             return Hex(0xFFC93C) * Inside(std::abs(base.Distance(x, y) + 1.5f) - 3.0f, 1);
         });
@@ -888,6 +891,51 @@ Picture DrawTutorial(const std::vector<Frames>& set, const Picture& tile) {
     return picture;
 }
 
+// --- Desktop icons ---
+
+// The game in a square: two equal tiles on the backdrop, joined by the lightning over the top
+// (a path of three segments, as the rule allows), drawn at each size rather than scaled so the
+// small icons stay sharp.
+Picture DrawIcon(const Picture& character, int size) {
+    const float s = static_cast<float>(size);
+    Picture icon(size, size);
+    const TileShape body{s * 0.03f, s * 0.03f, s * 0.97f, s * 0.97f, s * 0.2f};
+    icon.Paint([&](float x, float y) {
+        const float v = y / s;
+        Colour colour = Mix(Hex(0x14205C), Hex(0x4B2378), SmoothStep(0, 1, v));
+        const float dx = x / s - 0.5f, dy = v - 0.25f;
+        colour = Mix(colour, Hex(0x3C5AB4), 0.35f * std::exp(-(dx * dx * 3 + dy * dy * 9)));
+        return colour * Inside(body.Distance(x, y));
+    });
+    const int tileSize = size * 2 / 5;
+    const int top = size * 47 / 100;
+    const int lefts[] = {size * 7 / 100, size - size * 7 / 100 - tileSize};
+    const float rise = s * 0.22f;
+    const float half = static_cast<float>(tileSize) / 2;
+    const float a = static_cast<float>(lefts[0]) + half, b = static_cast<float>(lefts[1]) + half;
+    const float start = static_cast<float>(top) + half;
+    const std::vector<std::pair<float, float>> path = {
+        {a, start}, {a, rise}, {b, rise}, {b, start}};
+    // The game's lightning colours, edged in blue.
+    Draw(icon, {path, std::max(3.0f, s * 0.075f), Hex(0x2A5BD8)});
+    Draw(icon, {path, std::max(1.5f, s * 0.035f), Hex(0xBFF6FF)});
+    const Picture tile = DrawTile(false, tileSize);
+    const int picture = tileSize * 3 / 4;
+    const Picture face = Resize(character, picture, picture);
+    for (const int left : lefts) {
+        icon.Composite(tile, left, top);
+        const int inset = (tileSize - picture) / 2;
+        icon.Composite(face, left + inset, top + inset - tileSize / 40);
+    }
+    return icon;
+}
+
+void WriteIcons(const Picture& character, const fs::path& folder) {
+    for (const int size : {48, 64, 128, 256, 512})
+        SavePng(DrawIcon(character, size),
+                folder / (std::to_string(size) + "x" + std::to_string(size) + ".png"));
+}
+
 // --- Review sheets ---
 
 // Every character of a set on the tile face at its in-game size: the cell is 0.86 world units
@@ -927,15 +975,16 @@ void WriteFrameSheet(const std::vector<Frames>& set, const fs::path& path) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: make_art ASSETS_DIR [--sheet DIR] [--promo DIR] "
-                         "[--emoji-font FILE] [--label-font FILE]\n");
+    std::fprintf(stderr,
+                 "usage: make_art ASSETS_DIR [--sheet DIR] [--promo DIR] [--icons DIR] "
+                 "[--emoji-font FILE] [--label-font FILE]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path assets, sheets, promo;
+    fs::path assets, sheets, promo, iconFolder;
     std::string emojiFont = kDefaultEmojiFont;
     std::string labelFont = kDefaultLabelFont;
     for (int i = 1; i < argc; ++i) {
@@ -944,6 +993,8 @@ int main(int argc, char** argv) {
             sheets = argv[++i];
         } else if (arg == "--promo" && i + 1 < argc) {
             promo = argv[++i];
+        } else if (arg == "--icons" && i + 1 < argc) {
+            iconFolder = argv[++i];
         } else if (arg == "--emoji-font" && i + 1 < argc) {
             emojiFont = argv[++i];
         } else if (arg == "--label-font" && i + 1 < argc) {
@@ -1007,9 +1058,11 @@ int main(int argc, char** argv) {
         WriteFrameSheet(monsters, sheets / "frames_monster.png");
     }
     if (!promo.empty()) WritePromotedApps(font, promo);
-    std::printf("make_art: %zu animals, %zu monsters, 8 interface pictures, %zu icons, 4 test-ad "
-                "pictures\n",
-                kAnimals.size(), kMonsters.size(), std::size(icons));
+    if (!iconFolder.empty()) WriteIcons(animals[4].glance, iconFolder);
+    std::printf(
+        "make_art: %zu animals, %zu monsters, 8 interface pictures, %zu icons, 4 test-ad "
+        "pictures\n",
+        kAnimals.size(), kMonsters.size(), std::size(icons));
 
     TTF_CloseFont(font);
     IMG_Quit();

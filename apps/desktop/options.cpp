@@ -219,6 +219,7 @@ std::string HelpText() {
            "  --data-dir DIR           keep preferences and the log in DIR\n"
            "                           (default: $XDG_DATA_HOME/lumora or ~/.local/share/lumora)\n"
            "  --assets DIR             load art and sounds from DIR\n"
+           "                           (default: share/lumora beside the program's bin/)\n"
            "  --seed N                 seed the game's randomness (boards, shuffles)\n"
            "  --window WxH             window size in points (default 540x960)\n"
            "  --fullscreen             start in fullscreen (F11 toggles)\n"

@@ -47,10 +47,6 @@
 #include "scene/keyboard_control.h"
 #include "settings/data_manager.h"
 
-#ifndef LUMORA_ASSETS_DIR
-#define LUMORA_ASSETS_DIR "assets"
-#endif
-
 namespace lumora::desktop {
 namespace {
 
@@ -137,8 +133,14 @@ double MillisecondsSince(SdlApp::TimePoint start) {
 
 }  // namespace
 
+// An install puts the program in PREFIX/bin and its art and sounds in PREFIX/share/lumora, and
+// the build tree lays its programs out the same way (share/lumora there links to the source
+// tree's assets), so the program finds them from where it is, wherever it was built or copied.
 std::string DefaultAssetsDir() {
-    return LUMORA_ASSETS_DIR;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "share/lumora";
+    return (program.parent_path().parent_path() / "share" / "lumora").string();
 }
 
 std::string DefaultFontFile() {
