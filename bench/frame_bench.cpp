@@ -208,7 +208,7 @@ BENCHMARK(BM_FrameIdle);
 // The controller's shuffle (RandomMap) up to its first wait: the pass over the full board,
 // each swap exchanging two tiles in the grid and starting their two move tweens. Between
 // passes the tweens finish and the routine ends, outside the timing; a new board is dealt
-// every 400 s of game time, before the level clock can run out.
+// every 1000 passes (about 400 s of game time), before the level clock can run out.
 void BM_ControllerShufflePass(benchmark::State& state) {
     PlaySession session;
     if (!session.Ready()) {
@@ -221,7 +221,10 @@ void BM_ControllerShufflePass(benchmark::State& state) {
     int passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Now and then a pass deals a full board with no joinable pair, and the controller
+        // rightly shuffles again: wait for that to end too, up to a bound.
         session.Settle(0.4f);
+        for (int more = 0; mc.IsSwaping() && more < 25; ++more) session.Settle(0.4f);
         if (++passes == kPassesPerBoard) {
             session.NewBoard();
             passes = 0;
