@@ -19,7 +19,10 @@ TimeUp LevelClock::OnTimeUp(int revivesAllowed) {
 
 float LevelClock::EndFrame(float dt) {
     const float fill = 1 - CurTime / MaxTime;
-    if (!Stopped) CurTime += dt;
+    if (!Stopped) {
+        CurTime += dt;
+        PlayTime += dt;
+    }
     return fill;
 }
 

@@ -10,8 +10,11 @@ namespace lumora {
 enum class TimeUp { ReviveOffer, Loss };
 
 struct LevelClock {
-    // Seconds of play elapsed in the level; negative after a revive.
+    // Seconds of play elapsed in the level against its limit; negative after a revive.
     float CurTime = 0;
+    // Seconds the level has been played, revives included: what its end reports. CurTime cannot
+    // tell it, as a revive sets CurTime back.
+    float PlayTime = 0;
     // The level's time limit, in seconds.
     float MaxTime = 60;
     // Seconds left in the score window, and its length. The window is not reset between levels.
@@ -30,13 +33,16 @@ struct LevelClock {
     // A new board: no time used and no revive offered.
     void StartLevel() {
         CurTime = 0;
+        PlayTime = 0;
         NumberRevive = 0;
         Stopped = false;
     }
-    // A saved board back in play: its elapsed time and limit; the revives used stay as they are.
-    void RestoreLevel(float curTime, float maxTime) {
+    // A saved board back in play: its elapsed time, limit and time played; the revives used
+    // stay as they are.
+    void RestoreLevel(float curTime, float maxTime, float playTime) {
         CurTime = curTime;
         MaxTime = maxTime;
+        PlayTime = playTime;
         Stopped = false;
     }
     // The last pair is matched: the time is no longer up against the player.
@@ -49,7 +55,8 @@ struct LevelClock {
     // been made in this level, or is the loss.
     TimeUp OnTimeUp(int revivesAllowed);
     // The second half of the frame: the time bar's fill (1 full, 0 at the limit) from the time
-    // before this frame, then the elapsed time grows by `dt` unless the clock is stopped.
+    // before this frame, then the elapsed and the played time grow by `dt` unless the clock is
+    // stopped.
     float EndFrame(float dt);
 
     // The points of a match: the whole seconds left in the window, at least 1 once it has run

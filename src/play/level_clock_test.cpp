@@ -112,9 +112,12 @@ TEST(LevelClockTest, ALevelRunsOutIntoTheReviveThenTheLossAndANewLevelStartsAfre
     EXPECT_NEAR(clock.CurTime, 45, 0.05f);
     EXPECT_EQ(Play(clock, 14.9f, 1), std::nullopt);
     EXPECT_EQ(Play(clock, 0.2f, 1), TimeUp::Loss);
+    // The revive's fifteen seconds are played too.
+    EXPECT_NEAR(clock.PlayTime, 75, 0.1f);
 
     clock.StartLevel();
     EXPECT_EQ(clock.CurTime, 0);
+    EXPECT_EQ(clock.PlayTime, 0);
     EXPECT_EQ(clock.NumberRevive, 0);
     EXPECT_LT(clock.ScoreTime, 0);  // the score window carries over into the next level
 }
@@ -127,12 +130,14 @@ TEST(LevelClockTest, AStoppedClockNeverRunsOutWhileTheScoreWindowStillShrinks) {
     clock.Stop();
     EXPECT_EQ(Play(clock, 1, 1), std::nullopt);
     EXPECT_FLOAT_EQ(clock.CurTime, 59.9f);
+    EXPECT_FLOAT_EQ(clock.PlayTime, 0);
     EXPECT_NEAR(clock.ScoreTime, 2, 1e-4f);
     EXPECT_EQ(clock.NumberRevive, 0);
 
     // A saved board brought back runs again; so does a new level.
-    clock.RestoreLevel(59.9f, 60);
+    clock.RestoreLevel(59.9f, 60, 80);
     EXPECT_EQ(Play(clock, 0.2f, 1), TimeUp::ReviveOffer);
+    EXPECT_GT(clock.PlayTime, 80);
     clock.Stop();
     clock.StartLevel();
     EXPECT_EQ(Play(clock, 0.2f, 1), std::nullopt);

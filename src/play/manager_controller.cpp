@@ -167,7 +167,7 @@ void ManagerController::HandlePress() {
 void ManagerController::ResolveMatch() {
     NumItem -= 2;
     // The last pair wins the level here and now; the win test only follows the slide.
-    if (NumItem <= 0) _clock.Stop();
+    if (NumItem <= 0) WinLevel();
     CreateLine();
     Item& a = *SelectedItem1;
     Item& b = *SelectedItem2;
@@ -214,15 +214,26 @@ void ManagerController::RemoveHint() {
     Hint2.Reset();
 }
 
+void ManagerController::WinLevel() {
+    _clock.Stop();
+    if (_levelWon) return;
+    // Counted before the win test's wait: a pause and Home, a quit or a crash in those 0.51 s
+    // must not take the win back.
+    _levelWon = true;
+    _completeOwed = true;
+    ReportLevelEnd("win");
+    SaveWonLevel();
+    IsPlay = false;
+}
+
 void ManagerController::CheckWin() {
     if (NumItem <= 0) {
-        // Two last matches made close together each run a win test: the level completes once.
-        if (_levelWon) return;
-        _levelWon = true;
-        ReportLevelEnd("win");
-        SaveWonLevel();
+        // A board dealt without a tile has no last match to win it.
+        WinLevel();
+        // Two last matches made close together each run a win test: the panel opens once.
+        if (!_completeOwed) return;
+        _completeOwed = false;
         StopInputAndClock();
-        IsPlay = false;
         if (BoardOverlay* board = Overlay()) board->SetComplete();
         return;
     }
@@ -454,10 +465,10 @@ void ManagerController::ButtonContinue() {
 
 void ManagerController::ButtonHomeClick() {
     StopInputAndClock();
+    // A level won a moment ago stays won, but its pending win test must not open the complete
+    // overlay over the home page.
+    _completeOwed = false;
     if (IsPlay) {
-        // A board cleared a moment ago is left as won: its pending win test must not open the
-        // complete overlay over the home page.
-        if (BoardCleared()) _levelWon = true;
         SaveLevelInPlay();
         IsPlay = false;
     }

@@ -51,7 +51,7 @@ class Text;
 namespace lumora {
 
 // The analytics event of a level's end, with the parameters "level" (zero-based), "result"
-// ("win" or "lose") and "time" (elapsed seconds, rounded up).
+// ("win" or "lose") and "time" (seconds played, revives included, rounded up).
 inline constexpr const char* kLevelEndEvent = "Level_End";
 
 class ManagerController : public PersistentSingleton<ManagerController>, public BoardArt {
@@ -137,7 +137,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     // World position of a board cell (ring cells included).
     engine::Vector3 CellPosition(int row, int col) const;
     void CreateNewGame(bool reset);
+    // Chooses the set the next board is dealt with; a board in play keeps its own.
     void InitAllSprite();
+    // Reads the Lumora set from the "character/item" folder (the monster set is the scene's).
     void LoadCharaters();
     // The art set laid out in a resource folder: the flying frames of all characters in its
     // first half, their glance frames in the second, two a character.
@@ -245,12 +247,16 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void ClearStaleReferences();
     // The board has been dealt or restored and every tile on it matched.
     bool BoardCleared() const { return Items.Rows() > 0 && NumItem <= 0; }
+    // The last pair is gone: the level is won here and now (reported, saved and flushed), and
+    // its panel follows with the win test unless the player has left for the home page.
+    void WinLevel();
     // The level in play as the store keeps it.
     SavedGame CurrentGame() const;
-    // Saves the level in play as it stands, as won when its board is cleared; a level the store
-    // already holds as it is now is not written again.
+    // Saves the level in play as it stands; a level the store already holds as it is now is not
+    // written again.
     void SaveLevelInPlay();
-    // The win's save, flushed to the store at once: the level just won and no board.
+    // The win's save, flushed to the store at once: the level after the one just won and no
+    // board, so continuing never deals a won level again.
     void SaveWonLevel();
     // The camera's half-height that shows the whole board between the bars.
     void FitCamera();
@@ -289,8 +295,14 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     // Until the first board, a layout centred like an empty one: cell (0, 0) at the origin.
     BoardLayout _layout{1, 1};
     bool _isSwaping = false;
-    // The board on screen has completed its level; a later win test of it does nothing.
+    // The board on screen has completed its level; a later win of it counts nothing more.
     bool _levelWon = false;
+    // The won level's panel is still to open with the win test: cleared once it opens and when
+    // the player leaves for the home page first.
+    bool _completeOwed = false;
+    // The art set the board in play was dealt with (one of _art's); SpriteCharaters may have
+    // moved on to the set of the next board since.
+    const CharaterSpritesList* _levelArt = nullptr;
     // What the last SaveData wrote, while the store still holds it.
     std::optional<SavedGame> _lastSaved;
     // A level is running: set by a new board, a restore, the continue and resume handlers and a

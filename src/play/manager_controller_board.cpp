@@ -88,9 +88,9 @@ void ManagerController::InitAllSprite() {
 }
 
 void ManagerController::LoadCharaters() {
-    if (SpriteCharaters == nullptr) return;
-    // In place: the chosen art set itself is emptied and refilled.
-    *SpriteCharaters = ReadArtFolder(GetEngine().GetResources(), "character/item");
+    // Always into the Lumora set, whichever set is chosen now: filling the chosen one would
+    // give a run that starts on the monster set the same pictures in both sets.
+    _art.Lumora = ReadArtFolder(GetEngine().GetResources(), "character/item");
 }
 
 CharaterSpritesList ManagerController::ReadArtFolder(const engine::Resources& resources,
@@ -99,7 +99,7 @@ CharaterSpritesList ManagerController::ReadArtFolder(const engine::Resources& re
 }
 
 const CharaterSprites* ManagerController::ArtFor(int loai) const {
-    return TileArt::Entry(SpriteCharaters, loai);
+    return TileArt::Entry(_levelArt != nullptr ? _levelArt : SpriteCharaters, loai);
 }
 
 // --- Generation ---
@@ -149,6 +149,7 @@ void ManagerController::CreateNewGame(bool reset) {
     MoveType = lumora::MoveType(_level);
     _clock.StartLevel();
     _levelWon = false;
+    _completeOwed = false;
     SetMapInfor();
     // A level gift opened above holds play until it is closed.
     ResumeInputAndClock();
@@ -158,7 +159,8 @@ void ManagerController::CreateNewGame(bool reset) {
     NewGrid();
     FitCamera();
 
-    const int artCount = TileArt::TypeCount(SpriteCharaters);
+    _levelArt = SpriteCharaters;
+    const int artCount = TileArt::TypeCount(_levelArt);
     TypeCounts types = DistributeTypes(NumRow, NumColl, artCount, DataManager::FixBug());
     int remaining = types.Placed;
 

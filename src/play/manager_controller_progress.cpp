@@ -128,7 +128,7 @@ void ManagerController::AddMatchScore() {
 void ManagerController::ReportLevelEnd(const char* result) {
     platform::PlatformServices* services = platform::FindServices(GetEngine());
     if (services == nullptr || !services->analytics) return;
-    const double seconds = std::ceil(std::max(0.0f, _curTime));
+    const double seconds = std::ceil(_clock.PlayTime);
     services->analytics->Report(
         platform::AnalyticsEvent{kLevelEndEvent,
                                  {{"level", static_cast<double>(Context::curentLevel)},

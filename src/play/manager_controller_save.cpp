@@ -53,6 +53,8 @@ SavedGame ManagerController::CurrentGame() const {
     game.MaxTime = _maxTime;
     game.NumSearch = _numSearch;
     game.NumRandom = _numRandom;
+    game.ArtSet = _art.SetOf(_levelArt != nullptr ? _levelArt : SpriteCharaters);
+    game.PlayTime = _clock.PlayTime;
     game.Matrix = EncodeBoard(Items, [](const engine::Handle<Item>& cell) { return cell->Loai; });
     return game;
 }
@@ -72,12 +74,6 @@ void ManagerController::ClearData() {
 
 void ManagerController::SaveLevelInPlay() {
     if (Items.Rows() == 0) return;
-    // An empty board is never saved in play: between the last match and the win test the level
-    // is already won, and continuing it starts a new board of it as after any win.
-    if (BoardCleared()) {
-        SaveWonLevel();
-        return;
-    }
     // Anything that changes the level (a match, a shuffle, a counter, a frame of the clock)
     // changes its record.
     if (_lastSaved && *_lastSaved == CurrentGame()) return;
@@ -86,6 +82,7 @@ void ManagerController::SaveLevelInPlay() {
 
 void ManagerController::SaveWonLevel() {
     SaveData();
+    Prefs().SetInt(SavedGameKeys::kCurLevel, NextLevelIndex(_level));
     ClearData();
     // A crash before the next pause must not bring the won board back.
     Prefs().Flush();
@@ -127,9 +124,12 @@ void ManagerController::LoadData() {
         CreateNewGame(false);
         return;
     }
+    // The board comes back in the set it was dealt with; one saved before sets were kept takes
+    // the set in use.
+    CharaterSpritesList* art = keys.ArtSet ? &_art.Choose(*keys.ArtSet) : SpriteCharaters;
     // The saved game is checked as a whole before anything of the current one changes; one it
     // cannot be played on gives way to a new board of its level.
-    StagedGame staged = StageSavedGame(keys, TileArt::TypeCount(SpriteCharaters));
+    StagedGame staged = StageSavedGame(keys, TileArt::TypeCount(art));
     if (!staged.Ok()) {
         Log::Error("Saved board ignored: " + staged.Error);
         CreateNewGame(false);
@@ -153,8 +153,10 @@ void ManagerController::LoadData() {
     NumRow = saved.Keys.NumRow;
     NumColl = saved.Keys.NumColl;
     if (LevelView) LevelView->SetText(LevelCaption(_level));
-    _clock.RestoreLevel(saved.Keys.CurTime, saved.Keys.MaxTime);
+    _clock.RestoreLevel(saved.Keys.CurTime, saved.Keys.MaxTime, saved.Keys.PlayTime);
+    _levelArt = art;
     _levelWon = false;
+    _completeOwed = false;
     SetNumSearch(saved.Keys.NumSearch);
     SetNumRandom(saved.Keys.NumRandom);
     TakeBankedShuffles();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <variant>
@@ -97,6 +98,31 @@ std::string DiskText(const engine::MemoryPrefsDisk& disk, const std::string& key
     return text != nullptr ? *text : "(not text)";
 }
 
+// The "Level_End" events reported since the last call, as (level, result, time).
+struct LevelEnd {
+    double level;
+    std::string result;
+    double time;
+    bool operator==(const LevelEnd&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const LevelEnd& e) {
+        return out << "level " << e.level << " " << e.result << " in " << e.time << " s";
+    }
+};
+std::vector<LevelEnd> TakeLevelEnds(App& app) {
+    std::vector<LevelEnd> ends;
+    for (const platform::AnalyticsEvent& e : app.session.Scripted()->analytics->TakeEvents()) {
+        if (e.name != kLevelEndEvent) continue;
+        LevelEnd end{-1, "", -1};
+        for (const platform::AnalyticsParam& p : e.params) {
+            if (p.name == "level") end.level = std::get<double>(p.value);
+            if (p.name == "result") end.result = std::get<std::string>(p.value);
+            if (p.name == "time") end.time = std::get<double>(p.value);
+        }
+        ends.push_back(end);
+    }
+    return ends;
+}
+
 // The ways the player leaves a level that save it.
 struct Leaving {
     const char* what;
@@ -172,7 +198,8 @@ TEST_F(ManagerControllerTest, WinningALevelSavesItAndClearsTheBoard) {
     EXPECT_EQ(app.mc->NumItem, 0);
     EXPECT_STREQ(app.Overlay(), "Complete");
     EXPECT_FALSE(app.mc->IsPlay);
-    EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 0);
+    // The level to continue is the next one.
+    EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 1);
     EXPECT_EQ(app.Prefs().GetString("matrix", "x"), "");
     EXPECT_GT(ManagerController::Score(), 0);
 
@@ -464,6 +491,34 @@ TEST_F(ManagerControllerTest, AWatchedVideoRevivesWithExtraTime) {
     EXPECT_STREQ(app.Overlay(), "Gameover");  // the second time-up is the loss
 }
 
+// A level's end reports the time played: the seconds a revive lent are played too, and so are
+// those of the runs before the save it continued from.
+TEST_F(ManagerControllerTest, TheLevelEndReportsTheTimePlayedThroughARevive) {
+    struct Case {
+        const char* what;
+        std::optional<float> playedBefore;  // none: a store written before this was kept
+        double reported;
+    };
+    const Case cases[] = {{"an older store", std::nullopt, 7}, {"20 s played before", 20, 27}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        StoreGame(app.Prefs(), 3, {"00"}, 0, 5);
+        if (c.playedBefore) app.Prefs().SetFloat("playTime", *c.playedBefore);
+        ContinueSaved(app);
+        app.run->Until([&] { return std::string(app.Overlay()) == "Continue"; }, 600);
+        app.mc->OnRevive();
+        app.run->Until([&] { return app.mc->IsPlaying(); }, 600);
+        app.run->Seconds(1.5f);
+        TakeLevelEnds(app);
+        app.TapCell(1, 1);
+        app.TapCell(1, 2);
+        app.run->Seconds(1.0f);
+        // About 5 s to the limit and 1.5 s after the revive, rounded up.
+        EXPECT_EQ(TakeLevelEnds(app), (std::vector<LevelEnd>{{3, "win", c.reported}}));
+    }
+}
+
 TEST_F(ManagerControllerTest, HintIsSpentOnceUntilTheBoardIsPressedAndVideosRefillIt) {
     App app(disk);
     ScriptedVideos videos(app);
@@ -567,7 +622,7 @@ TEST_F(ManagerControllerTest, AClearedBoardIsWonWhenTheLimitPassesBeforeTheWinTe
         EXPECT_EQ(mc.numberRevive, 0);
         EXPECT_EQ(mc.Level(), 3);
         EXPECT_GT(ManagerController::Score(), 0);
-        EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 3);
+        EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 4);
         EXPECT_EQ(app.Prefs().GetString("matrix", "x"), "");
         const std::vector<std::string> sounds = app.TakeSounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "gameover"), 0);
@@ -577,33 +632,57 @@ TEST_F(ManagerControllerTest, AClearedBoardIsWonWhenTheLimitPassesBeforeTheWinTe
     }
 }
 
-// Leaving between the last match and the win test saves the level as won: continuing it later
-// starts a new board of that level, never an empty board in play.
-TEST_F(ManagerControllerTest, LeavingBeforeTheWinTestSavesTheLevelAsWon) {
-    for (const Leaving& c : kLeavings) {
+// Leaving between the last match and the win test keeps the win: it is reported once, the store
+// holds the next level without a board, and continuing deals that level. The panel follows
+// unless the player went home.
+TEST_F(ManagerControllerTest, LeavingBeforeTheWinTestKeepsTheWin) {
+    struct Way {
+        const char* what;
+        std::function<void(App&)> leave;
+        const char* overlay;  // a second later
+    };
+    const Way ways[] = {
+        {"app pause", [](App& app) { app.engine->NotifyPause(true); }, "Complete"},
+        {"focus loss", [](App& app) { app.engine->NotifyFocus(false); }, "Complete"},
+        {"home", [](App& app) { app.mc->ButtonHomeClick(); }, "none"},
+        {"pause, then home",
+         [](App& app) {
+             app.mc->ButtonPauseClick();
+             app.run->Frames(6);
+             app.mc->ButtonHomeClick();
+         },
+         "none"},
+    };
+    for (const Way& c : ways) {
         SCOPED_TRACE(c.what);
         auto store = std::make_shared<engine::MemoryPrefsDisk>();
         {
             App app(store);
             StoreGame(app.Prefs(), 3, {"00"}, 10);
             ContinueSaved(app);
+            TakeLevelEnds(app);
             app.TapCell(1, 1);
             app.TapCell(1, 2);
             app.run->Frames(6);
             c.leave(app);
-            EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 3);
-            EXPECT_EQ(app.Prefs().GetString("matrix", "x"), "");
             app.run->Seconds(1.0f);
-            // Home leaves the level: the won level's overlay does not follow onto the home page.
-            EXPECT_STREQ(app.Overlay(), std::string(c.what) == "home" ? "none" : "Complete");
+            const std::vector<LevelEnd> ends = TakeLevelEnds(app);
+            ASSERT_EQ(ends.size(), 1u);
+            EXPECT_EQ(ends[0].level, 3);
+            EXPECT_EQ(ends[0].result, "win");
+            EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 4);
+            EXPECT_EQ(DiskText(*store, "matrix"), "");
+            EXPECT_STREQ(app.Overlay(), c.overlay);
         }
         App again(store);
         ContinueSaved(again);
-        EXPECT_EQ(again.mc->Level(), 3);
+        EXPECT_EQ(again.mc->Level(), 4);
         EXPECT_EQ(again.mc->NumItem, 36);
         EXPECT_TRUE(again.mc->IsPlaying());
+        EXPECT_TRUE(TakeLevelEnds(again).empty());
     }
-    // A store that holds an empty board anyway (an older save) continues the same way.
+    // A store that holds an empty board (a save of a game before the win was counted at once)
+    // continues with a new board of its level.
     App app(disk);
     StoreGame(app.Prefs(), 3, {"...."}, 10);
     ContinueSaved(app);
@@ -637,6 +716,49 @@ TEST_F(ManagerControllerTest, EveryLaterLeavingSavesTheBoardAsItStands) {
         EXPECT_EQ(again.mc->NumItem, 34);
         EXPECT_EQ(BoardText(*again.mc), board);
         EXPECT_EQ(ManagerController::Score(), score);
+    }
+}
+
+// The picture each tile of the board shows, cell by cell ("" for an empty cell).
+std::vector<std::string> TilePictures(const ManagerController& mc) {
+    std::vector<std::string> pictures;
+    for (int r = 0; r < mc.Items.Rows(); ++r)
+        for (int c = 0; c < mc.Items.Cols(); ++c) {
+            std::string picture;
+            if (const auto& tile = mc.Items(r, c); tile && tile->Charater) {
+                const auto& shown = tile->Charater->CharSprites.LiecMat;
+                if (!shown.empty() && shown[0]) picture = shown[0]->source;
+            }
+            pictures.push_back(picture);
+        }
+    return pictures;
+}
+
+// A level continued on a later run shows the pictures it was dealt with, and a new board there
+// is dealt from the same set as on the first run: the set changes only when the operator's
+// configuration names one.
+TEST_F(ManagerControllerTest, ALevelContinuesWithThePicturesItWasDealtWith) {
+    std::vector<std::string> dealt;
+    {
+        App app(disk);
+        StartLevel(app);
+        dealt = TilePictures(*app.mc);
+        ASSERT_NE(std::count(dealt.begin(), dealt.end(), ""), static_cast<long>(dealt.size()));
+        app.engine->NotifyPause(true);
+    }
+    App app(disk);
+    ContinueSaved(app);
+    EXPECT_EQ(TilePictures(*app.mc), dealt);
+    app.mc->ButtonReplayClick();
+    app.run->Seconds(1.0f);
+    const auto folder = [](const std::string& source) {
+        return source.substr(0, source.rfind('/'));
+    };
+    const std::string firstRun = folder(dealt[9]);
+    for (const std::string& picture : TilePictures(*app.mc)) {
+        if (!picture.empty()) {
+            EXPECT_EQ(folder(picture), firstRun);
+        }
     }
 }
 

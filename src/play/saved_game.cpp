@@ -1,5 +1,6 @@
 #include "play/saved_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -23,6 +24,10 @@ SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel) {
     game.MaxTime = prefs.GetFloat(Keys::kMaxTime, 0);
     game.NumSearch = prefs.GetInt(Keys::kNumSearch, 0);
     game.NumRandom = prefs.GetInt(Keys::kNumRandom, 0);
+    // Two defaults tell a stored whole number from a missing key or one of another type.
+    if (const int set = prefs.GetInt(Keys::kArtSet, 0); set == prefs.GetInt(Keys::kArtSet, 1))
+        game.ArtSet = set;
+    game.PlayTime = prefs.GetFloat(Keys::kPlayTime, std::max(game.CurTime, 0.0f));
     return game;
 }
 
@@ -34,6 +39,8 @@ void WriteSavedGame(engine::PrefsStore& prefs, const SavedGame& game) {
     prefs.SetFloat(Keys::kMaxTime, game.MaxTime);
     prefs.SetInt(Keys::kNumSearch, game.NumSearch);
     prefs.SetInt(Keys::kNumRandom, game.NumRandom);
+    if (game.ArtSet) prefs.SetInt(Keys::kArtSet, *game.ArtSet);
+    prefs.SetFloat(Keys::kPlayTime, game.PlayTime);
     prefs.SetString(Keys::kMatrix, game.Matrix);
 }
 
@@ -53,6 +60,10 @@ StagedGame StageSavedGame(const SavedGame& game, int typeCount) {
     }
     if (!std::isfinite(game.CurTime)) {
         staged.Error = Str("elapsed time ", game.CurTime, " is not a time");
+        return staged;
+    }
+    if (!std::isfinite(game.PlayTime) || game.PlayTime < 0) {
+        staged.Error = Str("play time ", game.PlayTime, " is not a time played");
         return staged;
     }
     // The counts are shown, spent and added to; none of that is safe for any int a damaged

@@ -1,4 +1,4 @@
-// The level in play as the preference store keeps it: eight keys read into a record, checked as
+// The level in play as the preference store keeps it: ten keys read into a record, checked as
 // a whole, and only then handed to the game controller to build (manager_controller_save.cpp).
 // A record that fails any check is refused with a readable reason, so a damaged save never
 // half-replaces the board in play; what to do instead (a new board of the saved level) is the
@@ -31,11 +31,14 @@ struct SavedGameKeys {
     static constexpr const char* kMaxTime = "maxTime";
     static constexpr const char* kNumSearch = "nSearch";
     static constexpr const char* kNumRandom = "nRandom";
+    static constexpr const char* kArtSet = "artSet";
+    static constexpr const char* kPlayTime = "playTime";
 };
 
-// The eight keys as stored, unchecked. A missing key (or one of another type) reads as 0, 0.0 or
-// the empty text, except the level, which reads as the level in play; the level is brought into
-// the range of level indices (level_index.h).
+// The keys as stored, unchecked. A missing key (or one of another type) reads as 0, 0.0 or the
+// empty text, except the level, which reads as the level in play, and the two keys a store from
+// an older game lacks: no art set, and the elapsed time (never below 0) as the time played. The
+// level is brought into the range of level indices (level_index.h).
 struct SavedGame {
     int Level = 0;
     int NumRow = 0;
@@ -44,6 +47,11 @@ struct SavedGame {
     float MaxTime = 0;
     int NumSearch = 0;
     int NumRandom = 0;
+    // The tile-art set the board was dealt with (tile_art.h), so its tiles come back with the
+    // same pictures; none when the store predates it.
+    std::optional<int> ArtSet;
+    // Seconds the level has been played, revives included (CurTime goes back at a revive).
+    float PlayTime = 0;
     // The board text (board/board_text.h); empty when no board is saved.
     std::string Matrix;
 
@@ -52,7 +60,7 @@ struct SavedGame {
 };
 
 [[nodiscard]] SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel);
-// Writes all eight keys.
+// Writes every key (the art set only when there is one).
 void WriteSavedGame(engine::PrefsStore& prefs, const SavedGame& game);
 
 // A saved game that passed every check, with its board decoded.
@@ -71,7 +79,8 @@ struct StagedGame {
 
 // Checks a saved game with a board against tile types 0..typeCount-1: the board text must decode
 // (DecodeBoard), the limit must be a finite time above 0, the elapsed time finite (it may be
-// negative after a revive), and the hint and shuffle counts from 0 to kMostCount.
+// negative after a revive), the time played finite and not below 0, and the hint and shuffle
+// counts from 0 to kMostCount.
 [[nodiscard]] StagedGame StageSavedGame(const SavedGame& game, int typeCount);
 
 }  // namespace lumora

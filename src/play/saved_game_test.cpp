@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/prefs_store.h"
@@ -26,6 +27,8 @@ void WriteGood(engine::PrefsStore& prefs) {
     prefs.SetFloat("maxTime", 60);
     prefs.SetInt("nSearch", 2);
     prefs.SetInt("nRandom", 1);
+    prefs.SetInt("artSet", 0);
+    prefs.SetFloat("playTime", 31);
 }
 
 TEST(SavedGameTest, EachKeyMissingMalformedOrOutOfRange) {
@@ -88,6 +91,12 @@ TEST(SavedGameTest, EachKeyMissingMalformedOrOutOfRange) {
          Refused, "counts"},
         {"nRandom at the most counted", [](auto& p) { p.SetInt("nRandom", kMostCount); }, Commits,
          ""},
+        // artSet and playTime: a store from an older game has neither
+        {"artSet missing", [](auto& p) { p.DeleteKey("artSet"); }, Commits, ""},
+        {"playTime missing", [](auto& p) { p.DeleteKey("playTime"); }, Commits, ""},
+        {"playTime below 0", [](auto& p) { p.SetFloat("playTime", -1); }, Refused, "play time"},
+        {"playTime not a number", [nan](auto& p) { p.SetFloat("playTime", nan); }, Refused,
+         "play time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +134,8 @@ TEST(SavedGameTest, AGoodRecordCommitsEveryKeyAndItsBoard) {
     EXPECT_FLOAT_EQ(game.Keys.MaxTime, 60);
     EXPECT_EQ(game.Keys.NumSearch, 2);
     EXPECT_EQ(game.Keys.NumRandom, 1);
+    EXPECT_EQ(game.Keys.ArtSet, 0);
+    EXPECT_FLOAT_EQ(game.Keys.PlayTime, 31);
     ASSERT_EQ(game.Board.Rows(), 4);
     ASSERT_EQ(game.Board.Cols(), 4);
     EXPECT_EQ(game.Board(0, 0), -1);
@@ -135,7 +146,33 @@ TEST(SavedGameTest, AGoodRecordCommitsEveryKeyAndItsBoard) {
     EXPECT_EQ(ReadSavedGame(prefs, kLevelInPlay).Level, kLevelInPlay);
 }
 
-TEST(SavedGameTest, WritingStoresTheEightKeysThatReadingReads) {
+// A store written before the art set and the time played were kept: no art set (the tiles take
+// the set in use), and the elapsed time as the time played, none while a revive's lent time is
+// unspent.
+TEST(SavedGameTest, AnOlderRecordReadsWithoutAnArtSetAndItsElapsedTimeAsPlayed) {
+    struct Case {
+        std::function<void(engine::PrefsStore&)> artSet;
+        float curTime;
+        float played;
+    };
+    const Case cases[] = {
+        {[](auto& p) { p.DeleteKey("artSet"); }, 12.5f, 12.5f},
+        {[](auto& p) { p.SetString("artSet", "1"); }, -20, 0},
+    };
+    for (const Case& c : cases) {
+        engine::PrefsStore prefs(nullptr);
+        WriteGood(prefs);
+        prefs.DeleteKey("playTime");
+        c.artSet(prefs);
+        prefs.SetFloat("curTime", c.curTime);
+        const SavedGame game = ReadSavedGame(prefs, kLevelInPlay);
+        EXPECT_EQ(game.ArtSet, std::nullopt);
+        EXPECT_FLOAT_EQ(game.PlayTime, c.played);
+        EXPECT_TRUE(StageSavedGame(game, kTypes).Ok());
+    }
+}
+
+TEST(SavedGameTest, WritingStoresTheKeysThatReadingReads) {
     SavedGame game;
     game.Level = 7;
     game.NumRow = 4;
@@ -144,11 +181,14 @@ TEST(SavedGameTest, WritingStoresTheEightKeysThatReadingReads) {
     game.MaxTime = 50;
     game.NumSearch = 1;
     game.NumRandom = 4;
+    game.ArtSet = 1;
+    game.PlayTime = 44;
     game.Matrix = kBoard;
     engine::PrefsStore prefs(nullptr);
     WriteSavedGame(prefs, game);
-    const std::vector<std::string> expected = {"curLevel", "curTime", "matrix", "maxTime",
-                                               "nRandom",  "nSearch", "ncoll",  "nrow"};
+    const std::vector<std::string> expected = {"artSet",  "curLevel", "curTime", "matrix",
+                                               "maxTime", "nRandom",  "nSearch", "ncoll",
+                                               "nrow",    "playTime"};
     std::vector<std::string> written;
     for (const auto& [key, value] : prefs.Entries()) written.push_back(key);
     EXPECT_EQ(written, expected);
@@ -161,6 +201,7 @@ TEST(SavedGameTest, WritingStoresTheEightKeysThatReadingReads) {
     EXPECT_EQ(read.NumSearch, 1);
     EXPECT_EQ(read.NumRandom, 4);
     EXPECT_EQ(read.Matrix, kBoard);
+    EXPECT_EQ(read, game);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The two tile-art sets and the choice between them. The scene fills the monster set; the other
 // set is read from the "character/item" folder when the controller starts. The FakeGame
-// preference picks the set the tiles show, and the tile views read it through the controller.
+// preference picks the set a new board is dealt with; a board keeps the set it was dealt with,
+// saved with it, and the tile views read it through the controller.
 #pragma once
 
 #include <string_view>
@@ -19,6 +20,8 @@ struct TileArt {
 
     // The set the tiles show for a FakeGame preference: the Lumora set at 1, else the monsters.
     CharaterSpritesList& Choose(int fakeGame) { return fakeGame == 1 ? Lumora : Monster; }
+    // The FakeGame value that chooses `list`, one of the two sets: what a saved board keeps.
+    int SetOf(const CharaterSpritesList* list) const { return list == &Lumora ? 1 : 0; }
 
     // The entry of `list` for tile type `loai`, nullptr when there is no list or no such entry.
     static const CharaterSprites* Entry(const CharaterSpritesList* list, int loai);

@@ -13,7 +13,11 @@ TEST(TileArtTest, TheFakeGameFlagPicksTheSetAndEntriesStayInRange) {
         int fakeGame;
         const CharaterSpritesList* set;
     } choices[] = {{1, &art.Lumora}, {0, &art.Monster}, {2, &art.Monster}, {-1, &art.Monster}};
-    for (const auto& c : choices) EXPECT_EQ(&art.Choose(c.fakeGame), c.set) << c.fakeGame;
+    for (const auto& c : choices) {
+        EXPECT_EQ(&art.Choose(c.fakeGame), c.set) << c.fakeGame;
+        // The value kept for a set chooses that set again.
+        EXPECT_EQ(&art.Choose(art.SetOf(c.set)), c.set) << c.fakeGame;
+    }
 
     const CharaterSpritesList* shown = &art.Choose(1);
     EXPECT_EQ(TileArt::TypeCount(shown), 5);

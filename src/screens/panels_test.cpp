@@ -26,10 +26,9 @@ TEST_F(PanelsTest, ClosingTheFirstPlayTutorialResumesPlayOnceTheOverlayIsHidden)
     EXPECT_FALSE(app.mc->IsPlaying());
     PanelTut* tut = GamePage::Instance->GameBoard->Tut->GetComponent<PanelTut>();
     ASSERT_NE(tut, nullptr);
-    // The remote pass at start-up wrote its own art-flag default (0) over the store's (1): a
-    // configuration without "FakeGame" shows the other picture.
-    EXPECT_FALSE(tut->panelReal->ActiveSelf());
-    EXPECT_TRUE(tut->panelFake->ActiveSelf());
+    // A configuration without "FakeGame" leaves the store's art flag (1) as it is.
+    EXPECT_TRUE(tut->panelReal->ActiveSelf());
+    EXPECT_FALSE(tut->panelFake->ActiveSelf());
     tut->buttonClose->Click();
     EXPECT_FALSE(app.mc->IsPlaying());  // not before the overlay has gone
     app.run->Seconds(0.6f);

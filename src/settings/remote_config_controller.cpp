@@ -113,7 +113,7 @@ void RemoteConfigController::FetchData() {
 
 void RemoteConfigController::FetchCompleted(const platform::FetchResult& result) {
     platform::RemoteConfigSource* source = Source();
-    engine::Log::Info("<color=green>Fetch Completed</color>");
+    engine::Log::Info("Fetch Completed");
     if (source == nullptr) return;
     if (result.ok) {
         if (source->Activate()) engine::Log::Info("Active");
@@ -203,7 +203,10 @@ void RemoteConfigController::ApplyValues() {
     DataManager::SetShowCross(Int(K::ShowCross));
     DataManager::SetNumberSearchDefault(Int(K::NumberSearch));
     DataManager::SetNumberRandomDefault(Int(K::NumberRandom));
-    DataManager::SetFakeGame(Int(K::FakeGame));
+    // The art set moves only when the operator names one: an install keeps the pictures of its
+    // first run, and a board saved in one set is never continued in the other.
+    DataManager::SetFakeGame(RemoteConfigController::GetIntValue(
+        std::string(RemoteKeyRow(K::FakeGame).key), DataManager::FakeGame()));
     DataManager::SetTimeConfig(Text(K::TimeConfig));
     DataManager::SetLevelConfig(Text(K::LevelConfig));
     DataManager::SetTimeCappingAd(Float(K::TimeCappingAd));

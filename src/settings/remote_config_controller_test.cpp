@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ const std::vector<Written>& PassTable() {
         {"ShowCross", {std::int64_t{1}}, "SHOW_CROSS", 1, 0},
         {"NumberSearch", {std::int64_t{5}}, "NUMBER_SEARCH", 5, 2},
         {"NumberRandom", {std::int64_t{6}}, "NUMBER_RANDOM", 6, 2},
-        {"FakeGame", {std::int64_t{1}}, "FAKE_GAME", 1, 0},
+        {"FakeGame", {std::int64_t{0}}, "FAKE_GAME", 0, 1},
         {"TimeConfig",
          {std::string(R"({"0":30,"4":45.5})")},
          "TimeConfig",
@@ -137,8 +138,9 @@ TEST(RemoteConfigControllerTest, AnEmptyConfigurationWritesEveryDefault) {
         SCOPED_TRACE(w.prefKey);
         EXPECT_EQ(rig.Stored(w.prefKey), w.withDefault);
     }
-    // The five defaults of the pass that differ from the store's now read through the facade.
-    EXPECT_EQ(DataManager::FakeGame(), 0);
+    // The four defaults of the pass that differ from the store's now read through the facade;
+    // the art set stays the store's.
+    EXPECT_EQ(DataManager::FakeGame(), 1);
     EXPECT_EQ(DataManager::PercentShowStart(), 0.75f);
     EXPECT_EQ(DataManager::ShowBannerIngame(), 0);
     EXPECT_TRUE(Context::listLevelConfig.empty());
@@ -167,6 +169,32 @@ TEST(RemoteConfigControllerTest, AFullConfigurationWritesEveryValueAndBuildsTheT
     rig.e.Frame(1.0f / 60);
     EXPECT_EQ(rig.p.remoteConfig->FetchCount(), 1);
     EXPECT_EQ(rig.p.remoteConfig->LastCacheSeconds(), 60);
+}
+
+// The art set an install plays with changes only when the configuration names one.
+TEST(RemoteConfigControllerTest, TheArtSetMovesOnlyWhenTheConfigurationNamesOne) {
+    struct Case {
+        const char* what;
+        int stored;
+        std::optional<platform::RemoteValue> remote;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"first run, no key", 1, std::nullopt, 1},
+        {"the operator chose the monsters once, no key now", 0, std::nullopt, 0},
+        {"a key of another kind", 1, platform::RemoteValue{std::string("0")}, 1},
+        {"the key names the monsters", 1, platform::RemoteValue{std::int64_t{0}}, 0},
+        {"the key names the Lumora set", 0, platform::RemoteValue{std::int64_t{1}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        DataManager::SetFakeGame(c.stored);
+        if (c.remote) rig.p.remoteConfig->SetServerValue("FakeGame", *c.remote);
+        rig.Pass();
+        EXPECT_EQ(DataManager::FakeGame(), c.chosen);
+        EXPECT_EQ(rig.artChoices, 1);
+    }
 }
 
 TEST(RemoteConfigControllerTest, AFailedFetchKeepsTheEarlierActivation) {
