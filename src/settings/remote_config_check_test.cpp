@@ -60,7 +60,8 @@ TEST(RemoteConfigCheck, EachBadValueIsOneLineSayingWhatWasExpected) {
         {R"({"LevelConfig": {"4": "60:7:7"}})",
          {"LevelConfig[4]: 7 rows x 7 columns hold 25 inner tiles, an odd count; one cell stays "
           "empty"}},
-        // 14 x 14 inner tiles are 98 pairs: the 40 pictures of the set a new install plays give at most 80.
+        // 14 x 14 inner tiles are 98 pairs: the 40 pictures of the set a new install deals from
+        // give at most 80.
         {R"({"LevelConfig": {"5": "60:16:16"}})",
          {"LevelConfig[5]: 98 pairs need at least 49 tile pictures in pair mode; the set has 40"}},
         {R"({"FixBug": 0, "LevelConfig": {"6": "60:8:9"}})",
