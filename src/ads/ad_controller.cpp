@@ -36,6 +36,10 @@ void AdController::HideBanner() {
     GoogleAds::Instance(GetEngine()).HideBanner();
 }
 
+engine::Registration AdController::HoldBannerWhile(std::function<bool()> held) {
+    return GoogleAds::Instance(GetEngine()).HoldBannerWhile(std::move(held));
+}
+
 void AdController::LoadAd() {
     GoogleAds& ads = GoogleAds::Instance(GetEngine());
     ads.RequestInterstitialAds();

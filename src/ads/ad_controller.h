@@ -30,6 +30,8 @@ class AdController : public PersistentSingleton<AdController>, public RewardedVi
 
     void ShowBanner();
     void HideBanner();
+    // Keeps the banner hidden whenever `held` answers true (GoogleAds::HoldBannerWhile).
+    [[nodiscard]] engine::Registration HoldBannerWhile(std::function<bool()> held);
     // Asks the adapter for an interstitial, a rewarded video and a native ad, in that order.
     void LoadAd();
     // The run's first loads, one real second from now: LoadAd, then the bottom banner. They

@@ -79,7 +79,9 @@ platform::AdListener GoogleAds::BannerListener(bool ingame) {
 void GoogleAds::ShowBanner() {
     if (AdsOff()) return;
     if (bannerViewIngame) bannerViewIngame->Hide();
+    const bool held = BannerHeld();
     if (bannerView) {
+        if (held) return;
         bannerView->Show();
         IsShowBanner = true;
         return;
@@ -89,13 +91,18 @@ void GoogleAds::ShowBanner() {
     currentAdPos = platform::BannerPosition::Bottom;
     bannerView = sdk->CreateBanner(DataManager::AdmobBanner(), platform::BannerSize::SmartBanner,
                                    platform::BannerPosition::Bottom, BannerListener(false));
-    if (bannerView) bannerView->Load(CreateAdRequest());
+    if (!bannerView) return;
+    // A banner shows by itself once loaded; a held one loads out of sight, ready for later.
+    if (held) bannerView->Hide();
+    bannerView->Load(CreateAdRequest());
 }
 
 void GoogleAds::ShowBannerIngame() {
     if (AdsOff() || DataManager::ShowBannerIngame() == 0) return;
     if (bannerView) bannerView->Hide();
+    const bool held = BannerHeld();
     if (bannerViewIngame) {
+        if (held) return;
         bannerViewIngame->Show();
         IsShowBanner = true;
         return;
@@ -106,7 +113,36 @@ void GoogleAds::ShowBannerIngame() {
     bannerViewIngame =
         sdk->CreateBanner(DataManager::AdmobBannerIngame(), platform::BannerSize::Standard,
                           platform::BannerPosition::Top, BannerListener(true));
-    if (bannerViewIngame) bannerViewIngame->Load(CreateAdRequest());
+    if (!bannerViewIngame) return;
+    if (held) bannerViewIngame->Hide();
+    bannerViewIngame->Load(CreateAdRequest());
+}
+
+engine::Registration GoogleAds::HoldBannerWhile(std::function<bool()> held) {
+    _bannerHold = std::make_shared<std::function<bool()>>(std::move(held));
+    _bannerWasHeld = false;
+    StartCoroutine(IEHoldBanner());
+    std::weak_ptr<std::function<bool()>> lent = _bannerHold;
+    return engine::Registration([lent] {
+        if (auto hold = lent.lock()) *hold = nullptr;
+    });
+}
+
+bool GoogleAds::BannerHeld() const {
+    return _bannerHold && *_bannerHold && (*_bannerHold)();
+}
+
+engine::Routine GoogleAds::IEHoldBanner() {
+    // At the end of the frame, after the tweens whose completions start play (a revive, a
+    // closed panel) and the popups that show the banner as they close: a hold that began
+    // anywhere in the frame hides the banner before the frame is shown.
+    const std::weak_ptr<std::function<bool()>> mine = _bannerHold;
+    while (!mine.expired() && mine.lock() == _bannerHold) {
+        co_await engine::WaitForEndOfFrame();
+        const bool held = BannerHeld();
+        if (held && !_bannerWasHeld) HideBanner();
+        _bannerWasHeld = held;
+    }
 }
 
 void GoogleAds::HideBanner() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/registration.h"
 #include "engine/routine.h"
 #include "platform/ad_sdk.h"
 #include "presentation/persistent_singleton.h"
@@ -55,10 +56,16 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     bool isReceiveReward2 = false;
 
     // Shows the bottom banner, creating and loading it the first time (ShowAd 0 or RemoveAd 1:
-    // nothing).
+    // nothing). While the banner is held (HoldBannerWhile) it is created and loaded but kept
+    // out of sight.
     void ShowBanner();
     // The same for the top in-game banner, also off when ShowBannerIngame is 0.
     void ShowBannerIngame();
+    // Keeps both banners hidden whenever `held` answers true, for as long as the returned
+    // Registration lives: every show is held back, and a banner shown before the hold began
+    // is hidden by the end of the frame in which it begins. The show that was held back is not
+    // made up for when the hold ends; the next caller's show brings the banner back.
+    [[nodiscard]] engine::Registration HoldBannerWhile(std::function<bool()> held);
     void HideBanner();
     void DestroyBanner();
     // Tagged for child-directed treatment when AdChildren is not 0.
@@ -117,7 +124,13 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     engine::Routine IEVideoClosed(const VideoSlot& slot);
     engine::Routine IEReloadVideo(const VideoSlot& slot, bool isCount);
     engine::Routine IEReloadNative();
+    engine::Routine IEHoldBanner();
+    [[nodiscard]] bool BannerHeld() const;
 
+    // The lent hold of the banners (empty when none is lent), and whether it held at the end
+    // of the last frame.
+    std::shared_ptr<std::function<bool()>> _bannerHold;
+    bool _bannerWasHeld = false;
     // Runs when the interstitial asked to show opens.
     std::function<void()> _interstitialOpened;
     std::unique_ptr<platform::NativeAdLoader> _nativeLoader;

@@ -12,6 +12,9 @@ namespace lumora {
 
 inline constexpr int kLastLevelIndex = 99'999;
 
+// From this index on (the player's level 19) no banner shows while a board is in play.
+inline constexpr int kFirstLevelWithoutBanner = 18;
+
 // `level` brought into 0..kLastLevelIndex.
 [[nodiscard]] constexpr int ClampLevelIndex(int level) {
     return std::clamp(level, 0, kLastLevelIndex);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_controller.h"
 #include "ads/game_services_manager.h"
 #include "board/deadlock.h"
 #include "board/path_search.h"
@@ -87,6 +88,11 @@ void ManagerController::OnCreate() {
     Ins = this;
     RegisterInstance();
     _artRegistration = BoardArt::Register(GetEngine(), *this);
+    _bannerHold =
+        AdController::Instance(GetEngine())
+            .HoldBannerWhile([self = engine::Handle<ManagerController>(this)] {
+                return self && self->IsPlaying() && self->_level >= kFirstLevelWithoutBanner;
+            });
     InitAllSprite();
     if (IsShowBirdFly) LoadCharaters();
 
@@ -111,6 +117,7 @@ void ManagerController::OnCreate() {
 
 void ManagerController::OnDestroy() {
     _artRegistration.Reset();
+    _bannerHold.Reset();
 }
 
 void ManagerController::OnUpdate() {
@@ -456,7 +463,7 @@ void ManagerController::ButtonContinue() {
     HideOverlay([] {
         if (!Ins) return;
         ManagerController& self = *Ins;
-        if (self._level > 17) GameServicesManager::HideBanner();
+        if (self._level >= kFirstLevelWithoutBanner) GameServicesManager::HideBanner();
         if (self.Contain) self.Contain->SetActive(true);
         self.SetEnabled(true);
         self.ResumeInputAndClock();

@@ -319,6 +319,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     engine::Vector2 _tempPosMove;
     // Lets this engine's tile views find their art here; ends with the controller.
     engine::Registration _artRegistration;
+    // Keeps the banner off while a board from kFirstLevelWithoutBanner on is in play, whatever
+    // shows it (a revive, a banner reload, a gift's video, the run's first loads).
+    engine::Registration _bannerHold;
     static inline int _score = 0;
 };
 

@@ -136,7 +136,7 @@ void ManagerController::PlaceTile(int row, int col, int loai, float startScale) 
 void ManagerController::CreateNewGame(bool reset) {
     Log::Info("Create new game");
     LevelGiftCheck();
-    if (_level >= 18) GameServicesManager::HideBanner();
+    if (_level >= kFirstLevelWithoutBanner) GameServicesManager::HideBanner();
     if (Contain) Contain->SetActive(true);
     if (reset) {
         SetScore(0);

@@ -9,6 +9,7 @@
 #include "ads/ad_controller.h"
 #include "ads/google_ads.h"
 #include "ads/popup_native.h"
+#include "engine/button.h"
 #include "engine/canvas.h"
 #include "engine/log.h"
 #include "engine/rect_transform.h"
@@ -18,6 +19,7 @@
 #include "scene/test_app.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
+#include "screens/panel_gift.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
 
@@ -256,6 +258,84 @@ TEST_F(BoardAdsTest, FromLevelEighteenOnTheBannerHidesWhenALevelStarts) {
         run.app.mc->CreateNewGame(true);
         run.app.run->Frames(1);
         EXPECT_EQ(GoogleAds::Instance(*run.app.engine).IsShowBanner, level < 18);
+    }
+}
+
+bool BannerUp(App& app) {
+    const platform::ScriptedAdSdk& ads = *app.session.Scripted()->ads;
+    return ads.BannerVisible(platform::BannerPosition::Bottom) ||
+           ads.BannerVisible(platform::BannerPosition::Top);
+}
+
+// Every way a banner is shown again while a high level is in play.
+TEST_F(BoardAdsTest, FromLevelEighteenOnNoPathBringsTheBannerBackDuringPlay) {
+    struct Path {
+        const char* name;
+        std::function<void(App&, int level)> play;
+    };
+    const Path paths[] = {
+        {"revive",
+         [](App& app, int level) {
+             ScriptedVideos videos(app);
+             StartLevel(app, level);
+             const auto frames = static_cast<std::int64_t>((app.mc->MaxTime() + 2) * 60);
+             ASSERT_TRUE(
+                 app.run->Until([&] { return std::string(app.Overlay()) == "Continue"; }, frames));
+             app.mc->ButtonReviveAd();
+             app.run->Seconds(1.5f);
+         }},
+        {"banner reload",
+         [](App& app, int level) {
+             platform::ScriptedAdSdk& ads = *app.session.Scripted()->ads;
+             ads.SetBannerFill(platform::BannerPosition::Bottom, false);
+             StartLevel(app, level);
+             app.run->Seconds(1.0f);  // the first loads, the banner's failing
+             ads.SetBannerFill(platform::BannerPosition::Bottom, true);
+             app.run->Seconds(16.0f);
+         }},
+        {"level gift video",
+         [](App& app, int level) {
+             ScriptedVideos videos(app);
+             StartLevel(app, level);
+             app.mc->SetNumSearch(0);
+             app.mc->SetNumRandom(0);
+             Board().ShowGift();
+             app.run->Seconds(0.6f);
+             auto* gift = Board().Gift->GetComponent<PanelGift>();
+             gift->buttonAd->Click();
+             app.run->Frames(3);
+             gift->buttonClaim->Click();
+             app.run->Seconds(1.0f);
+         }},
+        {"Play within a second",
+         [](App& app, int level) {
+             StartLevel(app, level);
+             app.run->Seconds(2.0f);
+         }},
+        {"Continue within a second",
+         [](App& app, int) {
+             app.run->Seconds(0.5f);
+             app.mc->ButtonHomeContinueClick();
+             app.run->Seconds(2.0f);
+         }},
+    };
+    for (const Path& path : paths) {
+        for (const int level : {17, 18}) {
+            SCOPED_TRACE(std::string(path.name) + " at level index " + std::to_string(level));
+            auto store = std::make_shared<engine::MemoryPrefsDisk>();
+            {
+                App saved(store);  // a level to continue, and the first visit spent
+                StartLevel(saved, level);
+                saved.engine->NotifyPause(true);  // saves the level
+                saved.Prefs().Flush();
+            }
+            App app(store);
+            app.Prefs().SetInt("ShowTUT", 1);
+            path.play(app, level);
+            ASSERT_TRUE(app.mc->IsPlaying());
+            EXPECT_EQ(app.mc->Level(), level);
+            EXPECT_EQ(BannerUp(app), level < 18);
+        }
     }
 }
 
