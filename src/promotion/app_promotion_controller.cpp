@@ -22,6 +22,7 @@ void AppPromotionController::OnCreate() {
 
 void AppPromotionController::OnClickClose() {
     GetTransform().SetLocalScale({0, 0, 0});
+    _closed = true;
 }
 
 }  // namespace lumora

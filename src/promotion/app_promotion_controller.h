@@ -1,6 +1,7 @@
 // The promotion button of the home page: the icon of one promoted app with "Install" and its
 // name, a close button, and a tap that opens the app's store page. It shows only while the
-// ShowCross setting is 1; closing it only shrinks it, and it keeps rotating behind.
+// ShowCross setting is 1; closing it only shrinks it, and it keeps rotating behind, but a
+// picture nobody can see is not reported as shown.
 #pragma once
 
 #include "engine/handle.h"
@@ -22,6 +23,10 @@ class AppPromotionController : public PromotionView {
 
   protected:
     void OnCreate() override;
+    bool ReportsImpressions() const override { return !_closed; }
+
+  private:
+    bool _closed = false;
 };
 
 }  // namespace lumora

@@ -1,7 +1,9 @@
 #include "promotion/catalogue_text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/number_text.h"
@@ -94,6 +96,7 @@ void CheckCatalogue(const std::string& text, ConfigProblems& out) {
                           : json(json::value_t::discarded);
     if (list.is_discarded()) return add("", "not JSON; no app is shown");
     if (!list.is_array()) return add("", "not a JSON array; no app is shown");
+    std::vector<std::string> ids;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string member = std::to_string(i);
         if (i == promotion::kMaxRecords)
@@ -103,6 +106,12 @@ void CheckCatalogue(const std::string& text, ConfigProblems& out) {
         std::string why;
         const std::optional<AppPromotionData> record = ReadPromotionRecord(list[i], why);
         if (!record) return add(member, why + "; this record and those after it are left out");
+        if (std::find(ids.begin(), ids.end(), record->id) != ids.end()) {
+            add(member, "the id " + Quoted(record->id) +
+                            " is an earlier record's; this record is left out");
+            continue;
+        }
+        ids.push_back(record->id);
         if (!promotion::IsCacheableId(record->id))
             add(member, "the id " + Quoted(record->id) +
                             " is not a file name; its pictures are not cached");

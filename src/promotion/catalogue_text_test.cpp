@@ -40,7 +40,9 @@ TEST(CatalogueText, ProblemsNameTheRecordAndWhatTheGameDoesWithIt) {
         {"[" + Record("..", "javascript:void", "ftp://x/a.png") + "]",
          {R"(AppPromotion[0]: the id ".." is not a file name; its pictures are not cached)",
           R"(AppPromotion[0]: the link "javascript:void" is not an http, https or market address; a tap opens nothing)",
-          R"(AppPromotion[0]: the image "ftp://x/a.png" is not an http or https address; it is never downloaded)"}}
+          R"(AppPromotion[0]: the image "ftp://x/a.png" is not an http or https address; it is never downloaded)"}},
+        {"[" + good + "," + Record("b", "https://x/b", "https://x/b.png") + "," + good + "]",
+         {R"(AppPromotion[2]: the id "a" is an earlier record's; this record is left out)"}}
         // namespace
         ,
     };  // namespace lumora
@@ -53,7 +55,7 @@ TEST(CatalogueText, ProblemsNameTheRecordAndWhatTheGameDoesWithIt) {
 TEST(CatalogueText, RecordsBeyondTheLimitAreNamedOnce) {
     std::string text = "[";
     for (int i = 0; i < 40; ++i)
-        text += (i ? "," : "") + Record("a", "https://x/a", "https://x/a.png");
+        text += (i ? "," : "") + Record("a" + std::to_string(i), "https://x/a", "https://x/a.png");
     text += "]";
     EXPECT_EQ(Lines(text),
               std::vector<std::string>{"AppPromotion[32]: only the first 32 records are "

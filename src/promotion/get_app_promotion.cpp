@@ -14,6 +14,7 @@
 #include "engine/pending.h"
 #include "platform/platform_services.h"
 #include "promotion/catalogue_text.h"
+#include "promotion/picture_sources.h"
 #include "promotion/promotion_cache.h"
 #include "settings/data_manager.h"
 
@@ -54,6 +55,9 @@ std::vector<std::string> GetAppPromotion::AppendRecords(const json& list) {
         std::optional<AppPromotionData> record = ReadPromotionRecord(element, why);
         if (!record) break;
         ++index;
+        // One id names one cache file: a second record with it would show the first one's
+        // pictures, or overwrite them. The first keeps it (the check names the second).
+        if (std::find(ids.begin(), ids.end(), record->id) != ids.end()) continue;
         ids.push_back(record->id);
         const std::string image = record->image;
         const std::string id = record->id;
@@ -108,6 +112,7 @@ void GetAppPromotion::PruneCache(const std::vector<std::string>& keptIds) {
     if (services == nullptr || !services->dataFolder) return;
     const std::string data = services->dataFolder->Path();
     if (data.empty()) return;
+    promotion::KeepPictureSources(GetEngine().Prefs(), keptIds);
     std::set<std::string> kept;
     for (const std::string& id : keptIds)
         if (promotion::IsCacheableId(id)) kept.insert(id + ".png");

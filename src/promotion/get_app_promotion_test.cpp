@@ -171,14 +171,21 @@ TEST_F(GetAppPromotionTest, AnIconIsCachedByteForByteOnlyWhenItIsAPicture) {
     EXPECT_FALSE(engine::Log::Contains("Download done: b"));
 }
 
-TEST_F(GetAppPromotionTest, RecordsWithTheSameIdShareOneFileAndTheLastDownloadWins) {
+TEST_F(GetAppPromotionTest, ASecondRecordWithAnEarlierIdIsLeftOut) {
     rig.p.downloads->Serve("http://img.example/first.png", Png(8, 8, "first"));
     rig.p.downloads->Serve("http://img.example/second.png", Png(8, 8, "second"));
+    rig.p.downloads->Serve("http://img.example/third.png", Png(8, 8, "third"));
     Convert(
         R"([{"name":"A","link":"https://s","image":"http://img.example/first.png","id":"same","package":"p1","score":1},
-                {"name":"B","link":"https://s","image":"http://img.example/second.png","id":"same","package":"p2","score":1}])");
-    EXPECT_EQ(Catalogue().listAppData.size(), 2u);
-    EXPECT_EQ(ReadBytes(rig.IconPath("same")), Png(8, 8, "second"));
+                {"name":"B","link":"https://s","image":"http://img.example/second.png","id":"same","package":"p2","score":1},
+                {"name":"C","link":"https://s","image":"http://img.example/third.png","id":"other","package":"p3","score":1}])");
+    ASSERT_EQ(Catalogue().listAppData.size(), 2u);
+    EXPECT_EQ(Catalogue().listAppData[0].name, "A");
+    EXPECT_EQ(Catalogue().listAppData[1].name, "C");
+    EXPECT_EQ(ReadBytes(rig.IconPath("same")), Png(8, 8, "first"));
+    EXPECT_EQ(
+        rig.p.downloads->Requests(),
+        (std::vector<std::string>{"http://img.example/first.png", "http://img.example/third.png"}));
 }
 
 TEST_F(GetAppPromotionTest, AnIdThatIsNotAPlainFileNameNeverBecomesAPath) {

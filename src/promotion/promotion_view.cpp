@@ -13,6 +13,7 @@
 #include "engine/text.h"
 #include "platform/platform_services.h"
 #include "promotion/get_app_promotion.h"
+#include "promotion/picture_sources.h"
 #include "promotion/promotion_cache.h"
 #include "settings/data_manager.h"
 
@@ -81,20 +82,28 @@ void PromotionView::OnUpdate() {
     // rotate the same catalogue, and it may have been rebuilt, so the record is looked for at
     // its index and then by value; one no longer listed is not put back.
     std::optional<AppPromotionData> previous = appData;
-    bool removed = false;
+    auto at = list.end();
     if (previous) {
-        auto at = list.end();
         if (currentDataIndex >= 0 && currentDataIndex < static_cast<int>(list.size()) &&
             list[static_cast<std::size_t>(currentDataIndex)] == *previous)
             at = list.begin() + currentDataIndex;
         else
             at = std::find(list.begin(), list.end(), *previous);
-        if (at != list.end()) {
-            list.erase(at);
-            removed = true;
-        }
     }
-    currentDataIndex = GetEngine().LooksRandom().Range(0, static_cast<int>(list.size()));
+    // The pick is among the records this view can show, in their places once the shown one
+    // has left; with none, the view keeps what it shows.
+    std::vector<int> showable;
+    int place = 0;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it == at) continue;
+        if (Shows(*it)) showable.push_back(place);
+        ++place;
+    }
+    if (showable.empty()) return;
+    const bool removed = at != list.end();
+    if (removed) list.erase(at);
+    currentDataIndex = showable[static_cast<std::size_t>(
+        GetEngine().LooksRandom().Range(0, static_cast<int>(showable.size())))];
     SetupData(list[static_cast<std::size_t>(currentDataIndex)]);
     timeOutApp = kRotationSeconds;
     if (removed) list.push_back(std::move(*previous));
@@ -109,7 +118,11 @@ void PromotionView::SetupData(const AppPromotionData& data) {
         promotion::CachePath(dataPath, _aspects.cacheFolder, data.id);
     filePath = path.value_or(std::string());
     engine::Log::Info("file Path :" + filePath);
-    if (path && promotion::CacheFileExists(*path))
+    const bool cached =
+        path && promotion::CacheFileExists(*path) &&
+        (!_aspects.checksSource ||
+         promotion::PictureSource(GetEngine().Prefs(), data.id) == data.*_aspects.picture);
+    if (cached)
         StartCoroutine(IEGetIconFromCache(data.id));
     else
         StartCoroutine(IEGetIconFromServer(data.id, data.*_aspects.picture));
@@ -144,21 +157,34 @@ engine::Routine PromotionView::IEGetIconFromCache(std::string id) {
 
 engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string link) {
     const std::uint64_t setup = _setup;
+    auto missing = [this, setup] {
+        if (setup == _setup) OnPictureMissing();
+    };
     platform::PlatformServices* services = platform::FindServices(GetEngine());
-    if (link.empty() || services == nullptr || !services->downloads) co_return;
+    if (link.empty() || services == nullptr || !services->downloads) {
+        missing();
+        co_return;
+    }
     engine::Pending<platform::DownloadResult> arrived;
     services->downloads->Get(
         link, promotion::kMaxDownloadBytes,
         [arrived](platform::DownloadResult r) { arrived.Complete(std::move(r)); });
     const platform::DownloadResult result = co_await arrived;
-    if (!result.ok) co_return;
+    if (!result.ok) {
+        missing();
+        co_return;
+    }
     services = platform::FindServices(GetEngine());
-    if (services == nullptr || !services->imageDecoder) co_return;
+    if (services == nullptr || !services->imageDecoder) {
+        missing();
+        co_return;
+    }
     std::string error;
     const std::optional<platform::ImageInfo> info =
         services->imageDecoder->Check(result.bytes, error);
     if (!info) {
         engine::Log::Warning("Promotion: the picture of " + id + " is refused: " + error);
+        missing();
         co_return;
     }
     const std::optional<std::string> path =
@@ -171,9 +197,10 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string l
         }
         // The checked bytes are kept as they came. A picture that cannot be cached still counts
         // as arrived; with no file to draw from, the backend shows its stand-in.
-        if (promotion::WriteFileWhole(*path, result.bytes, error))
+        if (promotion::WriteFileWhole(*path, result.bytes, error)) {
             shownPath = *path;
-        else
+            if (_aspects.checksSource) promotion::SetPictureSource(GetEngine().Prefs(), id, link);
+        } else
             engine::Log::Warning("Promotion: " + error);
     }
     if (setup == _setup) ShowPicture(id, shownPath, info->width, info->height);
@@ -199,7 +226,8 @@ void PromotionView::ShowPicture(const std::string& id, const std::string& path, 
     }
     if (_aspects.needsShowCross && DataManager::ShowCross() != 1) return;
     if (button) button->SetActive(true);
-    ReportEvent(_aspects.shownEvent);
+    if (ReportsImpressions()) ReportEvent(_aspects.shownEvent);
+    OnPictureShown();
 }
 
 void PromotionView::ReportEvent(std::string_view prefix) {

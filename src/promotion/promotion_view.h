@@ -83,12 +83,28 @@ class PromotionView : public engine::Component {
         bool needsShowCross;
         std::string_view shownEvent;
         std::string_view tapEvent;
+        // A cached picture counts only when it came from the record's address as it is now
+        // (picture_sources.h).
+        bool checksSource = false;
     };
     explicit PromotionView(Aspects aspects) : _aspects(aspects) {}
 
     void OnCreate() override;
     void OnEnable() override;
     void OnUpdate() override;
+
+    // Whether the view can show `data` at all; the rotation passes over the records it cannot.
+    virtual bool Shows(const AppPromotionData& data) const {
+        (void)data;
+        return true;
+    }
+    // Whether a picture put on screen counts as seen and is reported.
+    virtual bool ReportsImpressions() const { return true; }
+    // The picture of the record set up last is on the view.
+    virtual void OnPictureShown() {}
+    // The picture of the record set up last cannot be had: no address, a failed download, or
+    // bytes that are no picture. May be called before SetupData returns.
+    virtual void OnPictureMissing() {}
 
   private:
     // Puts the checked picture on the icon, switches the button on and reports it shown.

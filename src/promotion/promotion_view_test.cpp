@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/button.h"
+#include "engine/canvas_group.h"
 #include "engine/log.h"
 #include "engine/raw_image.h"
 #include "engine/scene_object.h"
@@ -107,6 +107,7 @@ TEST_F(PromotionViewTest, AHugeScoreCountsForAtMostTheCapInTheFirstPick) {
 
 TEST_F(PromotionViewTest, EveryThirtySecondsTheViewShowsAnotherRecordAndSendsTheOldOneLast) {
     Catalogue() = {Record("a", 1), Record("b", 1)};
+    ServePictures({"a", "b"});
     ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
     popup.holder->SetActive(true);
     const std::string first = popup.Shown();
@@ -125,9 +126,10 @@ TEST_F(PromotionViewTest, EveryThirtySecondsTheViewShowsAnotherRecordAndSendsThe
 }
 
 TEST_F(PromotionViewTest, WithOneRecordOrNoneTheViewNeverRotates) {
-    ViewParts<PanelPromotion> early(rig.e, "Early");
+    ViewParts<AppPromotionController> early(rig.e, "Early");
     early.holder->SetActive(true);  // made before the catalogue holds anything
     Catalogue() = {Record("a", 1)};
+    ServePictures({"a", "b"});
     ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
     popup.holder->SetActive(true);
     rig.Frames(70 * 60);
@@ -300,6 +302,7 @@ TEST_F(PromotionViewTest, AnIdThatCannotNameAFileIsAlwaysFetchedAndNeverWritten)
 }
 
 TEST_F(PromotionViewTest, APictureArrivingForAnEarlierRecordLeavesTheViewAlone) {
+    Catalogue() = {Record("a", 1), Record("b", 1)};
     ServePictures({"a", "b"});
     ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
     popup.holder->SetActive(true);
@@ -314,7 +317,7 @@ TEST_F(PromotionViewTest, APictureArrivingForAnEarlierRecordLeavesTheViewAlone) 
               (std::vector<std::string>{"AppsPromotion/a.png", "AppsPromotion/b.png"}));
 }
 
-TEST_F(PromotionViewTest, TheButtonsCloseShrinksItAndItKeepsRotating) {
+TEST_F(PromotionViewTest, TheButtonsCloseShrinksItAndItRotatesOnUnreported) {
     DataManager::SetShowCross(1);
     Catalogue() = {Record("a", 1), Record("b", 1)};
     ServePictures({"a", "b"});
@@ -329,15 +332,97 @@ TEST_F(PromotionViewTest, TheButtonsCloseShrinksItAndItKeepsRotating) {
     (void)rig.p.analytics->TakeEvents();
     rig.Frames(31 * 60);
     EXPECT_NE(cross.Shown(), first);
-    EXPECT_EQ(EventNames(*rig.p.analytics),
-              std::vector<std::string>{"SHOW_CROSS_ICONApp_" + cross.Shown()});
+    ASSERT_TRUE(cross.view->icon->Texture());
+    EXPECT_EQ(cross.view->icon->Texture()->name, cross.Shown());
+    // Shrunk to nothing, the icon is seen by nobody.
+    EXPECT_EQ(EventNames(*rig.p.analytics), std::vector<std::string>{});
+}
+
+// The popup shows itself only once it has a picture: it tries the records that have one, by
+// score, and with none it closes unseen, which the home page hears as any close.
+TEST_F(PromotionViewTest, ThePopupOpensOnlyWithAPictureToShow) {
+    AppPromotionData noPicture = Record("n", 5);
+    noPicture.fullImage = "";
+    struct Case {
+        const char* name;
+        std::vector<AppPromotionData> catalogue;
+        std::vector<std::string> served;
+        std::string shown;  // "none": closed unseen
+    };
+    const std::vector<Case> cases = {
+        {"no promoted app", {}, {}, "none"},
+        {"an app without a large picture", {noPicture}, {}, "none"},
+        {"a picture that fails to download", {Record("a", 1)}, {}, "none"},
+        {"one with a picture among others",
+         {noPicture, Record("a", 1), Record("b", 1)},
+         {"b"},
+         "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig fresh;
+        GetAppPromotion::Instance(fresh.e).listAppData = c.catalogue;
+        for (const std::string& id : c.served)
+            fresh.p.downloads->Serve("http://full.example/" + id, Png(64, 64));
+        int closed = 0;
+        const auto id = GameDelegate::OnPanelPromotionClose.Subscribe([&] { ++closed; });
+        ViewParts<PanelPromotion> popup(fresh.e, "PanelPromotion");
+        engine::CanvasGroup& group = popup.holder->AddComponent<engine::CanvasGroup>();
+        popup.view->canvasGroup = &group;
+        popup.holder->SetActive(true);
+        if (!c.catalogue.empty()) {
+            EXPECT_EQ(group.Alpha(), 0) << "invisible until the picture is there";
+            EXPECT_FALSE(group.BlocksRaycasts());
+        }
+        fresh.Frames(3);
+        const bool open = c.shown != "none";
+        EXPECT_EQ(popup.holder->ActiveSelf(), open);
+        EXPECT_EQ(closed, open ? 0 : 1);
+        if (open) {
+            EXPECT_EQ(popup.Shown(), c.shown);
+            EXPECT_EQ(group.Alpha(), 1);
+            EXPECT_TRUE(group.BlocksRaycasts());
+            EXPECT_EQ(EventNames(*fresh.p.analytics),
+                      std::vector<std::string>{"SHOW_POPUPApp_" + c.shown});
+        } else {
+            EXPECT_TRUE(EventNames(*fresh.p.analytics).empty());
+        }
+        GameDelegate::OnPanelPromotionClose.Unsubscribe(id);
+    }
+}
+
+// A picture kept in the cache stands for the address it came from: a record that now names
+// another address has its picture fetched again; the same address is read from the cache.
+TEST_F(PromotionViewTest, ThePopupsPictureIsFetchedAgainWhenItsAddressChanges) {
+    Catalogue() = {Record("a", 1)};
+    rig.p.downloads->Serve("http://full.example/a", Png(64, 64, "old"));
+    rig.p.downloads->Serve("http://full.example/a-new", Png(64, 64, "new"));
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    auto visit = [&] {
+        popup.holder->SetActive(false);
+        popup.holder->SetActive(true);
+        rig.Frames(2);
+    };
+    visit();
+    visit();
+    EXPECT_EQ(rig.p.downloads->Requests().size(), 1u);
+    Catalogue()[0].fullImage = "http://full.example/a-new";
+    visit();
+    visit();
+    EXPECT_EQ(rig.p.downloads->Requests(),
+              (std::vector<std::string>{"http://full.example/a", "http://full.example/a-new"}));
+    EXPECT_EQ(ReadBytes(rig.PicturePath("a")), Png(64, 64, "new"));
 }
 
 TEST_F(PromotionViewTest, ThePopupsCloseSwitchesItOffAndTellsTheGame) {
     int closed = 0;
     const auto id = GameDelegate::OnPanelPromotionClose.Subscribe([&] { ++closed; });
+    Catalogue() = {Record("a", 1)};
+    ServePictures({"a"});
     ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
     popup.holder->SetActive(true);
+    rig.Frames(2);
+    ASSERT_TRUE(popup.holder->ActiveSelf());
     popup.view->Close();
     EXPECT_FALSE(popup.holder->ActiveSelf());
     EXPECT_EQ(closed, 1);
@@ -411,6 +496,54 @@ TEST(PromotionInTheGame, TheHomePageOffersThePopupByChanceAndHearsItClose) {
         EXPECT_FALSE(popup->ActiveSelf());
         EXPECT_EQ(heard, 1);
         GameDelegate::OnPanelPromotionClose.Unsubscribe(id);
+    }
+}
+
+// With nothing to show (the built-in configuration promotes no app; an operator's record may
+// lack its large picture) a visit that draws the popup never puts it up, not even for a frame,
+// and the daily gift has its turn as after a close.
+TEST(PromotionInTheGame, AVisitWithNothingToPromoteOpensNoPopupAndChecksTheDailyGift) {
+    struct Case {
+        const char* name;
+        std::string catalogue;  // the remote "AppPromotion" value; empty: none sent
+    };
+    const Case cases[] = {
+        {"no promoted app", ""},
+        {"no large picture",
+         R"([{"name":"Tile Quest","link":"https://store.example/tq","image":"http://img.example/tq","id":"tq","package":"pkg.tq","score":2}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        promotion_test::TempDir data;
+        std::unique_ptr<platform::ScriptedPlatform> scripted;
+        GameSessionConfig config;
+        config.seed = 3;
+        config.platform = [&](engine::MainThreadPoster post) {
+            scripted = std::make_unique<platform::ScriptedPlatform>(
+                platform::MakeScriptedPlatform(post, data.Path()));
+            platform::ScriptedPlatform& p = *scripted;
+            if (!c.catalogue.empty()) p.remoteConfig->SetServerValue("AppPromotion", {c.catalogue});
+            p.remoteConfig->SetServerValue("PercentShowStart", {1.0});
+            p.remoteConfig->SetServerValue("PercentShowCross", {1.0});
+            p.downloads->Serve("http://img.example/tq", Png(32, 32));
+            return std::move(p.services);
+        };
+        GameSession session(std::move(config));
+        ASSERT_TRUE(session.RunUntilHomePage());
+        engine::Engine& e = session.GetEngine();
+        session.Runner().Seconds(2);
+        engine::SceneObject* popup = e.FindObject("PanelPromotion");
+        engine::SceneObject* gift = e.FindObject("PanelDailyGift");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(gift, nullptr);
+        session.StartAtLevel(1);
+        session.Runner().Seconds(1);
+        session.Controller().ButtonHomeClick();
+        for (int frame = 0; frame < 3 * 60; ++frame) {
+            session.Runner().Frames(1);
+            ASSERT_FALSE(popup->ActiveInHierarchy()) << "frame " << frame;
+        }
+        EXPECT_TRUE(gift->ActiveInHierarchy());
     }
 }
 

@@ -476,15 +476,16 @@ void BuildPromotion(engine::Engine& e, SceneObject& home, HomePage& homePage) {
 
     SceneObject& popup = Panel(e, "PanelPromotion", home, {0, 0, 0, 0.6f});
     auto& panel = popup.AddComponent<PanelPromotion>();
+    panel.canvasGroup = &popup.AddComponent<engine::CanvasGroup>();
     SceneObject& frame = Element(e, "mainPanel", popup, {0.5f, 0.5f}, {0, 0}, {900, 1120});
     frame.AddComponent<engine::Image>(Art(e, "ui/panel")).SetColor({0.2f, 0.24f, 0.44f, 0.98f});
     Label(e, "textTitle", frame, {0.5f, 1}, {0, -80}, {800, 100}, "Try our game", 60);
     PromotionButton(e, "ButtonPanelPromotion", frame, {0, -20}, {780, 780}, 110, 52, panel);
-    MakeButton(e, "ButtonClose", frame, {1, 1}, {-60, -60}, {100, 100}, "X",
-               [p = engine::Handle<PanelPromotion>(&panel)] {
-                   if (p) p->Close();
-               },
-               {0.85f, 0.3f, 0.35f, 1});
+    panel.buttonClose = &MakeButton(e, "ButtonClose", frame, {1, 1}, {-60, -60}, {100, 100}, "X",
+                                    [p = engine::Handle<PanelPromotion>(&panel)] {
+                                        if (p) p->Close();
+                                    },
+                                    {0.85f, 0.3f, 0.35f, 1});
     popup.SetActive(false);
     homePage.panelPromotion = &popup;
 }
