@@ -18,6 +18,8 @@
 #include "screens/base_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
+#include "screens/home_page.h"
+#include "screens/page_manager.h"
 
 namespace lumora {
 namespace {
@@ -96,6 +98,12 @@ std::string KeyboardControl::Key(std::string_view name) {
             BasePopup::CurrentPopup()->OnClickClose();
             return "close";
         }
+        // A home page panel closes through its own close button, once that shows and a tap
+        // could reach it.
+        const PageManager* pages = PageManager::Instance.Get();
+        if (pages != nullptr && pages->HomePage)
+            if (engine::Button* close = pages->HomePage->PanelCloseButton())
+                return ClickButton(*close) ? "close" : "none";
         if (Playing()) return ClickButton("ButtonPauseClick") ? "pause" : "none";
         const GamePage* game = GamePage::Instance.Get();
         if (game != nullptr && game->GameBoard &&
@@ -156,6 +164,12 @@ void KeyboardControl::PressCursorCell() {
 bool KeyboardControl::ClickButton(std::string_view name) {
     for (const engine::UiButtonInfo& info : PressableButtons(GetEngine()))
         if (info.name == name) return info.button->Click();
+    return false;
+}
+
+bool KeyboardControl::ClickButton(engine::Button& button) {
+    for (const engine::UiButtonInfo& info : PressableButtons(GetEngine()))
+        if (info.button == &button) return button.Click();
     return false;
 }
 

@@ -1,7 +1,8 @@
 // Playing with the keyboard: a cursor over the board that the arrow keys move and Enter or
-// Space presses, H and S for the hint and the shuffle, Escape to pause, resume or close the top
-// popup, and Tab / Shift+Tab through every button on screen with a ring round the focused one,
-// which Enter presses. The desktop turns key presses into Key() calls and the driver's `key`
+// Space presses, H and S for the hint and the shuffle, Escape (the phone's back key) to pause,
+// resume, or close the top popup or the home page's daily gift or promotion popup, and Tab /
+// Shift+Tab through every button on screen with a ring round the focused one, which Enter
+// presses. The desktop turns key presses into Key() calls and the driver's `key`
 // command does the same, so both play the same way. Presses go through the same taps and button
 // clicks a pointer makes: the keyboard never calls the game's rules directly.
 #pragma once
@@ -52,6 +53,8 @@ class KeyboardControl : public engine::Component {
     void PressCursorCell();
     // Clicks the reachable button of that name; false when there is none.
     bool ClickButton(std::string_view name);
+    // Clicks `button` when a tap could reach it; false otherwise.
+    bool ClickButton(engine::Button& button);
     void PlaceRing();
     void PlaceCursor();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,12 +11,17 @@
 #include "engine/button.h"
 #include "engine/memory_prefs_backend.h"
 #include "engine/ui_system.h"
+#include "platform/scripted_downloads.h"
+#include "platform/scripted_notifications.h"
 #include "play/manager_controller.h"
+#include "promotion/get_app_promotion.h"
+#include "promotion/promotion_test_support.h"
 #include "scene/game_session.h"
 #include "screens/base_popup.h"
 #include "screens/confirm_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
+#include "screens/home_page.h"
 #include "screens/page_manager.h"
 
 namespace lumora {
@@ -137,6 +143,57 @@ TEST_F(KeyboardControlTest, LettersPressTheHelpButtonsAndEscapePausesResumesAndC
     session.Runner().Seconds(1.0f);
     EXPECT_FALSE(BasePopup::AnyShown());
     EXPECT_STREQ(Overlay(), "none");  // the popup closed; the level did not pause
+}
+
+// The back key closes the home page's panels through their own close buttons, and only once
+// those show: the daily gift's after 2.5 s, the promotion popup's with its picture.
+TEST_F(KeyboardControlTest, EscapeClosesTheHomePagePanelsOnceTheirCloseButtonShows) {
+    struct Case {
+        const char* name;
+        std::function<engine::SceneObject&()> open;
+        // Seconds after opening that Escape still leaves the panel open, and then closes it.
+        float tooEarly, inTime;
+    };
+    engine::Engine& e = session.GetEngine();
+    HomePage& home = *PageManager::Instance->HomePage;
+    const Case cases[] = {
+        {"daily gift",
+         [&]() -> engine::SceneObject& {
+             session.Scripted()->clock->Set({2024, 3, 5, 9, 0, 0});
+             home.CheckDailyGift();
+             return *home.panelDailyLogin;
+         },
+         2.0f, 0.6f},
+        {"promotion popup",
+         [&]() -> engine::SceneObject& {
+             GetAppPromotion::Instance(e).listAppData = {
+                 AppPromotionData("tq", "Tile Quest", "pkg.tq", "http://img.example/tq",
+                                  "http://full.example/tq", "https://store.example/tq", 1)};
+             session.Scripted()->downloads->Serve("http://full.example/tq",
+                                                  promotion_test::Png(64, 64));
+             home.panelPromotion->SetActive(true);
+             return *home.panelPromotion;
+         },
+         0.0f, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& panel = c.open();
+        ASSERT_TRUE(panel.ActiveInHierarchy());
+        if (c.tooEarly > 0) {
+            session.Runner().Seconds(c.tooEarly);
+            EXPECT_EQ(Key("Escape"), "none");
+            EXPECT_TRUE(panel.ActiveInHierarchy());
+        }
+        session.Runner().Seconds(c.inTime);
+        EXPECT_EQ(Key("Escape"), "close");
+        EXPECT_FALSE(panel.ActiveInHierarchy());
+        // The daily gift closed this way is given as by its close button; the popup's close
+        // lets the daily gift (already taken today) have its turn, which offers nothing.
+        EXPECT_EQ(ManagerController::BankedShuffles(), 1);
+        session.Runner().Seconds(0.5f);
+        EXPECT_FALSE(home.panelDailyLogin->ActiveInHierarchy());
+    }
 }
 
 }  // namespace

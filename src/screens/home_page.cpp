@@ -1,13 +1,16 @@
 #include "screens/home_page.h"
 
 #include "ads/ad_controller.h"
+#include "engine/button.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
 #include "engine/tween.h"
 #include "promotion/game_delegate.h"
+#include "promotion/panel_promotion.h"
 #include "screens/daily_gift_record.h"
+#include "screens/panel_daily_gift.h"
 #include "services/android_share.h"
 #include "settings/context.h"
 #include "settings/data_manager.h"
@@ -52,6 +55,20 @@ void HomePage::OnStart() {
 void HomePage::OnDestroy() {
     if (_promotionClose) GameDelegate::OnPanelPromotionClose.Unsubscribe(*_promotionClose);
     _promotionClose.reset();
+}
+
+engine::Button* HomePage::PanelCloseButton() const {
+    // The daily gift opens only once the popup has closed, so at most one of them is open.
+    auto shown = [](const engine::Handle<engine::Button>& button) {
+        return button && button->Object().ActiveInHierarchy() ? button.Get() : nullptr;
+    };
+    if (panelDailyLogin && panelDailyLogin->ActiveInHierarchy())
+        if (const PanelDailyGift* gift = panelDailyLogin->GetComponent<PanelDailyGift>())
+            return shown(gift->buttonClose);
+    if (panelPromotion && panelPromotion->ActiveInHierarchy())
+        if (const PanelPromotion* popup = panelPromotion->GetComponent<PanelPromotion>())
+            return shown(popup->buttonClose);
+    return nullptr;
 }
 
 void HomePage::OnPanelPromotionClose() {

@@ -15,6 +15,7 @@
 #include "screens/page_pase.h"
 
 namespace engine {
+class Button;
 class RectTransform;
 class SceneObject;
 }  // namespace engine
@@ -66,6 +67,9 @@ class HomePage : public PagePase {
     void CheckDailyGift();
     // The promotion popup has closed: the daily gift gets its turn.
     void OnPanelPromotionClose();
+    // The close button of the panel open over the page (the daily gift, the promotion popup)
+    // while that button shows: what the back key presses. nullptr otherwise.
+    engine::Button* PanelCloseButton() const;
     // Every visit, 0.3 real seconds in: on the very first play the banner shows and the
     // first-play flag clears; on every later visit, after a short pause, a daily gift left open
     // comes back, or else by chance (PercentShowStart) one of the promotion popup or the daily
