@@ -4,7 +4,9 @@
 #   watch  the time runs out, More time, the video is watched and closed: revived
 #   early  the same, but the video is closed a moment in: the notice, and no revive
 #   hint   no hint left, H plays the video and the hint follows it
-#   rewarded_video_test.sh LUMORA LUMORA_CLI DATA_DIR watch|early|hint
+#   fallback  as watch, with the primary network empty: the run's first video, from the
+#             second network, revives
+#   rewarded_video_test.sh LUMORA LUMORA_CLI DATA_DIR watch|early|hint|fallback
 set -eu
 game=$1 cli=$2 data=$3 mode=$4
 rm -rf "$data"
@@ -21,21 +23,32 @@ fi
 # revive offer's first button is More time; the test video lasts 1 s, then Escape closes it.
 keys() { python3 -c "import sys; print(','.join(sys.argv[1:]))" "$@"; }
 waits() { python3 -c "import sys; print(','.join(['Wait'] * int(sys.argv[1])))" "$1"; }
+ads=""
 case $mode in
+fallback)
+    ads="--ads nofill --ads-fallback fill"
+    k=$(keys "$(waits 100)" Tab Enter "$(waits 300)" Tab Enter "$(waits 90)" Escape "$(waits 30)")
+    ;;
 watch) k=$(keys "$(waits 100)" Tab Enter "$(waits 300)" Tab Enter "$(waits 90)" Escape "$(waits 30)") ;;
 early) k=$(keys "$(waits 100)" Tab Enter "$(waits 300)" Tab Enter "$(waits 10)" Escape "$(waits 30)") ;;
 hint) k=$(keys "$(waits 100)" Tab Enter "$(waits 40)" H "$(waits 90)" Escape "$(waits 30)") ;;
 esac
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" \
+# shellcheck disable=SC2086 # $ads is two options or none
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" $ads \
     --remote-config "$data/remote.json" --ad-video-seconds 1 --window 540x960 \
     --keys "$k" --frames 640 --screenshot "$data/end.png" 2>"$data/log.txt"
 log=$data/log.txt
 has() { grep -q "$1" "$log" || { echo "missing from the log: $1"; cat "$log"; exit 1; }; }
 lacks() { ! grep -q "$1" "$log" || { echo "unexpected in the log: $1"; cat "$log"; exit 1; }; }
-has "HandleRewardBasedVideoOpened"
-has "HandleRewardBasedVideoClosed"
+if [ "$mode" = fallback ]; then
+    lacks "HandleRewardBasedVideoOpened"
+    has "Show Video"
+else
+    has "HandleRewardBasedVideoOpened"
+    has "HandleRewardBasedVideoClosed"
+fi
 case $mode in
-watch)
+watch | fallback)
     has "End of video"
     has "Revived: the clock runs again with more time"
     ;;
