@@ -154,7 +154,12 @@ std::string RangeText(const RemoteKeyDef& row) {
 std::string DefaultCell(const RemoteKeyDef& row) {
     const std::string d = lumora::DefaultText(row);
     if (row.kind == RemoteKind::Int || row.kind == RemoteKind::Float) return d;
-    return "`" + json(d).dump() + "`";
+    // Appended rather than added up: GCC 12's optimiser warns of a false overlap in
+    // "`" + text + "`".
+    std::string cell = "`";
+    cell += json(d).dump();
+    cell += '`';
+    return cell;
 }
 
 void Markdown() {
