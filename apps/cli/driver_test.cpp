@@ -172,11 +172,12 @@ TEST_F(DriverTest, PlaysALevelToAWinByTaps) {
     const json sounds = Run("sounds").at("sounds");
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "good"), sounds.end());
     const json events = Run("events").at("events");
-    ASSERT_EQ(events.size(), 1u) << events.dump();
-    EXPECT_EQ(events[0].at("name"), "Level_End");
-    EXPECT_EQ(events[0].at("params").at("level"), 0);
-    EXPECT_EQ(events[0].at("params").at("result"), "win");
-    EXPECT_GT(events[0].at("params").at("time").get<int>(), 0);
+    ASSERT_EQ(events.size(), 2u) << events.dump();
+    EXPECT_EQ(events[0], json({{"name", "Level_Start"}, {"params", {{"level", 0}}}}));
+    EXPECT_EQ(events[1].at("name"), "Level_End");
+    EXPECT_EQ(events[1].at("params").at("level"), 0);
+    EXPECT_EQ(events[1].at("params").at("result"), "win");
+    EXPECT_GT(events[1].at("params").at("time").get<int>(), 0);
     EXPECT_TRUE(Run("events").at("events").empty());  // each event is told once
 }
 
@@ -192,11 +193,13 @@ TEST_F(DriverTest, WaitingOutTheClockLosesAndResetsTheSavedLevel) {
     EXPECT_EQ(state.at("overlay"), "Gameover");
     EXPECT_EQ(state.at("level"), 0);
     const json events = Run("events").at("events");
-    ASSERT_EQ(events.size(), 1u) << events.dump();
-    EXPECT_EQ(events[0].at("params"),
-              json({{"level", 1}, {"result", "lose"}, {"time", events[0]["params"]["time"]}}));
-    EXPECT_GE(events[0]["params"]["time"].get<int>(), 60);
-    EXPECT_LE(events[0]["params"]["time"].get<int>(), 61);
+    ASSERT_EQ(events.size(), 3u) << events.dump();
+    EXPECT_EQ(events[1], json({{"name", "Level_Start"}, {"params", {{"level", 1}}}}));
+    const json& end = events[2];
+    EXPECT_EQ(end.at("params"),
+              json({{"level", 1}, {"result", "lose"}, {"time", end["params"]["time"]}}));
+    EXPECT_GE(end["params"]["time"].get<int>(), 60);
+    EXPECT_LE(end["params"]["time"].get<int>(), 61);
     const json prefs = Run("prefs").at("prefs");
     EXPECT_EQ(prefs.at("curLevel"), 0);
     EXPECT_EQ(prefs.at("matrix"), "");
@@ -519,7 +522,8 @@ TEST_F(DriverVideoTest, AFinishedVideoRevivesWithMoreTime) {
     EXPECT_TRUE(s.at("isPlaying").get<bool>());
     EXPECT_LT(s.at("curTime").get<float>(), limit - 10);  // the clock counts up to the limit
     EXPECT_TRUE(s.at("popup").is_null());
-    EXPECT_EQ(EventNames(), std::vector<std::string>{"Show_Video_Continue"});
+    EXPECT_EQ(EventNames(),
+              (std::vector<std::string>{"Show_Video_Continue", "Video_End", "Level_Revive"}));
     EXPECT_EQ(Run("ads").at("primary").at("rewarded").at("shows"), 1);
 }
 
@@ -577,7 +581,7 @@ TEST_F(DriverVideoTest, AHintButtonWithNoHintsLeftPlaysAVideoAndGrantsTheHint) {
     const json s = Run("state");
     EXPECT_FALSE(s.at("hint").is_null());  // the hint paid for is shown at once
     EXPECT_EQ(s.at("numSearch"), 0);
-    EXPECT_EQ(EventNames(), std::vector<std::string>{"Show_Video_"});
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"Show_Video_", "Video_End"}));
     // With the primary network empty, the second one plays the next video.
     Run("tap-cell 0 0");
     EXPECT_FALSE(Run("ads").at("primary").at("rewarded").at("loaded").get<bool>());

@@ -164,7 +164,7 @@ TEST(AdControllerTest, PlayVideoAdChecksTheNetworkThenTakesTheFirstReadySource) 
          platform::Reachability::Lan,
          true,
          true,
-         {"Show_Video_Continue"},
+         {"Show_Video_Continue", "Video_End"},
          {},
          1,
          0,
@@ -183,7 +183,7 @@ TEST(AdControllerTest, PlayVideoAdChecksTheNetworkThenTakesTheFirstReadySource) 
          platform::Reachability::Lan,
          false,
          true,
-         {"Show_Video_Continue"},
+         {"Show_Video_Continue", "Video_End"},
          {},
          0,
          1,
@@ -227,9 +227,16 @@ TEST(AdControllerTest, ASkippedVideoTellsThePlayerAndAFinishedOnePaysOnce) {
         w.Frames(1);
         w.p.ads->SetNextVideoRewarded(finished);
         int rewards = 0;
-        Context::PlayVideoAd([&] { ++rewards; }, "");
+        Context::PlayVideoAd([&] { ++rewards; }, "level_gift");
         w.Frames(3);
         EXPECT_EQ(rewards, finished ? 1 : 0);
+        const std::vector<platform::AnalyticsEvent> events = w.p.analytics->TakeEvents();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(),
+                  (platform::AnalyticsEvent{
+                      "Video_End",
+                      {{"reason", std::string("level_gift")},
+                       {"result", std::string(finished ? "Finished" : "Skipped")}}}));
         EXPECT_EQ(w.notices.shown,
                   finished
                       ? std::vector<std::string>{}

@@ -53,6 +53,9 @@ namespace lumora {
 // The analytics event of a level's end, with the parameters "level" (zero-based), "result"
 // ("win" or "lose") and "time" (seconds played, revives included, rounded up).
 inline constexpr const char* kLevelEndEvent = "Level_End";
+// The analytics events of a new board dealt and of a revive, with the parameter "level".
+inline constexpr const char* kLevelStartEvent = "Level_Start";
+inline constexpr const char* kLevelReviveEvent = "Level_Revive";
 
 class ManagerController : public PersistentSingleton<ManagerController>, public BoardArt {
     // The values that hold the state; several named fields below are views into them.
@@ -240,6 +243,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void Lose();
     // Reports the end of the level in play to analytics ("win" or "lose").
     void ReportLevelEnd(const char* result);
+    // Reports `name` with the level in play as its one parameter.
+    void ReportLevelEvent(const char* name);
     void LevelGiftCheck();
     // Adds the banked shuffles to the level's count: every new board and every restore.
     void TakeBankedShuffles();

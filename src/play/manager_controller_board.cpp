@@ -151,6 +151,7 @@ void ManagerController::CreateNewGame(bool reset) {
     _levelWon = false;
     _completeOwed = false;
     SetMapInfor();
+    ReportLevelEvent(kLevelStartEvent);
     // A level gift opened above holds play until it is closed.
     ResumeInputAndClock();
     ClearStaleReferences();

@@ -136,6 +136,13 @@ void ManagerController::ReportLevelEnd(const char* result) {
                                   {"time", seconds}}});
 }
 
+void ManagerController::ReportLevelEvent(const char* name) {
+    platform::PlatformServices* services = platform::FindServices(GetEngine());
+    if (services == nullptr || !services->analytics) return;
+    services->analytics->Report(
+        platform::AnalyticsEvent{name, {{"level", static_cast<double>(_level)}}});
+}
+
 void ManagerController::Lose() {
     ReportLevelEnd("lose");
     StopInputAndClock();
@@ -160,6 +167,7 @@ void ManagerController::ButtonReviveAd() {
 
 void ManagerController::OnRevive() {
     engine::Log::Info("Revived: the clock runs again with more time");
+    ReportLevelEvent(kLevelReviveEvent);
     ResumeInputAndClock();
     _clock.Revive();
     HideOverlay(nullptr);

@@ -171,6 +171,7 @@ void Context::ResetStatics() {
     curentLevel = countLevelGift = countShowInter = 0;
     currentPopupNative = nullptr;
     callBackVideo = nullptr;
+    videoReason.clear();
     listLevelConfig.clear();
     listConfig.clear();
     listLevelAd.clear();
@@ -230,11 +231,19 @@ void Context::PlayVideoAd(std::function<void()> callBack, const std::string& rea
         return;
     }
     callBackVideo = std::move(callBack);
+    videoReason = reason;
     player->ShowVideoReward(reason, &Context::HandleVideoReward);
     HideCurrentNative();
 }
 
 void Context::HandleVideoReward(ShowResult obj) {
+    // How each video ended, so the operator can tell videos watched from videos asked for.
+    engine::Engine* e = EngineBinding::Bound();
+    if (platform::PlatformServices* services = e != nullptr ? platform::FindServices(*e) : nullptr;
+        services != nullptr && services->analytics)
+        services->analytics->Report(platform::AnalyticsEvent{
+            kVideoEndEvent,
+            {{"reason", videoReason}, {"result", std::string(ShowResultName(obj))}}});
     switch (obj) {
         case ShowResult::Finished:
             engine::Log::Info("End of video");

@@ -23,6 +23,10 @@ class Engine;
 
 namespace lumora {
 
+// The analytics event of a rewarded video's end, with the parameters "reason" (as the video was
+// asked for: "Continue", "level_gift", ...) and "result" ("Finished", "Skipped" or "Failed").
+inline constexpr const char* kVideoEndEvent = "Video_End";
+
 // What plays rewarded videos for the context. The ad facade sits in a layer above and lends
 // itself to the context of its engine (Context::LendVideoPlayer); until one is lent, no video
 // is ever ready.
@@ -77,6 +81,8 @@ class Context {
     // What to run after a rewarded video watched to the end: the last request that started a
     // video replaces it, and it is kept after it runs.
     static inline std::function<void()> callBackVideo;
+    // The reason of the video callBackVideo waits for, reported with its outcome.
+    static inline std::string videoReason;
 
     // The time table: parsed and kept, not consulted by the game (empty until a fetch brings one).
     static inline std::vector<int> listLevel;
