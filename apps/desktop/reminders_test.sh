@@ -19,6 +19,14 @@ expected="2999-01-01 08:00  Lumora  soonest  (id 3)
 2999-01-02 09:30  Lumora  far ahead  (id 2)"
 [ "$out" = "$expected" ] || { echo "listed:"; echo "$out"; exit 1; }
 
+# --now is the time the list is made against, earlier or later than the machine's.
+out=$("$lumora" --now "2999-01-01 09:00" --reminders --data-dir "$data") || exit 1
+[ "$out" = "2999-01-02 09:30  Lumora  far ahead  (id 2)" ] || { echo "at 2999:"; echo "$out"; exit 1; }
+out=$("$lumora" --now "1999-12-31 23:59" --reminders --data-dir "$data") || exit 1
+expected="2000-01-01 10:00  Lumora  long shown  (id 1)
+$expected"
+[ "$out" = "$expected" ] || { echo "at 1999:"; echo "$out"; exit 1; }
+
 # A start cancels every reminder of the earlier start before it schedules its own.
 SDL_AUDIODRIVER=dummy "$lumora" --screenshot "$data/shot.png" --frames 30 --data-dir "$data" \
     >/dev/null 2>&1 || { echo "the game did not run"; exit 1; }

@@ -156,8 +156,10 @@ int PrintReminders(const Options& options) {
         std::fprintf(stderr, "lumora: %s\n", error.c_str());
         return 1;
     }
-    const platform::SystemCalendarClock clock;
-    const std::string list = platform::ListReminders(platform::StillAhead(kept, clock.Now()));
+    // The list is made against the time the game takes as now, the machine's unless --now says.
+    const engine::LocalDateTime now =
+        options.now ? *options.now : platform::SystemCalendarClock().Now();
+    const std::string list = platform::ListReminders(platform::StillAhead(kept, now));
     std::fputs(list.c_str(), stdout);
     return 0;
 }

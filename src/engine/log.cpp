@@ -1,5 +1,6 @@
 #include "engine/log.h"
 
+#include <algorithm>
 #include <deque>
 #include <iostream>
 #include <mutex>
@@ -30,11 +31,49 @@ LogState& State() {
 // Set while this thread runs the sink, which already holds the lock.
 thread_local bool t_inSink = false;
 
-// Lines are kept as valid UTF-8: they quote commands, stored strings and downloaded names, and
-// every reader of the log (a terminal, the driver's JSON answers, the log file) wants text.
+// A control character as an escape: "\n", "\r", "\t", else "\xHH". A name from a download or
+// a stored string that holds a line break must not start what reads as a line of its own.
+std::string EscapeControls(std::string text) {
+    const auto isControl = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    };
+    if (std::none_of(text.begin(), text.end(), isControl)) return text;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (!isControl(c)) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
+                constexpr char kHex[] = "0123456789abcdef";
+                const auto byte = static_cast<unsigned char>(c);
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xf];
+            }
+        }
+    }
+    return out;
+}
+
+// Lines are kept as valid UTF-8 on one line: they quote commands, stored strings and downloaded
+// names, and every reader of the log (a terminal, the driver's JSON answers, the log file) wants
+// one entry a line of text.
 void Append(LogState& s, LogLevel level, std::string_view text) {
     if (s.lines.size() == kMaxLines) s.lines.pop_front();
-    s.lines.push_back({level, ValidUtf8(text)});
+    s.lines.push_back({level, EscapeControls(ValidUtf8(text))});
 }
 
 }  // namespace

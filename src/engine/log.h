@@ -1,5 +1,6 @@
 // The engine log: levelled lines, kept in a bounded in-memory buffer that tests and the driver
-// read back, and echoed to a sink (standard error in the programs, nothing in tests).
+// read back, and echoed to a sink (standard error in the programs, nothing in tests). Each entry
+// is one line of UTF-8: bytes that are not are replaced, control characters escaped ("\n").
 // Process-wide, like a platform log; a simulated app restart does not clear it.
 // Safe from any thread: a line is buffered and handed to the sink whole, one line at a time, in
 // one order for both, so a desktop worker thread may log while the game does.

@@ -79,5 +79,30 @@ TEST_F(LogTest, BytesThatAreNotUtf8ReachTheSinkReplaced) {
     EXPECT_EQ(Log::Last(1).at(0).text, echoed);
 }
 
+// One entry is one line however its text came (a name from a download, a stored string): a
+// control character is written as an escape, and text around it is left as it is.
+TEST_F(LogTest, ControlCharactersAreEscapedSoAnEntryIsOneLine) {
+    struct Case {
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"two\nlines", "two\\nlines"},
+        {"app \"A\"\n[error] forged", "app \"A\"\\n[error] forged"},
+        {"cr\rtab\tend", "cr\\rtab\\tend"},
+        {std::string("nul\0bell\a", 9) + "esc\x1b[31m del\x7f",
+         "nul\\x00bell\\x07esc\\x1b[31m del\\x7f"},
+        {"C:\\games caf\xC3\xA9 \xE2\x9C\x93", "C:\\games caf\xC3\xA9 \xE2\x9C\x93"},
+    };
+    std::vector<std::string> echoed;
+    Log::SetSink([&echoed](const LogLine& line) { echoed.push_back(line.text); });
+    for (const Case& c : cases) Log::Info(c.text);
+    ASSERT_EQ(echoed.size(), std::size(cases));
+    for (std::size_t i = 0; i < echoed.size(); ++i) {
+        EXPECT_EQ(echoed[i], cases[i].logged);
+        EXPECT_EQ(Log::Last(echoed.size()).at(i).text, cases[i].logged);
+    }
+}
+
 }  // namespace
 }  // namespace engine

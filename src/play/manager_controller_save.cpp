@@ -186,7 +186,8 @@ void ManagerController::LoadData() {
 }
 
 void ManagerController::LogAppNotice(const char* what, bool flag) {
-    Log::Error(Str(what, TrueFalse(flag)));
+    // A pause or a focus change is the app's ordinary life, not a fault.
+    Log::Info(Str(what, TrueFalse(flag)));
 }
 
 void ManagerController::OnAppPause(bool paused) {

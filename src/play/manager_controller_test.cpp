@@ -247,7 +247,13 @@ TEST_F(ManagerControllerTest, PausingTwiceSavesOnceAndARestartContinuesTheLevel)
         EXPECT_EQ(app.Prefs().GetString("matrix"), "marker");
         app.Prefs().SetString("matrix", saved);
         app.Prefs().Flush();
-        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "On Application Paused: True"));
+        // The app's notices are logged as what they are, not as errors.
+        app.engine->NotifyFocus(false);
+        app.engine->NotifyFocus(true);
+        using engine::LogLevel;
+        EXPECT_TRUE(engine::Log::Contains(LogLevel::Info, "On Application Paused: True"));
+        EXPECT_TRUE(engine::Log::Contains(LogLevel::Info, "On Application Focus: False"));
+        EXPECT_FALSE(engine::Log::Contains(LogLevel::Error, "On Application"));
     }
     App again(disk);
     again.mc->ButtonHomeContinueClick();

@@ -27,13 +27,15 @@ using json = nlohmann::ordered_json;
 
 void GetAppPromotion::ConvertDataToAppData(const std::string& data) {
     if (data.empty()) return;
-    engine::Log::Info(data);
     const json parsed = json::parse(data, nullptr, /*allow_exceptions=*/false);
     listAppData.clear();
     // What is wrong with the text (here and below) the remote configuration's check has
     // logged already, once, in the words the operator's checker uses (catalogue_text.h).
     if (!parsed.is_array()) return;
-    PruneCache(AppendRecords(parsed));
+    const std::vector<std::string> ids = AppendRecords(parsed);
+    engine::Log::Info(engine::Str("Promotion catalogue: ", ids.size(), " apps, ",
+                                  listAppData.size(), " of them not installed"));
+    PruneCache(ids);
 }
 
 void GetAppPromotion::GetAppDataFromCache() {
@@ -93,7 +95,11 @@ engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id
         url, promotion::kMaxDownloadBytes,
         [arrived](platform::DownloadResult r) { arrived.Complete(std::move(r)); });
     const platform::DownloadResult result = co_await arrived;
-    if (!result.ok || result.bytes.empty()) co_return;
+    if (!result.ok || result.bytes.empty()) {
+        engine::Log::Warning("Promotion catalogue: the icon of " + id + " could not be fetched: " +
+                             (result.ok ? std::string("no bytes came") : result.error));
+        co_return;
+    }
     // Looked up again after the wait rather than trusted across it.
     services = platform::FindServices(GetEngine());
     if (services == nullptr || !services->imageDecoder) co_return;

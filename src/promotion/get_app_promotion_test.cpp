@@ -141,12 +141,21 @@ TEST_F(GetAppPromotionTest, TheStoredCopyRebuildsTheCatalogue) {
     EXPECT_EQ(Ids(Catalogue().listAppData), std::vector<std::string>{"a"});
 }
 
-TEST_F(GetAppPromotionTest, ParsedRecordsRebuildTheCatalogueWithoutLoggingTheText) {
+// The catalogue is rebuilt at every start and fetch: the log says how many apps it holds, never
+// the whole text.
+TEST_F(GetAppPromotionTest, RebuildingTheCatalogueLogsItsSizeNotItsText) {
     const std::string text = "[" + Record("a") + "," + Record("b") + "]";
     engine::Log::Clear();
     Catalogue().GetAppData(nlohmann::ordered_json::parse(text));
     EXPECT_EQ(Ids(Catalogue().listAppData), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(engine::Log::Contains("store.example"));
+
+    rig.p.installedApps->SetInstalled("pkg.b", true);
+    Convert(text);
+    EXPECT_EQ(Ids(Catalogue().listAppData), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(engine::Log::Contains("store.example"));
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Info,
+                                      "Promotion catalogue: 2 apps, 1 of them not installed"));
 }
 
 TEST_F(GetAppPromotionTest, TheInstalledCheckIsLogged) {
@@ -169,6 +178,9 @@ TEST_F(GetAppPromotionTest, AnIconIsCachedByteForByteOnlyWhenItIsAPicture) {
     EXPECT_EQ(FilesUnder(rig.data), std::vector<std::string>{"Apps/a.png"});
     EXPECT_TRUE(engine::Log::Contains("Download done: a"));
     EXPECT_FALSE(engine::Log::Contains("Download done: b"));
+    // A download that fails says why.
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning,
+                                      "the icon of d could not be fetched: timed out"));
 }
 
 TEST_F(GetAppPromotionTest, ASecondRecordWithAnEarlierIdIsLeftOut) {

@@ -171,6 +171,8 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string l
         [arrived](platform::DownloadResult r) { arrived.Complete(std::move(r)); });
     const platform::DownloadResult result = co_await arrived;
     if (!result.ok) {
+        engine::Log::Warning("Promotion: the picture of " + id +
+                             " could not be fetched: " + result.error);
         missing();
         co_return;
     }

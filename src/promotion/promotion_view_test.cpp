@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -273,15 +274,34 @@ TEST_F(PromotionViewTest, ADamagedCacheFileIsDeletedAndFetchedAgain) {
     }
 }
 
+// A picture that does not come, or is not a picture, is neither shown nor kept, and the log says
+// why.
 TEST_F(PromotionViewTest, APictureThatIsNotAPictureIsNeitherShownNorKept) {
-    Catalogue() = {Record("a", 1)};
-    rig.p.downloads->Serve("http://full.example/a", Bytes("GIF89a and then some"));
-    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
-    popup.holder->SetActive(true);
-    rig.Frames(2);
-    EXPECT_FALSE(popup.button->ActiveSelf());
-    EXPECT_EQ(FilesUnder(rig.data), std::vector<std::string>{});
-    EXPECT_TRUE(EventNames(*rig.p.analytics).empty());
+    struct Case {
+        const char* id;
+        std::function<void(platform::ScriptedDownloads&)> serve;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a", [](auto& d) { d.Serve("http://full.example/a", Bytes("GIF89a and then some")); },
+         "the picture of a is refused"},
+        {"b", [](auto& d) { d.Fail("http://full.example/b", "HTTP 404"); },
+         "the picture of b could not be fetched: HTTP 404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Catalogue() = {Record(c.id, 1)};
+        c.serve(*rig.p.downloads);
+        engine::Log::Clear();
+        ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+        popup.holder->SetActive(true);
+        rig.Frames(2);
+        EXPECT_FALSE(popup.button->ActiveSelf());
+        EXPECT_EQ(FilesUnder(rig.data), std::vector<std::string>{});
+        EXPECT_TRUE(EventNames(*rig.p.analytics).empty());
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, c.logged));
+        popup.holder->SetActive(false);
+    }
 }
 
 TEST_F(PromotionViewTest, AnIdThatCannotNameAFileIsAlwaysFetchedAndNeverWritten) {

@@ -227,7 +227,6 @@ void RemoteConfigController::ApplyValues() {
     if (!promotion.empty()) {
         DataManager::SetAppPromotionData(promotion);
         if (ConvertDataToAppData) ConvertDataToAppData(promotion);
-        engine::Log::Info("AppPromotion: " + promotion);
     }
 }
 

@@ -153,7 +153,13 @@ TEST(RemoteConfigControllerTest, AnEmptyConfigurationWritesEveryDefault) {
 TEST(RemoteConfigControllerTest, AFullConfigurationWritesEveryValueAndBuildsTheTables) {
     Rig rig;
     for (const Written& w : PassTable()) rig.p.remoteConfig->SetServerValue(w.remoteKey, w.remote);
+    engine::Log::Clear();
     rig.Pass();
+    // The log tells what happened in words, without markup, and leaves the catalogue's text to
+    // the catalogue.
+    EXPECT_TRUE(engine::Log::Contains("Fetch Completed"));
+    EXPECT_FALSE(engine::Log::Contains("<color"));
+    EXPECT_FALSE(engine::Log::Contains(R"([{"name":"A"}])"));
     for (const Written& w : PassTable()) {
         SCOPED_TRACE(w.prefKey);
         EXPECT_EQ(rig.Stored(w.prefKey), w.withRemote);
