@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The soak bot's own path rule, which it holds the game to, checked on boards with known answers
-and against a plain search over every pair of turning cells."""
+and against a plain search over every pair of turning cells; and the home page's Continue rule
+it holds the game to."""
 
 import importlib.machinery
 import importlib.util
 import os
 import random
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -89,6 +91,64 @@ class PathRuleTest(unittest.TestCase):
             a, b = rng.sample(full, 2)
             with self.subTest(trial=trial, board=board, a=a, b=b):
                 self.assertEqual(soak.joinable(board, a, b), joinable_by_corners(board, a, b))
+
+
+class FakeDriver:
+    """Answers the two read-only commands the home-page checks send."""
+
+    def __init__(self, first_visit, level, matrix, buttons):
+        self.first_home_visit = first_visit
+        self.answers = {
+            "prefs": {"ok": True, "prefs": {"curLevel": level, "matrix": matrix,
+                                            "nrow": 3, "ncoll": 3}},
+            "buttons": {"ok": True, "buttons": [{"name": n} for n in buttons]},
+        }
+
+    def must(self, line):
+        return self.answers[line]
+
+
+class ContinueRuleTest(unittest.TestCase):
+    """The game shows Continue on every home visit of a run after the first; on the first, only
+    when the store holds something to continue."""
+
+    def test_continue_on_the_home_page(self):
+        board = ",".join(["-1"] * 4 + ["0"] + ["-1"] * 4)
+        cases = [
+            # first visit, stored level, stored board, Continue shown, a fault
+            ("first visit, nothing saved, hidden", True, 0, "", False, False),
+            ("first visit, nothing saved, shown", True, 0, "", True, True),
+            ("first visit, a level above the first, shown", True, 3, "", True, False),
+            ("first visit, a board, hidden", True, 0, board, False, True),
+            ("later visit, nothing saved, shown", False, 0, "", True, False),
+            ("later visit, nothing saved, hidden", False, 0, "", False, True),
+            ("later visit, a board, shown", False, 0, board, True, False),
+        ]
+        with tempfile.TemporaryDirectory() as work:
+            for name, first, level, matrix, shown, fault in cases:
+                with self.subTest(name):
+                    bot = soak.Bot("lumora-cli", 1, 1, work)
+                    buttons = ["ButtonHomePlayClick"] + (["ButtonHomeContinueClick"] if shown
+                                                          else [])
+                    bot.driver = FakeDriver(first, level, matrix, buttons)
+                    home = {"page": "home", "popup": None}
+                    if fault:
+                        with self.assertRaises(soak.Fault):
+                            bot.check_continue_offered(home)
+                    else:
+                        bot.check_continue_offered(home)
+
+    def test_continuing_with_nothing_saved(self):
+        dealt = {"level": 0, "board": [[-1, -1], [-1, -1]]}
+        with tempfile.TemporaryDirectory() as work:
+            bot = soak.Bot("lumora-cli", 1, 1, work)
+            bot.saved = None
+            # Later visits offer Continue anyway: it deals the stored level.
+            bot.check_continued(dealt, (0, None), first_visit=False)
+            with self.assertRaises(soak.Fault):
+                bot.check_continued(dealt, (0, None), first_visit=True)
+            with self.assertRaises(soak.Fault):
+                bot.check_continued(dealt, (2, None), first_visit=False)
 
 
 if __name__ == "__main__":
