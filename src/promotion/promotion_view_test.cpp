@@ -464,6 +464,28 @@ TEST_F(PromotionViewTest, TheLoaderSwitchesItsObjectOnOnceWhenTheTimeHasPassed) 
     EXPECT_FALSE(app.ActiveSelf());
 }
 
+// A run of the whole game on the scripted services with the data folder `data`; `script`
+// prepares them before the scene is built, since the remote fetch starts then.
+GameSessionConfig ScriptedGame(const std::string& data,
+                               std::function<void(platform::ScriptedPlatform&)> script) {
+    GameSessionConfig config;
+    config.seed = 3;
+    config.platform = [data, script = std::move(script)](engine::MainThreadPoster post) {
+        // Only the services outlive this call; the rest of the bundle goes with it.
+        platform::ScriptedPlatform p = platform::MakeScriptedPlatform(post, data);
+        script(p);
+        return std::move(p.services);
+    };
+    return config;
+}
+
+// A level played for a second, then home: a visit after the run's first.
+void VisitHomeAgain(GameSession& session) {
+    session.StartAtLevel(1);
+    session.Runner().Seconds(1);
+    session.Controller().ButtonHomeClick();
+}
+
 // The whole game: the remote configuration fills the catalogue, the home page offers the popup
 // on a visit after the first, and closing it reaches the home page.
 TEST(PromotionInTheGame, TheHomePageOffersThePopupByChanceAndHearsItClose) {
@@ -475,14 +497,7 @@ TEST(PromotionInTheGame, TheHomePageOffersThePopupByChanceAndHearsItClose) {
     for (const Case& c : std::vector<Case>{{1, 1, true}, {0, 1, false}, {1, 0, false}}) {
         SCOPED_TRACE(testing::Message() << c.percentShowStart << " " << c.percentShowCross);
         promotion_test::TempDir data;
-        // The fetch starts as the scene is built, so the server is scripted before that.
-        std::unique_ptr<platform::ScriptedPlatform> scripted;
-        GameSessionConfig config;
-        config.seed = 3;
-        config.platform = [&](engine::MainThreadPoster post) {
-            scripted = std::make_unique<platform::ScriptedPlatform>(
-                platform::MakeScriptedPlatform(post, data.Path()));
-            platform::ScriptedPlatform& p = *scripted;
+        GameSession session(ScriptedGame(data.Path(), [&](platform::ScriptedPlatform& p) {
             p.remoteConfig->SetServerValue(
                 "AppPromotion",
                 {std::string(
@@ -491,9 +506,7 @@ TEST(PromotionInTheGame, TheHomePageOffersThePopupByChanceAndHearsItClose) {
             p.remoteConfig->SetServerValue("PercentShowCross", {c.percentShowCross});
             p.downloads->Serve("http://img.example/tq", Png(32, 32));
             p.downloads->Serve("http://full.example/tq", Png(64, 64));
-            return std::move(p.services);
-        };
-        GameSession session(std::move(config));
+        }));
         ASSERT_TRUE(session.RunUntilHomePage());
         engine::Engine& e = session.GetEngine();
         session.Runner().Seconds(2);
@@ -502,9 +515,7 @@ TEST(PromotionInTheGame, TheHomePageOffersThePopupByChanceAndHearsItClose) {
         ASSERT_NE(popup, nullptr);
         EXPECT_FALSE(popup->ActiveSelf());  // never on the very first visit
 
-        session.StartAtLevel(1);
-        session.Runner().Seconds(1);
-        session.Controller().ButtonHomeClick();
+        VisitHomeAgain(session);
         session.Runner().Seconds(3);
         EXPECT_EQ(popup->ActiveSelf(), c.offered);
         if (!c.offered) continue;
@@ -535,20 +546,12 @@ TEST(PromotionInTheGame, AVisitWithNothingToPromoteOpensNoPopupAndChecksTheDaily
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         promotion_test::TempDir data;
-        std::unique_ptr<platform::ScriptedPlatform> scripted;
-        GameSessionConfig config;
-        config.seed = 3;
-        config.platform = [&](engine::MainThreadPoster post) {
-            scripted = std::make_unique<platform::ScriptedPlatform>(
-                platform::MakeScriptedPlatform(post, data.Path()));
-            platform::ScriptedPlatform& p = *scripted;
+        GameSession session(ScriptedGame(data.Path(), [&](platform::ScriptedPlatform& p) {
             if (!c.catalogue.empty()) p.remoteConfig->SetServerValue("AppPromotion", {c.catalogue});
             p.remoteConfig->SetServerValue("PercentShowStart", {1.0});
             p.remoteConfig->SetServerValue("PercentShowCross", {1.0});
             p.downloads->Serve("http://img.example/tq", Png(32, 32));
-            return std::move(p.services);
-        };
-        GameSession session(std::move(config));
+        }));
         ASSERT_TRUE(session.RunUntilHomePage());
         engine::Engine& e = session.GetEngine();
         session.Runner().Seconds(2);
@@ -556,9 +559,7 @@ TEST(PromotionInTheGame, AVisitWithNothingToPromoteOpensNoPopupAndChecksTheDaily
         engine::SceneObject* gift = e.FindObject("PanelDailyGift");
         ASSERT_NE(popup, nullptr);
         ASSERT_NE(gift, nullptr);
-        session.StartAtLevel(1);
-        session.Runner().Seconds(1);
-        session.Controller().ButtonHomeClick();
+        VisitHomeAgain(session);
         for (int frame = 0; frame < 3 * 60; ++frame) {
             session.Runner().Frames(1);
             ASSERT_FALSE(popup->ActiveInHierarchy()) << "frame " << frame;
