@@ -154,13 +154,18 @@ struct DriverCommands {
         return Ok({{"frames", Session(d).Runner().Seconds(*s)}});
     }
 
-    // Presses and releases the pointer at `screen` in the next frame and runs it.
+    // Presses and releases the pointer at `screen` in the next frame and runs it. Under a
+    // full-screen ad the press lands on the ad and the game gets nothing (`covered`).
     static std::string TapAt(Driver& d, engine::Vector2 screen) {
         engine::Engine& e = E(d);
+        const bool covered = e.Covers().Outside();
         e.GetInput().QueuePointerDown(screen);
         e.GetInput().QueuePointerUp(screen);
         Session(d).Runner().Frames(1);
-        return Ok({{"x", screen.x}, {"y", screen.y}, {"overUI", e.GetInput().PointerOverUI()}});
+        return Ok({{"x", screen.x},
+                   {"y", screen.y},
+                   {"overUI", e.GetInput().PointerOverUI()},
+                   {"covered", covered}});
     }
 
     static std::string Tap(Driver& d, const Args& a) {
@@ -183,14 +188,23 @@ struct DriverCommands {
     }
 
     // Of several buttons of one name (a popup's buttonClose over a panel's), the topmost one a
-    // tap would reach; failing that, the first.
+    // tap would reach; failing that, the first. While something covers the screen (a
+    // full-screen ad, the ad debug menu) only what a tap would reach can be clicked.
     static std::string Click(Driver& d, const Args& a) {
+        const bool covered = E(d).Covers().Any();
         engine::Button* chosen = nullptr;
+        bool coveredOne = false;
         for (const auto& info : E(d).Ui().CollectButtons()) {
             if (info.name != a.w[1] || info.button == nullptr || !info.button->IsInteractable())
                 continue;
+            if (covered && !info.reachable) {
+                coveredOne = true;
+                continue;
+            }
             if (chosen == nullptr || info.reachable) chosen = info.button;
         }
+        if (chosen == nullptr && coveredOne)
+            return Fail(Quoted(a.w[1]) + " is under what covers the screen");
         if (chosen == nullptr) return Fail("no active button named " + Quoted(a.w[1]));
         chosen->Click();
         Session(d).Runner().Frames(1);

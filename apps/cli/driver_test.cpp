@@ -590,6 +590,63 @@ TEST_F(DriverVideoTest, AHintButtonWithNoHintsLeftPlaysAVideoAndGrantsTheHint) {
     EXPECT_FALSE(Run("state").at("hint").is_null());
     EXPECT_EQ(Run("ads").at("second").at("rewardedVideo").at("shows"), 1);
 }
+// A script meets a video on screen as a player does: nothing under it can be tapped, clicked or
+// keyed, so no second video starts, and the buttons under it are listed as out of reach until
+// the video's own close.
+TEST_F(DriverVideoTest, UnderAVideoTapsClicksAndKeysReachNothing) {
+    StartLevel();
+    Run("wait 1");
+    for (int i = 0; i < 10 && Run("state").at("numSearch").get<int>() > 0; ++i) {
+        Run("call ButtonSearchClick");
+        Run("tap-cell 0 0");
+    }
+    ASSERT_EQ(Run("state").at("numSearch"), 0);
+    Run("ad-result close-early");
+    Run("click ButtonSearchClick");
+    Run("frames 2");
+    ASSERT_EQ(Run("ads").at("onScreen"), "rewarded");
+    const json under = Run("buttons").at("buttons");
+    json search = nullptr;
+    for (const json& b : under) {
+        EXPECT_FALSE(b.at("reachable").get<bool>()) << b.at("name");
+        if (b.at("name") == "ButtonSearchClick") search = b;
+    }
+    ASSERT_FALSE(search.is_null());
+
+    for (const char* name : {"ButtonSearchClick", "ButtonSwapClick", "ButtonPauseClick"}) {
+        const json refused = json::parse(driver->Execute(std::string("click ") + name));
+        EXPECT_FALSE(refused.at("ok").get<bool>()) << name;
+    }
+    const float x = search.at("x").get<float>() + search.at("w").get<float>() / 2;
+    const float y = search.at("y").get<float>() + search.at("h").get<float>() / 2;
+    EXPECT_TRUE(Run("tap " + std::to_string(x) + " " + std::to_string(y)).at("covered"));
+    for (const char* key : {"H", "S", "Escape", "Tab", "Enter"})
+        EXPECT_EQ(Run(std::string("key ") + key).at("did"), "none") << key;
+    const Point tile = ManagerController::Ins->Hint1->P;
+    Run("tap-cell " + std::to_string(tile.Row) + " " + std::to_string(tile.Col));
+    json s = Run("state");
+    EXPECT_TRUE(s.at("selected").is_null());
+    EXPECT_EQ(s.at("overlay"), "none");
+    const json ads = Run("ads");
+    EXPECT_EQ(ads.at("primary").at("rewarded").at("shows"), 1);
+    EXPECT_EQ(ads.at("second").at("rewardedVideo").at("shows"), 0);
+
+    // Closed early, the video pays nothing and says so; its notice is the player's again.
+    Run("ad-close");
+    Run("frames 2");
+    EXPECT_TRUE(Run("ads").at("onScreen").is_null());
+    s = Run("state");
+    ASSERT_FALSE(s.at("popup").is_null());
+    const std::string ok = s.at("popup").at("buttons").at(0);
+    const json after = Run("buttons");
+    bool reachable = false;
+    for (const json& b : after.at("buttons"))
+        reachable = reachable || (b.at("name") == ok && b.at("reachable").get<bool>());
+    EXPECT_TRUE(reachable) << ok;
+    Run("click " + ok);
+    EXPECT_FALSE(Run("tap " + std::to_string(x) + " " + std::to_string(y)).at("covered"));
+}
+
 #ifdef LUMORA_DESKTOP_PLATFORM
 TEST(DriverPromoTest, PromoListsTheCatalogueItsCacheFilesAndTheViews) {
     const std::filesystem::path dir =

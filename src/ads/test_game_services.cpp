@@ -40,6 +40,8 @@ void TestGameServices::OnStart() {
     auto& gridRect = grid.AddComponent<engine::RectTransform>();
     gridRect.SetAnchors({0, 0}, {1, 1});
     gridRect.SetSizeDelta({0, 0});
+    // A dimmed sheet over the whole game takes the presses that miss the buttons.
+    grid.AddComponent<engine::Image>().SetColor({0, 0, 0, 0.6f});
 
     struct Entry {
         const char* label;
@@ -77,10 +79,13 @@ void TestGameServices::OnStart() {
     }
     CanvasTest = &canvas;
     canvas.SetActive(_wantShown);
+    _cover = e.Covers().Add(engine::ScreenCovers::Kind::InScene,
+                            [self] { return self && self->Shown(); });
     (void)Controller();
 }
 
 void TestGameServices::OnDestroy() {
+    _cover.Reset();
     if (CanvasTest) GetEngine().Destroy(*CanvasTest);
 }
 

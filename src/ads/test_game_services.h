@@ -1,10 +1,13 @@
 // The debug menu: a screen-space canvas "CanvasTest" holding a column "Grid" of four buttons
 // (show banner, hide banner, show an interstitial through the game's gates, show a video) for
-// trying the ad networks by hand. GameServicesManager adds it when ShowTestMenu is set.
+// trying the ad networks by hand. GameServicesManager adds it when ShowTestMenu is set. While it
+// is shown it covers the whole screen, as the ads it shows do: play holds still under it and a
+// press beside its buttons reaches nothing.
 #pragma once
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/registration.h"
 
 namespace engine {
 class SceneObject;
@@ -28,6 +31,7 @@ class TestGameServices : public engine::Component {
   private:
     AdmobController& Controller();
     bool _wantShown = true;
+    engine::Registration _cover;
 };
 
 }  // namespace lumora

@@ -21,23 +21,32 @@ class Clock {
     void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }
     // Frames begun so far; the first frame is 1.
     std::uint64_t FrameCount() const { return _frame; }
+    // Whether this frame holds play: something covers the screen, so game time stands still
+    // whatever the time scale says (see screen_covers.h).
+    bool Held() const { return _held; }
 
     // Starts a new frame that lasts `realSeconds` of real time.
-    void Advance(float realSeconds) {
+    void Advance(float realSeconds) { Step(realSeconds, false); }
+    // Starts a new frame in which only real time passes.
+    void AdvanceHeld(float realSeconds) { Step(realSeconds, true); }
+
+  private:
+    void Step(float realSeconds, bool held) {
         ++_frame;
+        _held = held;
         _unscaledDelta = realSeconds;
-        _delta = realSeconds * _timeScale;
+        _delta = held ? 0.0f : realSeconds * _timeScale;
         _realtime += realSeconds;
         _time += _delta;
     }
 
-  private:
     double _time = 0;
     double _realtime = 0;
     float _delta = 0;
     float _unscaledDelta = 0;
     float _timeScale = 1;
     std::uint64_t _frame = 0;
+    bool _held = false;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<MainThreadQueue> mainThread)
     if (!config.prefs) config.prefs = MakeMemoryPrefsBackend(std::make_shared<MemoryPrefsDisk>());
     _prefs = std::make_unique<PrefsStore>(std::move(config.prefs));
     _mainThread = mainThread ? std::move(mainThread) : std::make_unique<MainThreadQueue>();
+    _ui.SetCovers(&_covers);
 }
 
 Engine::~Engine() {
@@ -86,12 +87,20 @@ void Engine::ComponentDeactivated(Component& component) {
 
 void Engine::Frame(float realSeconds) {
     // 1. time
-    _clock.Advance(realSeconds);
+    if (_covers.Any())
+        _clock.AdvanceHeld(realSeconds);
+    else
+        _clock.Advance(realSeconds);
     // 2. main-thread queue
     _mainThread->Drain();
     // 3. input
-    _input.BeginFrame();
-    _ui.PointerStep(_input);
+    if (_covers.Outside()) {
+        _input.BeginWithheldFrame();
+        _ui.WithholdPointer();
+    } else {
+        _input.BeginFrame();
+        _ui.PointerStep(_input);
+    }
     // 4. first frame
     RunStarts();
     // 5. update

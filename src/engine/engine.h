@@ -5,12 +5,17 @@
 // log, and can be destroyed in either order.
 //
 // Frame order (Engine::Frame), the one place it is defined:
-//   1. time        the clock advances by the frame's real seconds (game time scaled)
+//   1. time        the clock advances by the frame's real seconds (game time scaled); while a
+//                  screen cover is up (Covers(), asked here once a frame) only real time
+//                  advances, so play holds still: no game time for updates, timed calls,
+//                  game-time waits or tweens, while real-time waits and tweens run on
 //   2. main-thread queue
 //                  work posted to MainThread() before this step, in post order (results of
 //                  services and worker threads); work posted while it runs waits a frame
 //   3. input       queued pointer events become this frame's state; the UI finds whether the
-//                  pointer is over an element and delivers button clicks
+//                  pointer is over an element and delivers button clicks. Under a cover from
+//                  outside the scene the queued events are dropped and a press under way ends
+//                  without a click
 //   4. first frame OnStart of every component enabled on an active object and not yet started
 //   5. update      OnUpdate of every started, enabled component on an active object, in the
 //                  order the components were created
@@ -49,6 +54,7 @@
 #include "engine/resources.h"
 #include "engine/routine_runner.h"
 #include "engine/scene_object.h"
+#include "engine/screen_covers.h"
 #include "engine/timed_calls.h"
 #include "engine/tween.h"
 #include "engine/ui_system.h"
@@ -133,6 +139,9 @@ class Engine {
     // The main camera enabled last and still enabled, or nullptr.
     Camera* MainCamera() const { return _mainCameras.empty() ? nullptr : _mainCameras.back(); }
     UiSystem& Ui() { return _ui; }
+    // What covers the screen and holds play (see the frame order above).
+    ScreenCovers& Covers() { return _covers; }
+    const ScreenCovers& Covers() const { return _covers; }
 
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
@@ -171,6 +180,7 @@ class Engine {
     Physics2D _physics;
     AudioSystem _audio;
     std::vector<Camera*> _mainCameras;  // enabled main cameras, in the order they were enabled
+    ScreenCovers _covers;
     UiSystem _ui;
     std::unique_ptr<PrefsStore> _prefs;
     std::unique_ptr<MainThreadQueue> _mainThread;

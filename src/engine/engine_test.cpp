@@ -273,6 +273,38 @@ class OneSecondOfEach : public Component {
     }
 };
 
+// Under a cover only real time passes: what runs on game time waits and ends as long after the
+// cover as it had left when the cover came.
+TEST(EngineTest, ACoverHoldsGameTimeWhileRealTimeRunsOn) {
+    Engine engine;
+    FrameRunner runner(engine);
+    auto& each = engine.CreateObject("each").AddComponent<OneSecondOfEach>();
+    runner.Seconds(0.5f);
+    bool up = true;
+    Registration cover = engine.Covers().Add(ScreenCovers::Kind::Outside, [&up] { return up; });
+    const double heldAt = engine.Time().TimePrecise();
+    const float movedTo = each.GetTransform().LocalPosition().x;
+    // Seconds counts the real time of held frames, so it ends under a cover.
+    EXPECT_EQ(runner.Seconds(2.0f), 120);
+    EXPECT_TRUE(engine.Time().Held());
+    EXPECT_EQ(engine.Time().TimePrecise(), heldAt);
+    EXPECT_EQ(engine.Time().DeltaTime(), 0.0f);
+    ASSERT_EQ(each.ended.size(), 1u);
+    EXPECT_EQ(each.ended[0].first, "real wait");
+    EXPECT_EQ(each.GetTransform().LocalPosition().x, movedTo);
+
+    up = false;
+    runner.Seconds(0.6f);
+    EXPECT_FALSE(engine.Time().Held());
+    ASSERT_EQ(each.ended.size(), 4u);
+    for (const auto& [what, at] : each.ended) {
+        if (what != "real wait") {
+            EXPECT_NEAR(at, 1.0 + 1 / 60.0, 0.02) << what;
+        }
+    }
+    EXPECT_NEAR(engine.Time().RealtimePrecise(), 3.1, 0.02);
+}
+
 TEST(EngineTest, TwoEnginesRunSideBySideOnTheirOwnClocksAndEndInEitherOrder) {
     for (bool firstEndsFirst : {true, false}) {
         SCOPED_TRACE(firstEndsFirst ? "first made ends first" : "last made ends first");

@@ -8,18 +8,15 @@ void FrameRunner::Frames(std::int64_t count) {
 
 std::int64_t FrameRunner::Seconds(float seconds) {
     const Clock& clock = _engine.Time();
-    const double gameEnd = clock.TimePrecise() + seconds;
-    const double realEnd = clock.RealtimePrecise() + seconds;
     // A little slack so that float frame steps summing to just under the target still count.
     constexpr double kSlack = 1e-6;
+    double passed = 0;
     std::int64_t frames = 0;
-    while (true) {
-        const bool frozen = clock.TimeScale() == 0;
-        if (frozen ? clock.RealtimePrecise() + kSlack >= realEnd
-                   : clock.TimePrecise() + kSlack >= gameEnd)
-            break;
+    while (passed + kSlack < seconds) {
         _engine.Frame(_dt);
         ++frames;
+        const bool noGameTime = clock.Held() || clock.TimeScale() == 0;
+        passed += noGameTime ? clock.UnscaledDeltaTime() : clock.DeltaTime();
     }
     return frames;
 }

@@ -20,8 +20,9 @@ class FrameRunner {
 
     // Runs `count` frames.
     void Frames(std::int64_t count);
-    // Runs frames until `seconds` of game time have passed (or, with the time scale at 0, real
-    // time, so that the call always ends). Returns the number of frames run.
+    // Runs frames until `seconds` of game time have passed; a frame with no game time (the time
+    // scale at 0, or play held under a cover) counts its real time, so that the call always
+    // ends. Returns the number of frames run.
     std::int64_t Seconds(float seconds);
     // Runs frames until `done()` holds, at most `maxFrames`; true when it held.
     bool Until(const std::function<bool()>& done, std::int64_t maxFrames);

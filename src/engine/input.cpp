@@ -29,4 +29,14 @@ void Input::BeginFrame() {
     _overUI = false;
 }
 
+void Input::BeginWithheldFrame() {
+    _queuedPosition = _position;
+    _queuedDown = false;
+    _queuedUp = false;
+    _down = false;
+    _up = false;
+    _held = false;
+    _overUI = false;
+}
+
 }  // namespace engine

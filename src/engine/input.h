@@ -26,6 +26,10 @@ class Input {
 
     // The input step: makes the queued events this frame's state.
     void BeginFrame();
+    // The input step while something outside the scene covers it (a full-screen ad): queued
+    // events are dropped and a press under way ends without a release, so nothing pressed
+    // under the cover reaches the scene, then or later.
+    void BeginWithheldFrame();
 
   private:
     Vector2 _position;

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/rect_transform.h"
 #include "engine/scene_object.h"
+#include "engine/screen_covers.h"
 
 namespace engine {
 namespace {
@@ -140,7 +141,9 @@ std::vector<UiButtonInfo> UiSystem::CollectButtons() {
                                         [&](const UiButtonInfo& b) { return b.button == button; });
         if (!listed) out.push_back({button->Object().Name(), item.screenRect, button, false});
     }
+    const bool covered = _covers != nullptr && _covers->Outside();
     for (UiButtonInfo& info : out) {
+        if (covered) continue;
         const Graphic* hit = TopmostAt(info.screenRect.Center());
         info.reachable = hit != nullptr && ButtonFor(*hit) == info.button;
     }

@@ -18,6 +18,7 @@ class Button;
 class Canvas;
 class Graphic;
 class Input;
+class ScreenCovers;
 class SceneObject;
 struct UiPlacement;
 
@@ -50,6 +51,11 @@ class UiSystem {
     // it; a release over the same button, while it is interactable, clicks it. Listeners run
     // inside this call.
     void PointerStep(Input& input);
+    // The pointer step under a cover from outside the scene: the armed button, if any, is let
+    // go without a click.
+    void WithholdPointer() { _pressed.Reset(); }
+    // Where covers from outside the scene are asked: while one is up, no button is reachable.
+    void SetCovers(const ScreenCovers* covers) { _covers = covers; }
 
     // Every enabled graphic on an active object under an enabled canvas, in draw order:
     // canvases by ascending sort order (ties: the canvas enabled later on top), within a canvas
@@ -68,7 +74,7 @@ class UiSystem {
     // The button a hit on `graphic` presses: the nearest enabled Button on its object or above.
     static Button* ButtonFor(const Graphic& graphic);
     // Active, enabled, interactable buttons with a pointer-catching graphic on their own object,
-    // in draw order.
+    // in draw order; none is reachable while a cover from outside the scene is up.
     std::vector<UiButtonInfo> CollectButtons();
     // The button armed by the current press, while the pointer is held; nullptr otherwise.
     Button* PressedButton() const { return _pressed.Get(); }
@@ -95,6 +101,7 @@ class UiSystem {
     std::vector<UiDrawItem> _hiddenList;
     bool _hiddenWalk = false;
     Handle<Button> _pressed;
+    const ScreenCovers* _covers = nullptr;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/image.h"
 #include "engine/raw_image.h"
 #include "engine/rect_transform.h"
+#include "engine/screen_covers.h"
 #include "engine/text.h"
 #include "engine/ui_system.h"
 
@@ -544,6 +545,38 @@ TEST_F(ButtonTest, ListenerSwitchingTheObjectOffLetsTheRestRun) {
     Tap(kOn);
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(e.GetInput().PointerOverUI());
+}
+
+// A full-screen ad over the scene takes every press, and one begun before it came is let go
+// without a click; a menu of the scene over play gets the pointer like any other element.
+TEST_F(ButtonTest, ACoverFromOutsideTakesThePointerAndAMenuOfTheSceneDoesNot) {
+    struct Case {
+        ScreenCovers::Kind kind;
+        int clicksUnderCover;
+        bool reachableUnderCover;
+    };
+    const Case cases[] = {
+        {ScreenCovers::Kind::Outside, 0, false},
+        {ScreenCovers::Kind::InScene, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind == ScreenCovers::Kind::Outside ? "outside" : "in scene");
+        clicks = 0;
+        bool up = false;
+        Registration cover = e.Covers().Add(c.kind, [&up] { return up; });
+        Press(kOn);
+        up = true;
+        Release(kOn);
+        Tap(kOn);
+        e.Frame(kFrame);
+        EXPECT_EQ(clicks, c.clicksUnderCover);
+        EXPECT_EQ(e.Ui().CollectButtons().at(0).reachable, c.reachableUnderCover);
+        up = false;
+        clicks = 0;
+        Tap(kOn);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(e.Ui().CollectButtons().at(0).reachable);
+    }
 }
 
 TEST_F(ButtonTest, ListsTheButtonsThatCanBeTapped) {

@@ -134,6 +134,9 @@ class AdSdk {
     virtual RewardedVideoAd& RewardedVideo() = 0;
     [[nodiscard]] virtual std::unique_ptr<NativeAdLoader> CreateNativeLoader(
         const std::string& adUnitId, NativeAdListener listener) = 0;
+    // Whether an interstitial or video of this network covers the screen now: from its show
+    // until its close. A phone pauses the app meanwhile; the game's engine holds play.
+    [[nodiscard]] virtual bool CoversScreen() const = 0;
 };
 
 }  // namespace platform

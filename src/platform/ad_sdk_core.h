@@ -67,6 +67,7 @@ class AdSdkCore : public AdSdk {
     RewardedVideoAd& RewardedVideo() final;
     std::unique_ptr<NativeAdLoader> CreateNativeLoader(const std::string& adUnitId,
                                                        NativeAdListener listener) final;
+    bool CoversScreen() const final { return OnScreen().has_value(); }
 
     // Every load asked for, oldest first.
     const std::vector<Request>& Requests() const;

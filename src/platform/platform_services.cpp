@@ -22,10 +22,23 @@ T* Install(std::unique_ptr<Base>& slot, std::unique_ptr<T> owned) {
 
 using ServicesSlot = engine::RegistrationSlot<PlatformServices>;
 
+// Whether an interstitial or video of either network of `services` covers the screen now.
+bool AdCoversScreen(const PlatformServices& services) {
+    return (services.ads && services.ads->CoversScreen()) ||
+           (services.videoNetwork && services.videoNetwork->CoversScreen());
+}
+
 }  // namespace
 
 engine::Registration LendServices(engine::Engine& engine, PlatformServices& services) {
-    return engine.State().Get<ServicesSlot>().Register(services);
+    auto held = std::make_shared<std::pair<engine::Registration, engine::Registration>>(
+        engine.State().Get<ServicesSlot>().Register(services),
+        engine.Covers().Add(engine::ScreenCovers::Kind::Outside,
+                            [&services] { return AdCoversScreen(services); }));
+    return engine::Registration([held] {
+        held->second.Reset();
+        held->first.Reset();
+    });
 }
 
 PlatformServices* FindServices(engine::Engine& engine) {

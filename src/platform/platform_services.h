@@ -61,7 +61,9 @@ struct PlatformServices {
 };
 
 // The boot path lends its bundle to the engine it runs, so game code that holds only the engine
-// (the settings facades, the game controller) reaches the services of its own run.
+// (the settings facades, the game controller) reaches the services of its own run. The bundle's
+// ad networks become the engine's cover from outside the scene: while one of their interstitials
+// or videos is up, play holds still and the scene gets no input, on every front-end.
 [[nodiscard]] engine::Registration LendServices(engine::Engine& engine, PlatformServices& services);
 // The bundle lent to `engine`, or nullptr.
 [[nodiscard]] PlatformServices* FindServices(engine::Engine& engine);

@@ -21,6 +21,7 @@ class ScriptedVideoNetwork : public VideoNetwork {
     bool IsReady(const std::string& placementId) const override;
     bool HasContent(const std::string& placementId) const override;
     bool Show(const std::string& placementId, FinishCallback finished) override;
+    bool CoversScreen() const override { return Showing(); }
 
     // Adds the placement or changes its readiness.
     void SetReady(const std::string& placementId, bool ready);

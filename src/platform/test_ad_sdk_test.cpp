@@ -135,6 +135,7 @@ TEST_F(TestAdSdkTest, FullScreenFormatsSendTheirEventsInOrderAndOnTime) {
         EXPECT_EQ(log.events, c.events);
         EXPECT_EQ(screen->FullScreen(), c.events.back().starts_with("opening"))
             << "a closed creative leaves the screen";
+        EXPECT_EQ(sdk->CoversScreen(), screen->FullScreen());
         if (listener != 0) sdk->RewardedVideo().RemoveListener(listener);
     }
 }

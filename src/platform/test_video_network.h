@@ -33,6 +33,7 @@ class TestVideoNetwork : public VideoNetwork {
     bool IsReady(const std::string& placementId) const override;
     bool HasContent(const std::string& placementId) const override;
     bool Show(const std::string& placementId, FinishCallback finished) override;
+    bool CoversScreen() const override { return !_showing.empty(); }
 
     bool Initialized() const { return _initialized; }
     const std::string& GameId() const { return _gameId; }

@@ -64,6 +64,7 @@ TEST_F(TestVideoNetworkTest, PlacementsLoadOnceInitialisedAndAShowEndsAsItWasWat
         EXPECT_TRUE(network->Show(c.placement, [&](FinishState s) { result = s; }));
         EXPECT_FALSE(network->IsReady(c.placement)) << "a video shows once";
         EXPECT_TRUE(screen->FullScreen());
+        EXPECT_TRUE(network->CoversScreen());
         Run(c.closeAfter);
         EXPECT_FALSE(result) << "it ends when the player closes it";
         EXPECT_TRUE(screen->PressClose(network->ScreenId()));
@@ -71,6 +72,7 @@ TEST_F(TestVideoNetworkTest, PlacementsLoadOnceInitialisedAndAShowEndsAsItWasWat
         Run(kFrame);
         EXPECT_EQ(result, c.result);
         EXPECT_TRUE(screen->Empty());
+        EXPECT_FALSE(network->CoversScreen());
         Run(1.0);
         EXPECT_TRUE(network->IsReady(c.placement)) << "the next one loads by itself";
     }

@@ -27,6 +27,8 @@ class VideoNetwork {
     // otherwise `finished` runs once on the main thread, later, never inside the call (Failed
     // at once when the placement was not ready).
     virtual bool Show(const std::string& placementId, FinishCallback finished) = 0;
+    // Whether a video of this network covers the screen now: from its show until its end.
+    [[nodiscard]] virtual bool CoversScreen() const = 0;
 };
 
 }  // namespace platform

@@ -16,6 +16,9 @@ class BoardOverlay {
     virtual void SetTimeOut() = 0;   // the revive offer
     virtual void SetGameover() = 0;  // the loss
     virtual void SetPause() = 0;     // the pause panel; the tiles are hidden meanwhile
+    // The same pause panel for an app sent to the background (the window lost its focus):
+    // nobody is looking, so it is no occasion for an interstitial.
+    virtual void SetAppPause() = 0;
     virtual void SetComplete() = 0;  // the level is won
     virtual void ShowGift() = 0;     // the level gift
     virtual void ShowTUT() = 0;      // the tutorial

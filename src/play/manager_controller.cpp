@@ -455,6 +455,10 @@ void ManagerController::ButtonPauseClick() {
     if (BoardOverlay* board = Overlay()) board->SetPause();
 }
 
+void ManagerController::PauseForApp() {
+    if (BoardOverlay* board = Overlay()) board->SetAppPause();
+}
+
 void ManagerController::ButtonTutClick() {
     if (BoardOverlay* board = Overlay()) board->ShowTUT();
 }

@@ -207,6 +207,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void ButtonReplayClick();
     void ButtonNextClick();
     void ButtonPauseClick();
+    // The pause panel for an app sent to the background: as the pause button, but no
+    // occasion for an interstitial.
+    void PauseForApp();
     void ButtonTutClick();
     void ButtonContinue();
     void ButtonHomeClick();

@@ -78,7 +78,7 @@ void GameSession::StartAtLevel(int level) {
 
 bool GameSession::PauseLevelInPlay() {
     if (!_controller->IsPlaying()) return false;
-    _controller->ButtonPauseClick();
+    _controller->PauseForApp();
     return true;
 }
 

@@ -77,8 +77,10 @@ class GameSession {
     // first-start tutorial, which would cover the board. Runs no frame.
     void StartAtLevel(int level);
     // The window went to the background while the player may not be looking: a level being
-    // played opens the pause overlay, so its clock stops. Anything else (a page, an overlay or
-    // a popup already up) is left as it is. True when it paused.
+    // played opens the pause overlay, so its clock stops. Unlike the pause button this opens no
+    // interstitial and counts no occasion for one, and a video on screen plays on to the
+    // outcome it would have had. Anything else (a page, an overlay or a popup already up) is
+    // left as it is. True when it paused.
     bool PauseLevelInPlay();
 
   private:

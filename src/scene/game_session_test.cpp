@@ -4,10 +4,18 @@
 
 #include <memory>
 
+#include "ads/game_services_manager.h"
+#include "ads/google_ads.h"
+#include "ads/orvex_ads.h"
+#include "engine/image.h"
 #include "engine/memory_prefs_backend.h"
 #include "platform/analytics.h"
+#include "platform/scripted_ad_sdk.h"
+#include "platform/scripted_video_network.h"
 #include "play/manager_controller.h"
 #include "scene/placeholder_assets.h"
+#include "scene/test_app.h"
+#include "screens/base_popup.h"
 #include "screens/game_board.h"
 #include "screens/game_page.h"
 #include "screens/home_page.h"
@@ -79,6 +87,152 @@ TEST(GameSession, FocusLossPausesALevelInPlayOnly) {
     session.Runner().Seconds(3.0f);
     EXPECT_EQ(mc.CurTime(), paused);
     EXPECT_FALSE(session.PauseLevelInPlay());
+}
+
+// Where every tile of the board stands, row by row.
+std::vector<engine::Vector3> TilePlaces(const ManagerController& mc) {
+    std::vector<engine::Vector3> places;
+    for (int row = 0; row < mc.Items.Rows(); ++row)
+        for (int col = 0; col < mc.Items.Cols(); ++col)
+            if (const auto& tile = mc.Items(row, col))
+                places.push_back(tile->GetTransform().Position());
+    return places;
+}
+
+// A full-screen cover over a level in play, and the way it goes again.
+struct Cover {
+    const char* name;
+    void (*show)(App&);
+    void (*close)(App&);
+    // Closing it pays a hint: the video was asked for by the hint button with no hint left.
+    bool paysHint;
+};
+
+void AskHintVideo(App& app) {
+    app.mc->SetNumSearch(0);
+    app.mc->ButtonSearchClick();
+}
+
+const Cover kCovers[] = {
+    {"rewarded video of the primary network",
+     [](App& app) {
+         GoogleAds::Instance(*app.engine).RequestRewardBasedVideo();
+         app.run->Frames(1);
+         app.session.Scripted()->ads->SetNextShowStays();
+         AskHintVideo(app);
+     },
+     [](App& app) { app.session.Scripted()->ads->CloseCreative(); }, true},
+    {"rewarded video of the second network",
+     [](App& app) {
+         app.session.Scripted()->videoNetwork->SetNextShowStays();
+         AskHintVideo(app);
+     },
+     [](App& app) { app.session.Scripted()->videoNetwork->Close(); }, true},
+    {"interstitial of the primary network",
+     [](App& app) {
+         GoogleAds::Instance(*app.engine).RequestInterstitialAds();
+         app.run->Frames(1);
+         app.session.Scripted()->ads->SetNextShowStays();
+         GoogleAds::Instance(*app.engine).ShowInterstitialAds(nullptr);
+     },
+     [](App& app) { app.session.Scripted()->ads->CloseCreative(); }, false},
+    {"interstitial video of the second network",
+     [](App& app) {
+         app.session.Scripted()->videoNetwork->SetNextShowStays();
+         OrvexAds::Instance(*app.engine).ShowVideoAds(nullptr);
+     },
+     [](App& app) { app.session.Scripted()->videoNetwork->Close(); }, false},
+    {"ad debug menu", [](App&) { GameServicesManager::Instance->ToggleTestMenu(); },
+     [](App&) { GameServicesManager::Instance->ToggleTestMenu(); }, false},
+};
+
+// As a phone pauses an app under a full-screen ad, the level holds still under every cover,
+// however long it stays up: no time passes, no tile moves, a tap on the board selects nothing,
+// and a cover that outlasts the time left does not end on the revive offer. A hint earned under
+// the video is shown on the board as it stands when play resumes, and the clock then runs on.
+TEST(GameSession, AFullScreenCoverHoldsTheLevelAndItsRewardLandsWhenPlayResumes) {
+    for (const Cover& cover : kCovers) {
+        SCOPED_TRACE(cover.name);
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        platform::ScriptedPlatform& scripted = *app.session.Scripted();
+        // The second network's videos show only when the primary has none.
+        if (std::string_view(cover.name).find("second") != std::string_view::npos) {
+            scripted.ads->SetFill(platform::AdFormat::RewardedVideo, false);
+            scripted.ads->SetFill(platform::AdFormat::Interstitial, false);
+        }
+        StartLevel(app);
+        app.run->Seconds(1.5f);
+        ManagerController& mc = *app.mc;
+        ASSERT_TRUE(mc.IsPlaying());
+        cover.show(app);
+        // The debug menu covers from its first frame; the time bar shows the frame before.
+        app.run->Frames(2);
+        ASSERT_TRUE(app.engine->Covers().Any());
+        const int hints = mc.NumSearch();
+        const float heldAt = mc.CurTime();
+        const std::vector<engine::Vector3> places = TilePlaces(mc);
+        const float fill = mc.TimeProgess->FillAmount();
+
+        app.run->Seconds(mc.MaxTime() - heldAt + 5);
+        app.TapCell(1, 1);
+        EXPECT_EQ(mc.CurTime(), heldAt);
+        EXPECT_EQ(TilePlaces(mc), places);
+        EXPECT_EQ(mc.TimeProgess->FillAmount(), fill);
+        EXPECT_FALSE(mc.SelectedItem1);
+        EXPECT_TRUE(mc.IsPlaying());
+        EXPECT_STREQ(app.Overlay(), "none");
+
+        cover.close(app);
+        app.run->Frames(3);
+        EXPECT_FALSE(app.engine->Covers().Any());
+        EXPECT_FALSE(BasePopup::AnyShown());
+        // A hint paid for is spent at once on the board in play.
+        EXPECT_EQ(mc.IsSuggestion, cover.paysHint);
+        EXPECT_EQ(mc.NumSearch(), hints);
+        app.run->Seconds(1.0f);
+        EXPECT_GT(mc.CurTime(), heldAt + 0.9f);
+        EXPECT_STREQ(app.Overlay(), "none");
+    }
+}
+
+// The window losing its focus is the app going to the background, not the pause button: the
+// pause panel opens, but with the pacing ready for an interstitial none is counted, shown or
+// clocked. Under a video it changes nothing of the video's end: watched, it pays its hint.
+TEST(GameSession, FocusLossPausesWithoutAnInterstitialAndLeavesAVideoItsOutcome) {
+    for (bool underVideo : {false, true}) {
+        SCOPED_TRACE(underVideo ? "under a hint video" : "in play");
+        App app(std::make_shared<engine::MemoryPrefsDisk>());
+        platform::ScriptedAdSdk& ads = *app.session.Scripted()->ads;
+        GoogleAds::Instance(*app.engine).RequestInterstitialAds();
+        GoogleAds::Instance(*app.engine).RequestRewardBasedVideo();
+        StartLevel(app);
+        if (underVideo) {
+            ads.SetNextShowStays();
+            AskHintVideo(app);
+            app.run->Frames(1);
+            ASSERT_TRUE(ads.OnScreen());
+        }
+        // The pause button would show an interstitial now.
+        Context::countShowInter = 2;
+        Context::timeStartAds = app.engine->Time().RealtimeSinceStartup() - 100;
+        const float capping = Context::timeStartAds;
+        app.engine->NotifyFocus(false);
+        EXPECT_TRUE(app.session.PauseLevelInPlay());
+        app.run->Seconds(1.0f);
+        EXPECT_STREQ(app.Overlay(), "Pause");
+        EXPECT_EQ(Context::countShowInter, 2);
+        EXPECT_EQ(Context::timeStartAds, capping);
+        EXPECT_EQ(ads.ShowCount(platform::AdFormat::Interstitial), 0);
+        if (underVideo) {
+            ads.CloseCreative();
+            app.run->Frames(3);
+            EXPECT_TRUE(app.mc->IsSuggestion);
+            EXPECT_EQ(app.mc->NumSearch(), 0);
+            EXPECT_FALSE(BasePopup::AnyShown());
+        }
+        EXPECT_FALSE(ads.OnScreen());
+        app.engine->NotifyFocus(true);
+    }
 }
 
 // Ending a session is the app quitting: what the game left unsaved is flushed by the quit

@@ -78,6 +78,14 @@ std::string KeyboardControl::Key(std::string_view name) {
         MoveFocus(name == "Tab" ? 1 : -1);
         return _focus ? "focus" : "none";
     }
+    // Under a cover the keys reach only the buttons it lets through (a menu's own; none under
+    // an ad), never the board, the popups or the pause under it.
+    if (GetEngine().Covers().Any()) {
+        engine::Button* button = FocusedButton();
+        return (name == "Enter" || name == "Space") && button != nullptr && button->Click()
+                   ? "click"
+                   : "none";
+    }
     if (name == "Left" || name == "Right" || name == "Up" || name == "Down") {
         const int dRow = name == "Up" ? -1 : name == "Down" ? 1 : 0;
         const int dCol = name == "Left" ? -1 : name == "Right" ? 1 : 0;

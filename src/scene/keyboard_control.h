@@ -3,8 +3,10 @@
 // resume, or close the top popup or the home page's daily gift or promotion popup, and Tab /
 // Shift+Tab through every button on screen with a ring round the focused one, which Enter
 // presses. The desktop turns key presses into Key() calls and the driver's `key`
-// command does the same, so both play the same way. Presses go through the same taps and button
-// clicks a pointer makes: the keyboard never calls the game's rules directly.
+// command does the same, so both play the same way. While something covers the screen (a
+// full-screen ad, the ad debug menu) only the buttons the cover lets through take keys. Presses
+// go through the same taps and button clicks a pointer makes: the keyboard never calls the
+// game's rules directly.
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/game_services_manager.h"
 #include "engine/button.h"
 #include "engine/memory_prefs_backend.h"
 #include "engine/ui_system.h"
@@ -194,6 +195,33 @@ TEST_F(KeyboardControlTest, EscapeClosesTheHomePagePanelsOnceTheirCloseButtonSho
         session.Runner().Seconds(0.5f);
         EXPECT_FALSE(home.panelDailyLogin->ActiveInHierarchy());
     }
+}
+
+// Over a level in play the ad debug menu takes the keys as it takes the pointer: Tab walks its
+// own four buttons only, and the board, help and pause keys reach nothing under it.
+TEST_F(KeyboardControlTest, TheAdDebugMenuKeepsTheKeysFromThePlayUnderIt) {
+    StartPlaying();
+    GameServicesManager::Instance->ToggleTestMenu();
+    session.Runner().Frames(2);
+    const int hints = mc.NumSearch();
+    for (const char* key : {"Left", "Enter", "H", "S", "Escape"})
+        EXPECT_EQ(Key(key), "none") << key;
+    std::vector<std::string> focused;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Key("Tab"), "focus");
+        focused.push_back(keys.Focused());
+    }
+    const std::vector<std::string> menu = {"Show Banner", "Hide Banner", "Show Full", "Show Video",
+                                           "Show Banner"};
+    EXPECT_EQ(focused, menu);
+    EXPECT_EQ(Key("Enter"), "click");
+    EXPECT_EQ(mc.NumSearch(), hints);
+    EXPECT_STREQ(Overlay(), "none");
+    EXPECT_FALSE(keys.Cursor());
+
+    GameServicesManager::Instance->ToggleTestMenu();
+    session.Runner().Frames(1);
+    EXPECT_EQ(Key("H"), "hint");
 }
 
 }  // namespace

@@ -121,12 +121,12 @@ void GameBoard::ShowAdComplete() {
     GameServicesManager::ShowFull([] { Context::ShowCurrentNative(); });
 }
 
-void GameBoard::SetPause() {
+bool GameBoard::OpenPause() {
     // In the frame a content opens (the level complete, the revive offer, the game over, a
     // gift or the tutorial) the pause button can still take a tap. The content stays: pausing
     // over it would switch it off, and Continue would then resume a level that is already over.
     // While the overlay slides away, the pause is what the player asks for.
-    if (IsOpen() && !GetEngine().Tweens().IsRunning(_slide)) return;
+    if (IsOpen() && !GetEngine().Tweens().IsRunning(_slide)) return false;
     CutHideShort();
     Reset();
     // No tile is visible while paused.
@@ -134,6 +134,15 @@ void GameBoard::SetPause() {
         ManagerController::Ins->Contain->SetActive(false);
     if (Pause) Pause->SetActive(true);
     ShowPage();
+    return true;
+}
+
+void GameBoard::SetAppPause() {
+    (void)OpenPause();
+}
+
+void GameBoard::SetPause() {
+    if (!OpenPause()) return;
     ++Context::countShowInter;
     if (Context::CheckCanShowInter()) {
         Context::countShowInter = 0;

@@ -47,6 +47,7 @@ class GameBoard : public PagePase, public BoardOverlay {
     void SetTimeOut() override;
     void SetGameover() override;
     void SetPause() override;
+    void SetAppPause() override;
     void SetComplete() override;
     void ShowGift() override;
     void ShowTUT() override;
@@ -77,6 +78,8 @@ class GameBoard : public PagePase, public BoardOverlay {
 
   private:
     void Open(engine::Handle<engine::SceneObject>& content);
+    // Opens the pause panel; false when another content stays open instead.
+    bool OpenPause();
     // Game over and level complete: counts the interstitial occasion; when pacing allows one,
     // `showAd` runs DelayAd real seconds later, otherwise the native ad shows at once.
     void CountOccasionThen(void (GameBoard::*showAd)());
