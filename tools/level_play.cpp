@@ -4,14 +4,16 @@
 // them up into a table and a chart.
 //
 //   level-play --level 7 --plays 25 [--first-play 0] [--seed S] [--pace 1.5]
-//              [--remote-config FILE] [--dt 0.05] [--eye 0.25]
+//              [--remote-config FILE] [--dt 0.05] [--eye 1] [--revive on|off]
 //
 // The player looks at the board once every `pace` seconds of level time. Each look finds one of
 // the k joinable pairs with chance 1 - (1 - eye)^k (a board full of pairs is easy to read, the
 // last pair on a crowded board is not) and taps its two tiles. After 10 s without a match it uses
 // a hint while it has one, and the next look takes the marked pair; when the board has no
 // joinable pair at all it uses a shuffle while it has one (the game reshuffles a dead board by
-// itself, so this is rare). It never watches a video: a revive offer is declined.
+// itself, so this is rare). It watches no video: a revive offer is declined, unless --revive
+// lets it take every revive on offer (the run then has the scripted ad networks, which fill at
+// once and play every video to its end).
 //
 // Each play is its own run of the game with the seed `seed` * 1000003 + level * 1009 + play, so
 // a play deals the same board however the plays are split between processes.
@@ -55,6 +57,7 @@ struct Options {
     double eye = 1;
     // How long the player looks without a match before it takes a hint.
     float stuckSeconds = 10;
+    bool revive = false;
     platform::RemoteValues remote;
 };
 
@@ -67,6 +70,7 @@ struct PlayResult {
     int hints = 0;
     int shuffles = 0;
     int autoShuffles = 0;
+    int revives = 0;
     bool deadDeal = false;
 };
 
@@ -106,8 +110,10 @@ class Player {
                 platform::MakeScriptedPlatform(post, ""));
             platform::PlatformServices services = std::move(_scripted->services);
             // A player who never watches a video meets no ad at all.
-            services.ads.reset();
-            services.videoNetwork.reset();
+            if (!_o.revive) {
+                services.ads.reset();
+                services.videoNetwork.reset();
+            }
             for (const auto& [key, value] : _o.remote)
                 _scripted->remoteConfig->SetServerValue(key, value);
             return services;
@@ -131,16 +137,32 @@ class Player {
         bool wasSwapping = mc.IsSwaping();
         if (wasSwapping) ++result.autoShuffles;
         bool playerShuffled = false;
+        bool offerAnswered = false;
         float nextLook = _o.pace;
         float lastProgress = 0;
         const std::int64_t maxFrames = static_cast<std::int64_t>((mc.MaxTime() + 60) / _o.dt) + 600;
         for (std::int64_t frame = 0; frame < maxFrames && mc.IsPlay; ++frame) {
             if (!mc.IsPlaying()) {
-                // Time is up with a revive on offer: the player does not watch the video.
-                if (mc.CurTime() >= mc.MaxTime()) mc.ButtonNoRevive();
+                // Time is up with a revive on offer: the video is watched only with --revive,
+                // and once; if it brings no revive, the offer is declined.
+                if (mc.CurTime() >= mc.MaxTime()) {
+                    if (_o.revive && !offerAnswered) {
+                        offerAnswered = true;
+                        mc.ButtonReviveAd();
+                        run.Until([&] { return mc.IsPlaying() || !mc.IsPlay; }, 600);
+                        if (mc.IsPlaying()) {
+                            // The revive turns the clock back: the player looks again now.
+                            ++result.revives;
+                            nextLook = lastProgress = mc.CurTime();
+                            continue;
+                        }
+                    }
+                    if (mc.IsPlay) mc.ButtonNoRevive();
+                }
                 run.Frames(1);
                 continue;
             }
+            offerAnswered = false;
             const bool swapping = mc.IsSwaping();
             if (swapping && !wasSwapping && !playerShuffled) ++result.autoShuffles;
             if (!swapping) playerShuffled = false;
@@ -178,7 +200,9 @@ class Player {
             run.Frames(1);
         }
         result.won = mc.NumItem <= 0;
-        result.timeUsed = std::min(mc.CurTime(), mc.MaxTime());
+        // The level's time used, to the win or all of it; after a revive, all the time played.
+        result.timeUsed =
+            result.revives == 0 ? std::min(mc.CurTime(), mc.MaxTime()) : mc.Clock().PlayTime;
         return result;
     }
 
@@ -218,7 +242,7 @@ class Player {
 [[noreturn]] void Usage(const std::string& why) {
     std::cerr << "level-play: " << why
               << "\nusage: level-play --level N --plays N [--first-play N] [--seed S] "
-                 "[--pace SECONDS] [--remote-config FILE] [--dt S] [--eye P]\n";
+                 "[--pace SECONDS] [--remote-config FILE] [--dt S] [--eye P] [--revive on|off]\n";
     std::exit(2);
 }
 
@@ -256,6 +280,9 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--eye") {
             o.eye = positive();
             if (o.eye > 1) Usage("--eye needs a chance between 0 and 1");
+        } else if (arg == "--revive") {
+            if (v != "on" && v != "off") Usage("--revive needs on or off");
+            o.revive = v == "on";
         } else if (arg == "--remote-config") {
             std::ifstream file(v, std::ios::binary);
             if (!file) Usage("cannot open " + v);
@@ -289,7 +316,7 @@ int main(int argc, char** argv) {
             {"seconds", r.seconds},   {"won", r.won},
             {"timeUsed", r.timeUsed}, {"hints", r.hints},
             {"shuffles", r.shuffles}, {"autoShuffles", r.autoShuffles},
-            {"deadDeal", r.deadDeal}};
+            {"revives", r.revives},   {"deadDeal", r.deadDeal}};
         std::cout << line.dump() << std::endl;
     }
     return 0;

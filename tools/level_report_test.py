@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """tools/level-report on a configuration whose outcome is known: a two-second 16 x 12 level is
-never won, a 90 s 10 x 10 level nearly always is, and the report is the same however many
-processes share the plays.
+never won, a 90 s 10 x 10 level nearly always is, a 40 s one only with the revive's extra time,
+and the report is the same however many processes share the plays.
 
     level_report_test.py LEVEL_PLAY WORK_DIR
 """
@@ -15,11 +15,12 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def report(level_play, work, name, jobs):
+def report(level_play, work, name, jobs, levels="1-2", revive="off"):
     out = os.path.join(work, name)
-    subprocess.run([sys.executable, os.path.join(HERE, "level-report"), "--levels", "1-2",
+    subprocess.run([sys.executable, os.path.join(HERE, "level-report"), "--levels", levels,
                     "--plays", "20", "--remote-config", os.path.join(work, "tiny.json"),
-                    "--seed", "3", "--jobs", str(jobs), "--level-play", level_play, "--out", out],
+                    "--seed", "3", "--jobs", str(jobs), "--revive", revive, "--level-play",
+                    level_play, "--out", out],
                    check=True, stderr=subprocess.DEVNULL)
     with open(os.path.join(out, "levels.csv")) as f:
         rows = list(csv.DictReader(f))
@@ -30,7 +31,7 @@ def main():
     level_play, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     with open(os.path.join(work, "tiny.json"), "w") as f:
-        json.dump({"LevelConfig": {"0": "2:12:16", "1": "90:10:10"}}, f)
+        json.dump({"LevelConfig": {"0": "2:12:16", "1": "90:10:10", "2": "40:10:10"}}, f)
 
     out, rows = report(level_play, work, "one", 1)
     assert [r["level"] for r in rows] == ["1", "2"], rows
@@ -51,6 +52,12 @@ def main():
 
     _, again = report(level_play, work, "three", 3)
     assert again == rows, (rows, again)
+
+    # 32 matches take about 49 s: out of reach in 40 s, within it with a revive's 15 s more.
+    _, [short] = report(level_play, work, "short", 2, levels="3")
+    assert short["wins"] == "0", short
+    _, [revived] = report(level_play, work, "revived", 2, levels="3", revive="on")
+    assert float(revived["win_rate"]) >= 0.9 and float(revived["mean_time_used"]) > 40, revived
     print("level report: ok")
 
 
