@@ -7,10 +7,13 @@
 // "s" line runs to the end of the line; an "f" line may also say nan, inf or -inf.
 #pragma once
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -33,6 +36,31 @@ struct ForgetLogAfterInput {
     ForgetLogAfterInput& operator=(const ForgetLogAfterInput&) = delete;
     ~ForgetLogAfterInput() { engine::Log::Clear(); }
 };
+
+// A folder of this process's own for the files an input becomes, memory-backed where the system
+// has one (a fuzzer writes files for every input), emptied by EmptyScratchFolder and removed at
+// exit.
+inline const std::filesystem::path& ScratchFolder() {
+    namespace fs = std::filesystem;
+    static const fs::path dir = [] {
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path made = base / ("lumora-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(made);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(ScratchFolder(), ec);
+        });
+        return made;
+    }();
+    return dir;
+}
+
+inline void EmptyScratchFolder() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
@@ -75,6 +103,16 @@ inline bool SameValue(const engine::PrefsValue& a, const engine::PrefsValue& b) 
     return a == b;
 }
 
+// Fails unless the next run's values `again` are the flushed ones, key for key.
+inline void CheckReadsBack(const engine::PrefsMap& flushed, const engine::PrefsMap& again) {
+    if (again.size() != flushed.size()) Fail("the next run reads another number of keys");
+    for (const auto& [key, value] : flushed) {
+        const auto it = again.find(key);
+        if (it == again.end()) Fail("a flushed key is missing in the next run");
+        if (!SameValue(it->second, value)) Fail("a flushed value reads back changed");
+    }
+}
+
 // Sets every value of `values` in `store`, each with the setter of its type.
 inline void WriteAll(engine::PrefsStore& store, const engine::PrefsMap& values) {
     for (const auto& [key, value] : values) {
@@ -107,13 +145,16 @@ inline engine::PrefsMap ParsePrefsLines(std::string_view text) {
                 if (value == "nan")
                     values.insert_or_assign(key, std::numeric_limits<float>::quiet_NaN());
                 else if (value == "inf" || value == "-inf")
-                    values.insert_or_assign(key, (value[0] == '-' ? -1 : 1) *
-                                                     std::numeric_limits<float>::infinity());
+                    values.insert_or_assign(
+                        key, (value[0] == '-' ? -1 : 1) * std::numeric_limits<float>::infinity());
                 else if (auto v = engine::ParseFloat(value))
                     values.insert_or_assign(key, *v);
                 break;
-            case 's': values.insert_or_assign(key, std::string(value)); break;
-            default: break;
+            case 's':
+                values.insert_or_assign(key, std::string(value));
+                break;
+            default:
+                break;
         }
     });
     return values;

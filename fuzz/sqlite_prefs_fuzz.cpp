@@ -26,23 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using fuzzing::Fail;
 
-// A folder of this process's own for the file, memory-backed when the system has one: the
-// fuzzer writes a database per input.
-const fs::path& Folder() {
-    static const fs::path dir = [] {
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path made = base / ("lumora-sqlite-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Folder(), ec);
-        });
-        return made;
-    }();
-    return dir;
-}
-
 // The layout the store writes: its table, its application id ('LMRA') and version.
 constexpr const char* kCreate =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
@@ -55,8 +38,8 @@ void WriteDatabase(const std::string& path, std::string_view rows) {
     if (sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail("cannot create the table");
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                       &insert, nullptr);
     fuzzing::ForEachLine(rows, [&](std::string_view line) {
         const std::size_t eq = line.find('=');
         if (line.size() < 3 || eq == std::string_view::npos || eq < 2) return;
@@ -80,7 +63,9 @@ void WriteDatabase(const std::string& path, std::string_view rows) {
                 sqlite3_bind_blob(insert, 3, value.data(), static_cast<int>(value.size()),
                                   SQLITE_TRANSIENT);
                 break;
-            default: sqlite3_bind_null(insert, 3); break;
+            default:
+                sqlite3_bind_null(insert, 3);
+                break;
         }
         sqlite3_step(insert);
         sqlite3_reset(insert);
@@ -95,9 +80,8 @@ void WriteDatabase(const std::string& path, std::string_view rows) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::ForgetLogAfterInput forget;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(Folder(), ec)) fs::remove_all(entry.path(), ec);
-    const std::string path = (Folder() / "prefs.db").string();
+    fuzzing::EmptyScratchFolder();
+    const std::string path = (fuzzing::ScratchFolder() / "prefs.db").string();
 
     const auto [rows, writeLines] = fuzzing::SplitAtLine(fuzzing::AsText(data, size), "#writes");
     const engine::PrefsMap writes = fuzzing::ParsePrefsLines(writeLines);
@@ -117,11 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const engine::PrefsMap again =
         fuzzing::ValuesOf(engine::PrefsStore(engine::OpenSqlitePrefsBackend(path)));
-    if (again.size() != flushed.size()) Fail("the next run reads another number of keys");
-    for (const auto& [key, value] : flushed) {
-        const auto it = again.find(key);
-        if (it == again.end()) Fail("a flushed key is missing in the next run");
-        if (!fuzzing::SameValue(it->second, value)) Fail("a flushed value reads back changed");
-    }
+    fuzzing::CheckReadsBack(flushed, again);
     return 0;
 }

@@ -678,7 +678,7 @@ void Driver::StartRun() {
         _scripted->downloads = nullptr;
         services.downloads = std::make_unique<platform::DesktopDownloads>(post);
         _scripted->imageDecoder = nullptr;
-        services.imageDecoder = std::make_unique<platform::DesktopImageDecoder>();
+        services.imageDecoder = std::make_unique<platform::DesktopImageDecoder>(post);
         services.installedApps = std::make_unique<platform::EitherInstalledApps>(
             std::move(services.installedApps), std::make_unique<platform::DesktopInstalledApps>());
 #else

@@ -394,7 +394,7 @@ platform::PlatformServices SdlApp::MakeDesktopPlatform(engine::MainThreadPoster 
                               : _options.network == "carrier" ? platform::Reachability::Carrier
                                                               : platform::Reachability::None);
     services.downloads = std::make_unique<platform::DesktopDownloads>(post);
-    services.imageDecoder = std::make_unique<platform::DesktopImageDecoder>();
+    services.imageDecoder = std::make_unique<platform::DesktopImageDecoder>(post);
     services.installedApps = std::make_unique<platform::DesktopInstalledApps>();
     services.intents = std::make_unique<SdlIntents>(SdlSystem([this](const std::string& notice) {
         _toast->Show(notice);

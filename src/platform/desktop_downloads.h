@@ -9,17 +9,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/main_thread_queue.h"
 #include "platform/desktop_http_fetch.h"
+#include "platform/desktop_worker_jobs.h"
 #include "platform/downloads.h"
 
 namespace platform {
@@ -44,25 +40,15 @@ class DesktopDownloads : public Downloads {
         std::string address;
         std::size_t maxBytes;
     };
-    using Waiting = std::map<std::uint64_t, Callback>;
 
     void Work();
-    void Deliver(std::uint64_t id, DownloadResult result);
 
-    engine::MainThreadPoster _post;
     HttpLimits _limits;
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<Job> _jobs;   // guarded by _mutex
-    bool _stopping = false;  // guarded by _mutex
+    JobQueue<Job> _jobs;
     std::atomic<bool> _cancel{false};
     std::vector<std::thread> _workers;
-
-    // Main thread only: the callbacks of the requests not yet delivered, by request id. Posted
-    // results hold it weakly, so a result arriving after the service ended finds nothing.
-    std::shared_ptr<Waiting> _waiting = std::make_shared<Waiting>();
-    std::uint64_t _nextId = 0;
+    // The callbacks of the requests not yet delivered.
+    PostedAnswers<DownloadResult> _answers;
 };
 
 }  // namespace platform

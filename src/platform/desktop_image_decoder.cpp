@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 // clang-format on
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -29,6 +30,106 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_
 std::string TooLarge(unsigned long width, unsigned long height) {
     return "picture of " + std::to_string(width) + " x " + std::to_string(height) +
            " is larger than " + std::to_string(ImageDecoder::kMaxSide) + " on a side";
+}
+
+// Inflated image data a PNG may carry past its rows.
+constexpr std::uint64_t kDataPastRows = 1 << 20;
+
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// The bytes a PNG's image data inflates to when it holds exactly its rows (a filter byte and
+// the packed pixels of each, pass by pass when interlaced); nothing when the header is not one
+// libpng would take, which it then refuses itself.
+std::optional<std::uint64_t> PngRowBytes(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kHeaderEnd = 8 + 8 + 13;
+    if (bytes.size() < kHeaderEnd || ReadBigEndian32(bytes.data() + 8) != 13 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const std::uint8_t* h = bytes.data() + 16;
+    const std::uint64_t width = ReadBigEndian32(h);
+    const std::uint64_t height = ReadBigEndian32(h + 4);
+    const int depth = h[8];
+    int channels = 0;
+    switch (h[9]) {
+        case 0:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 3:
+            channels = 1;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (width == 0 || height == 0 || width > ImageDecoder::kMaxSide ||
+        height > ImageDecoder::kMaxSide || depth < 1 || depth > 16 || h[12] > 1)
+        return std::nullopt;
+    const std::uint64_t bits = static_cast<std::uint64_t>(channels) * depth;
+    const auto rows = [bits](std::uint64_t w, std::uint64_t n) {
+        return w == 0 || n == 0 ? 0 : n * ((w * bits + 7) / 8 + 1);
+    };
+    if (h[12] == 0) return rows(width, height);
+    // Adam7: each pass's first column and row, and its steps across and down.
+    constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::uint64_t total = 0;
+    for (const auto& p : kPasses) {
+        const auto count = [](std::uint64_t size, int first, int step) -> std::uint64_t {
+            return size > static_cast<std::uint64_t>(first) ? (size - first + step - 1) / step : 0;
+        };
+        total += rows(count(width, p[0], p[2]), count(height, p[1], p[3]));
+    }
+    return total;
+}
+
+// Whether the image data stops inflating where its rows end. libpng inflates whatever follows
+// the last row to its end and only warns that there is too much, so a few megabytes of
+// compressed zeros there would cost gigabytes of inflating on every check: here the inflating
+// stops a mebibyte past the rows (a little extra data libpng takes, as it always has). A file
+// whose chunks do not walk is left to libpng to refuse.
+bool PngDataEndsWithItsRows(std::span<const std::uint8_t> bytes, std::uint64_t rowBytes) {
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit(&z) != Z_OK) return true;
+    std::uint8_t out[1 << 16];
+    std::uint64_t inflated = 0;
+    bool ends = true;
+    int rc = Z_OK;
+    for (std::size_t at = 8; rc != Z_STREAM_END && bytes.size() - at >= 12;) {
+        const std::uint32_t length = ReadBigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) break;
+        const std::uint8_t* type = bytes.data() + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            z.next_in = const_cast<Bytef*>(type + 4);
+            z.avail_in = length;
+            while (z.avail_in > 0 && rc == Z_OK) {
+                z.next_out = out;
+                z.avail_out = sizeof out;
+                rc = inflate(&z, Z_NO_FLUSH);
+                inflated += sizeof out - z.avail_out;
+                if (inflated > rowBytes + kDataPastRows) {
+                    ends = false;
+                    rc = Z_STREAM_END;
+                }
+            }
+            if (rc != Z_OK && rc != Z_STREAM_END) break;
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    inflateEnd(&z);
+    return ends;
 }
 
 // libpng reports a fatal error by jumping back to the decoding function. Everything that must
@@ -83,6 +184,11 @@ Outcome DecodePng(PngRead& r) {
 }
 
 std::optional<ImageInfo> CheckPng(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (const std::optional<std::uint64_t> rowBytes = PngRowBytes(bytes);
+        rowBytes && !PngDataEndsWithItsRows(bytes, *rowBytes)) {
+        error = "damaged PNG picture: its image data runs on past its rows";
+        return std::nullopt;
+    }
     PngRead r;
     r.bytes = bytes;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, &OnPngError, &OnPngWarning);
@@ -196,6 +302,28 @@ std::optional<ImageInfo> CheckJpeg(std::span<const std::uint8_t> bytes, std::str
 }
 
 }  // namespace
+
+DesktopImageDecoder::~DesktopImageDecoder() {
+    _jobs.Stop();
+    if (_worker.joinable()) _worker.join();
+}
+
+void DesktopImageDecoder::CheckLater(std::vector<std::uint8_t> bytes, CheckDone done) {
+    if (!_answers.Open()) {
+        ImageDecoder::CheckLater(std::move(bytes), std::move(done));
+        return;
+    }
+    _jobs.Push({_answers.Await(std::move(done)), std::move(bytes)});
+    if (!_worker.joinable()) _worker = std::thread([this] { Work(); });
+}
+
+void DesktopImageDecoder::Work() {
+    while (std::optional<Job> job = _jobs.Next()) {
+        ImageCheck check;
+        check.info = Check(job->bytes, check.error);
+        _answers.Deliver(job->id, std::move(check));
+    }
+}
 
 std::optional<ImageInfo> DesktopImageDecoder::Check(std::span<const std::uint8_t> bytes,
                                                     std::string& error) const {

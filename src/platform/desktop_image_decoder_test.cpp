@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <thread>
 
+#include "engine/main_thread_queue.h"
 #include "platform/desktop_test_images.h"
 
 namespace platform {
@@ -13,6 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testing::MakeJpeg;
 using testing::MakePng;
+using testing::MakePngBomb;
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t crc = 0xffffffffu;
@@ -69,6 +73,8 @@ TEST(DesktopImageDecoderTest, WholePicturesPassWithTheirSize) {
     } cases[] = {
         {"png", MakePng(64, 32), 64, 32},
         {"png at the cap", MakePng(ImageDecoder::kMaxSide, 2), ImageDecoder::kMaxSide, 2},
+        {"grey png, its stream ending with the rows", MakePngBomb(2048, 2048, 0), 2048, 2048},
+        {"grey png with a few bytes past its rows", MakePngBomb(64, 64, 1000), 64, 64},
         {"jpeg", MakeJpeg(40, 24), 40, 24},
         {"progressive jpeg", MakeJpeg(33, 17, true), 33, 17},
         {"jpeg at the cap", MakeJpeg(3, ImageDecoder::kMaxSide), 3, ImageDecoder::kMaxSide},
@@ -104,6 +110,9 @@ TEST(DesktopImageDecoderTest, EverythingElseIsRefusedWithItsReason) {
         {"png without its end chunk", Cut(png, png.size() - 12), "damaged PNG"},
         {"png with a damaged data chunk", FlipByte(png, png.size() - 20), "damaged PNG"},
         {"png signature alone", Cut(png, 8), "damaged PNG"},
+        // 2048 x 2048 rows, then 256 MiB more zeros in the same stream (about 250 KiB).
+        {"png whose data runs on past its rows", MakePngBomb(2048, 2048, 256u << 20),
+         "image data runs on past its rows"},
         {"jpeg taller than the cap", MakeJpeg(1, ImageDecoder::kMaxSide + 1), "1 x 2049"},
         {"jpeg header claiming 60000 x 60000", JpegClaiming(60000, 60000), "60000 x 60000"},
         {"jpeg cut in half", Cut(jpeg, jpeg.size() / 2), "damaged JPEG"},
@@ -117,6 +126,34 @@ TEST(DesktopImageDecoderTest, EverythingElseIsRefusedWithItsReason) {
         EXPECT_FALSE(decoder.Check(c.bytes, error).has_value());
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// Given the main thread's queue, a check runs on the decoder's worker and its answer comes
+// through the queue, so a picture that takes long to check never holds up a frame; a check
+// still waiting when the decoder ends is never answered.
+TEST(DesktopImageDecoderTest, ChecksLaterAnswerThroughTheMainThreadQueue) {
+    engine::MainThreadQueue queue;
+    std::vector<ImageCheck> answers;
+    {
+        DesktopImageDecoder decoder(queue.Poster());
+        decoder.CheckLater(MakePng(20, 10), [&](ImageCheck c) { answers.push_back(std::move(c)); });
+        decoder.CheckLater(MakePngBomb(2048, 2048, 64u << 20),
+                           [&](ImageCheck c) { answers.push_back(std::move(c)); });
+        EXPECT_TRUE(answers.empty()) << "answered inside the call";
+        // Waits for the worker's posts, however long a loaded machine takes.
+        while (answers.size() < 2) {
+            queue.Drain();
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(answers[0].info.has_value()) << answers[0].error;
+        EXPECT_EQ(answers[0].info->width, 20);
+        EXPECT_FALSE(answers[1].info.has_value());
+        EXPECT_NE(answers[1].error.find("runs on past its rows"), std::string::npos);
+
+        decoder.CheckLater(MakePng(8, 8), [&](ImageCheck c) { answers.push_back(std::move(c)); });
+    }
+    queue.Drain();
+    EXPECT_EQ(answers.size(), 2u);
 }
 
 // Random damage to whole pictures: bytes flipped, runs overwritten, the file cut anywhere. The

@@ -31,19 +31,6 @@ std::string FilePath(const std::string& dataFolder) {
     return (std::filesystem::path(dataFolder) / DesktopNotifications::kFileName).string();
 }
 
-// "YYYY-MM-DD HH:MM" back into a time, checking every field's range.
-std::optional<LocalDateTime> ParseMinute(const std::string& text) {
-    LocalDateTime t;
-    char tail = 0;
-    if (text.size() != 16 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &t.year, &t.month,
-                                         &t.day, &t.hour, &t.minute, &tail) != 5)
-        return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
-        t.hour < 0 || t.minute < 0)
-        return std::nullopt;
-    return t;
-}
-
 std::vector<ScheduledReminder> SoonestFirst(std::vector<ScheduledReminder> reminders) {
     std::stable_sort(reminders.begin(), reminders.end(),
                      [](const ScheduledReminder& a, const ScheduledReminder& b) {
@@ -193,6 +180,14 @@ void DesktopNotifications::ScheduleIn(const Notification& notification, std::int
 void DesktopNotifications::ScheduleAt(const Notification& notification, const LocalDateTime& due) {
     ScheduledReminder reminder{notification.id, ToMinute(due), notification.title,
                                notification.message};
+    // A kept date has four digits of year: one past 9999 would make a file that never reads
+    // back, costing every other reminder in it.
+    if (reminder.due.year < 1 || reminder.due.year > 9999) {
+        engine::Log::Warning(engine::Str("Reminder ", reminder.id, " falls due in year ",
+                                         reminder.due.year,
+                                         ", beyond the calendar kept; not kept"));
+        return;
+    }
     _reminders.push_back(reminder);
     Save();
     Queue(TimerCommand(reminder));

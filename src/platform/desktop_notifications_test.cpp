@@ -98,6 +98,24 @@ TEST_F(DesktopNotificationsTest, EachStartReplacesTheScheduleKeptInTheDataFolder
     EXPECT_FALSE(fs::exists(dir / "reminders.json.tmp"));
 }
 
+// A reminder due past the last minute a kept date can name (9999-12-31 23:59) is not kept: the
+// file the game writes always reads back, with the reminders that fit.
+TEST_F(DesktopNotificationsTest, ARemindersDueBeyondYear9999IsNotKept) {
+    FakeRunner runner({"systemd-run"});
+    ScriptedCalendarClock late{{9999, 12, 31, 23, 0, 0}};
+    {
+        DesktopNotifications n(dir.string(), late, runner.Runner());
+        n.CancelAll();
+        n.ScheduleIn({1, "Title", "soon"}, 1800);
+        n.ScheduleIn({2, "Title", "next year"}, 2 * kHour);
+        n.ScheduleAt({3, "Title", "far"}, {10000, 1, 1, 0, 0, 0});
+        EXPECT_EQ(Dues(n.Pending()), (Argv{"9999-12-31 23:30"}));
+    }
+    std::string error;
+    EXPECT_EQ(Dues(ReadReminders(dir.string(), error)), (Argv{"9999-12-31 23:30"}));
+    EXPECT_TRUE(error.empty()) << error;
+}
+
 TEST_F(DesktopNotificationsTest, WithAUserSessionEachReminderIsATimerGivenItsTextsAsArguments) {
     FakeRunner runner;
     DesktopNotifications n(dir.string(), clock, runner.Runner());

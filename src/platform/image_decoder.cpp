@@ -7,15 +7,28 @@ namespace platform {
 namespace {
 
 std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-           (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
 }
 
 }  // namespace
 
+void ImageDecoder::CheckLater(std::vector<std::uint8_t> bytes, CheckDone done) {
+    ImageCheck check;
+    check.info = Check(bytes, check.error);
+    done(std::move(check));
+}
+
+engine::Pending<ImageCheck> CheckPicture(ImageDecoder& decoder, std::vector<std::uint8_t> bytes) {
+    engine::Pending<ImageCheck> checked;
+    decoder.CheckLater(std::move(bytes),
+                       [checked](ImageCheck check) { checked.Complete(std::move(check)); });
+    return checked;
+}
+
 std::optional<ImageInfo> ScriptedImageDecoder::Check(std::span<const std::uint8_t> bytes,
                                                      std::string& error) const {
-    static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G',
+    static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
                                                             '\r', '\n', 0x1a, '\n'};
     // Signature, then the header chunk: length 13, "IHDR", width, height.
     constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 8;

@@ -103,11 +103,14 @@ engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id
     // Looked up again after the wait rather than trusted across it.
     services = platform::FindServices(GetEngine());
     if (services == nullptr || !services->imageDecoder) co_return;
-    std::string error;
-    if (!services->imageDecoder->Check(result.bytes, error)) {
-        engine::Log::Warning("Promotion catalogue: the icon of " + id + " is refused: " + error);
+    if (const platform::ImageCheck checked =
+            co_await platform::CheckPicture(*services->imageDecoder, result.bytes);
+        !checked.info) {
+        engine::Log::Warning("Promotion catalogue: the icon of " + id +
+                             " is refused: " + checked.error);
         co_return;
     }
+    std::string error;
     engine::Log::Info("Download done: " + id);
     if (!promotion::WriteFileWhole(*path, result.bytes, error))
         engine::Log::Warning("Promotion catalogue: " + error);

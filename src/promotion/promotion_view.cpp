@@ -134,20 +134,19 @@ engine::Routine PromotionView::IEGetIconFromCache(std::string id) {
         promotion::CachePath(DataFolderOf(GetEngine()), _aspects.cacheFolder, id);
     if (!path) co_return;
     engine::Log::Info("file:///" + *path);
-    std::string error;
-    std::optional<platform::ImageInfo> info;
-    if (const auto bytes = promotion::ReadCacheFile(*path, error)) {
+    platform::ImageCheck checked;
+    if (auto bytes = promotion::ReadCacheFile(*path, checked.error)) {
         platform::PlatformServices* services = platform::FindServices(GetEngine());
         if (services == nullptr || !services->imageDecoder)
-            error = "no image checker";
+            checked.error = "no image checker";
         else
-            info = services->imageDecoder->Check(*bytes, error);
+            checked = co_await platform::CheckPicture(*services->imageDecoder, std::move(*bytes));
     }
-    if (info) {
-        if (setup == _setup) ShowPicture(id, *path, info->width, info->height);
+    if (checked.info) {
+        if (setup == _setup) ShowPicture(id, *path, checked.info->width, checked.info->height);
         co_return;
     }
-    engine::Log::Info(error);
+    engine::Log::Info(checked.error);
     // A damaged file would fail the same way at every visit: it goes, and the picture is
     // fetched again, for the record still shown.
     promotion::RemoveCacheFile(*path);
@@ -181,14 +180,15 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string l
         missing();
         co_return;
     }
-    std::string error;
-    const std::optional<platform::ImageInfo> info =
-        services->imageDecoder->Check(result.bytes, error);
+    const platform::ImageCheck checked =
+        co_await platform::CheckPicture(*services->imageDecoder, result.bytes);
+    const std::optional<platform::ImageInfo>& info = checked.info;
     if (!info) {
-        engine::Log::Warning("Promotion: the picture of " + id + " is refused: " + error);
+        engine::Log::Warning("Promotion: the picture of " + id + " is refused: " + checked.error);
         missing();
         co_return;
     }
+    std::string error;
     const std::optional<std::string> path =
         promotion::CachePath(DataFolderOf(GetEngine()), _aspects.cacheFolder, id);
     std::string shownPath;
