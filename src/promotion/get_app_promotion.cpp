@@ -82,7 +82,6 @@ bool GetAppPromotion::IsAppInstalled(const std::string& bundleID) {
 }
 
 engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id) {
-    engine::Log::Info(url);
     platform::PlatformServices* services = platform::FindServices(GetEngine());
     if (services == nullptr || !services->downloads || !services->imageDecoder) co_return;
     const std::optional<std::string> path =
