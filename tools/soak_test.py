@@ -151,5 +151,31 @@ class ContinueRuleTest(unittest.TestCase):
                 bot.check_continued(dealt, (2, None), first_visit=False)
 
 
+class TapDriver:
+    """Takes taps and answers nothing else: a press that wants the state or the store fails."""
+
+    def __init__(self):
+        self.sent = []
+
+    def must(self, line):
+        self.sent.append(line)
+        if not line.startswith("tap "):
+            raise AssertionError("the bot asked for %r" % line)
+        return {"ok": True}
+
+
+class HomeButtonTest(unittest.TestCase):
+    def test_a_home_button_under_a_popup_is_no_way_home(self):
+        # The tap lands on the popup over the pause panel; the level is still in play, so the
+        # store is not held to the level left.
+        with tempfile.TemporaryDirectory() as work:
+            bot = soak.Bot("lumora-cli", 1, 1, work)
+            bot.driver = TapDriver()
+            home = {"name": "ButtonHomeClick", "x": 280.0, "y": 1035.0, "w": 520.0, "h": 130.0,
+                    "reachable": False}
+            bot.press(home)
+            self.assertEqual(bot.driver.sent, ["tap 540 1100"])
+
+
 if __name__ == "__main__":
     unittest.main()
