@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -152,6 +153,36 @@ struct DriverCommands {
         const std::optional<float> s = engine::ParseFloat(a.w[1]);
         if (!s || *s < 0) return Fail(std::string(a.usage));
         return Ok({{"frames", Session(d).Runner().Seconds(*s)}});
+    }
+
+    // Runs frames until no background work is pending or `S` seconds (10 unless given) of real
+    // time have passed. The frames keep pace with the wall clock, as a device's would: work on
+    // other threads (a download, a fetch) takes wall time, and waits on the game's real-time
+    // clock then last as long as they say.
+    static std::string Settle(Driver& d, const Args& a) {
+        float limit = 10;
+        if (a.w.size() == 2) {
+            const std::optional<float> s = engine::ParseFloat(a.w[1]);
+            if (!s || *s < 0) return Fail(std::string(a.usage));
+            limit = *s;
+        }
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
+        const auto end = start + std::chrono::duration_cast<clock::duration>(
+                                     std::chrono::duration<double>(limit));
+        const auto frame = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(Session(d).Runner().FrameSeconds()));
+        engine::Engine& e = E(d);
+        long long frames = 0;
+        auto next = start;
+        while (!e.PendingWork().empty() && clock::now() < end) {
+            Session(d).Runner().Frames(1);
+            ++frames;
+            // A frame that ran late is not made up for by running the next ones at once.
+            next = std::max(next + frame, clock::now());
+            std::this_thread::sleep_until(std::min(next, end));
+        }
+        return Ok({{"frames", frames}, {"pending", e.PendingWork()}});
     }
 
     // Presses and releases the pointer at `screen` in the next frame and runs it. Under a
@@ -571,6 +602,7 @@ constexpr int kAny = Command::kAny;
 constexpr std::array kCommands = {
     Command{"frames",     "usage: frames N",                           1,    1,    &DriverCommands::Frames},
     Command{"wait",       "usage: wait S",                             1,    1,    &DriverCommands::Wait},
+    Command{"settle",     "usage: settle [S]",                         0,    1,    &DriverCommands::Settle},
     Command{"tap",        "usage: tap X Y",                            2,    2,    &DriverCommands::Tap},
     Command{"tap-cell",   "usage: tap-cell R C",                       2,    2,    &DriverCommands::TapCell},
     Command{"click",      "usage: click NAME",                         1,    1,    &DriverCommands::Click},

@@ -11,6 +11,10 @@
 
 #include "play/manager_controller.h"
 #include "settings/context.h"
+#ifdef LUMORA_DESKTOP_PLATFORM
+#include "platform/desktop_test_images.h"
+#include "platform/desktop_test_server.h"
+#endif
 
 namespace lumora {
 namespace {
@@ -692,6 +696,54 @@ TEST(DriverPromoTest, PromoListsTheCatalogueItsCacheFilesAndTheViews) {
     EXPECT_TRUE(button.at("active").get<bool>()) << promo.dump();
     EXPECT_TRUE(button.at("shows") == "a" || button.at("shows") == "../c") << promo.dump();
     std::filesystem::remove_all(dir);
+}
+// `settle` runs frames until the run's background work is done: the first ad loads a second in,
+// the promoted apps' icons from their server. Work that does not end (an icon server that never
+// answers) is named once the given real time is up, and the frames keep to real time meanwhile.
+TEST(DriverSettleTest, SettleWaitsForTheDownloadsAndTheFirstAdLoadsOrNamesWhatIsLeft) {
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the icon server answers" : "the icon server never answers");
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          ("lumora-driver-settle-" + std::to_string(answers));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        platform::testing::TestHttpServer server;
+        const std::vector<std::uint8_t> png = platform::testing::MakePng(8, 8);
+        server.Set("/a.png", {200, std::string(png.begin(), png.end()), !answers});
+        server.Start();
+        std::ofstream(dir / "remote.json")
+            << R"({"AppPromotion": [{"name":"A","link":"https://s/a","image":")"
+            << server.Url("/a.png") << R"(","id":"a","package":"pkg.a","score":1}]})";
+        DriverOptions options;
+        options.dataDir = dir.string();
+        options.remoteConfig = (dir / "remote.json").string();
+        auto driver = std::make_unique<Driver>(options);
+        auto run = [&](const std::string& line) {
+            const json answer = json::parse(driver->Execute(line));
+            EXPECT_TRUE(answer.at("ok").get<bool>()) << line << " -> " << answer.dump();
+            return answer;
+        };
+        const json settled = run(answers ? "settle" : "settle 0.5");
+        const json promo = run("promo");
+        const json& icon = promo.at("catalogue").at(0).at("icon");
+        if (answers) {
+            EXPECT_EQ(settled.at("pending"), json::array());
+            // The first loads wait a second from the home page's first frames.
+            EXPECT_GE(settled.at("frames").get<int>(), 50);
+            EXPECT_TRUE(icon.at("exists").get<bool>());
+            EXPECT_TRUE(run("ads").at("primary").at("native").at("loaded").get<bool>());
+            EXPECT_EQ(run("settle").at("frames"), 0) << "nothing left to wait for";
+        } else {
+            // Half a second is too short for the first ad loads, too.
+            EXPECT_EQ(settled.at("pending"), json({"ad-load", "download"}));
+            EXPECT_LE(settled.at("frames").get<int>(), 31) << "no faster than real time";
+            EXPECT_FALSE(icon.at("exists").get<bool>());
+        }
+        EXPECT_EQ(json::parse(driver->Execute("settle 1x")),
+                  json::parse(R"({"ok":false,"error":"usage: settle [S]"})"));
+        driver.reset();
+        std::filesystem::remove_all(dir);
+    }
 }
 #endif
 

@@ -52,6 +52,7 @@ void AdController::StartFirstLoads() {
 }
 
 engine::Routine AdController::IEFirstLoads() {
+    const engine::BackgroundWork::Ticket wait = GetEngine().Background().Begin("ad-load");
     co_await engine::WaitForSecondsRealtime(1);
     LoadAd();
     GoogleAds::Instance(GetEngine()).ShowBanner();

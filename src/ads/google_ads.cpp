@@ -157,13 +157,17 @@ void GoogleAds::DestroyBanner() {
     if (bannerViewIngame) bannerViewIngame->Destroy();
 }
 
+int GoogleAds::PendingReloads() const {
+    return static_cast<int>(GetEngine().Background().Count(kReloadWork));
+}
+
 engine::Routine GoogleAds::IERequestBanner() {
-    ++_pendingReloads;
+    const engine::BackgroundWork::Ticket reload = GetEngine().Background().Begin(kReloadWork);
     ++numberRequestAd;
     if (bannerView) bannerView->Destroy();
     bannerView.reset();
     co_await engine::WaitForSecondsRealtime(15);
-    --_pendingReloads;
+    reload.Done();
     // A new banner even when the game hid the banner meanwhile.
     ShowBanner();
 }
@@ -230,11 +234,11 @@ bool GoogleAds::IsLoadInterstitialLoad() const {
 }
 
 engine::Routine GoogleAds::IERequestFullBanner() {
-    ++_pendingReloads;
+    const engine::BackgroundWork::Ticket reload = GetEngine().Background().Begin(kReloadWork);
     if (interstitial) interstitial->Destroy();
     interstitial.reset();
     co_await engine::WaitForSecondsRealtime(15);
-    --_pendingReloads;
+    reload.Done();
     RequestInterstitialAds();
 }
 
@@ -347,9 +351,9 @@ engine::Routine GoogleAds::IEVideoClosed(const VideoSlot& slot) {
 }
 
 engine::Routine GoogleAds::IEReloadVideo(const VideoSlot& slot, bool isCount) {
-    ++_pendingReloads;
+    const engine::BackgroundWork::Ticket reload = GetEngine().Background().Begin(kReloadWork);
     co_await engine::WaitForSecondsRealtime(timeRequest);
-    --_pendingReloads;
+    reload.Done();
     if (isCount) {
         ++numberRequestVideo;
         if (numberRequestVideo == 10) timeRequest += 5;
@@ -387,10 +391,10 @@ void GoogleAds::RequestNativeAd() {
 }
 
 engine::Routine GoogleAds::IEReloadNative() {
-    ++_pendingReloads;
+    const engine::BackgroundWork::Ticket reload = GetEngine().Background().Begin(kReloadWork);
     isLoadNative = false;
     co_await engine::WaitForSecondsRealtime(15);
-    --_pendingReloads;
+    reload.Done();
     _nativeUnderWay = false;
     RequestNativeAd();
 }

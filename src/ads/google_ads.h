@@ -94,8 +94,10 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     [[nodiscard]] bool IsLoadNative() const { return isLoadNative; }
     [[nodiscard]] std::shared_ptr<platform::NativeAd> GetNative() const { return nativeAd; }
 
+    // The background work of a reload waiting on real time after a failed load.
+    static constexpr const char* kReloadWork = "ad-reload";
     // Reload routines in flight, for the driver's report.
-    [[nodiscard]] int PendingReloads() const { return _pendingReloads; }
+    [[nodiscard]] int PendingReloads() const;
 
   protected:
     void OnDestroy() override;
@@ -138,7 +140,6 @@ class GoogleAds : public PersistentSingleton<GoogleAds> {
     bool _nativeUnderWay = false;
     platform::RewardedVideoAd::ListenerId _videoListener = 0;
     platform::RewardedVideoAd::ListenerId _videoListener2 = 0;
-    int _pendingReloads = 0;
     // A show of the slot is under way. The SDK's one video instance is shared (the other slot,
     // the debug menu), so a close or reward of someone else's show must not pay this slot's
     // stored callback again.

@@ -163,6 +163,13 @@ void Engine::DestroyObjectNow(SceneObject& object) {
     object._life.Kill();
 }
 
+std::vector<std::string> Engine::PendingWork() const {
+    std::vector<std::string> names = _background.Pending();
+    if (_mainThread->Pending() > 0)
+        names.insert(std::upper_bound(names.begin(), names.end(), "delivery"), "delivery");
+    return names;
+}
+
 void Engine::DestroyPending() {
     if (_destroyObjects.empty() && _destroyComponents.empty()) return;
     // Destroy callbacks may queue more; keep going until nothing is left.

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/background_work.h"
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/main_thread_queue.h"
@@ -135,6 +136,12 @@ class Engine {
     // Drained at step 2 of every frame; closed first when the engine ends, so nothing posted
     // runs after it.
     MainThreadQueue& MainThread() { return *_mainThread; }
+    // Work started outside the frames that the game still waits on (background_work.h).
+    BackgroundWork& Background() { return _background; }
+    const BackgroundWork& Background() const { return _background; }
+    // The kinds of background work pending now, in name order: those of Background(), and
+    // "delivery" while results posted to the main thread wait for the next frame.
+    [[nodiscard]] std::vector<std::string> PendingWork() const;
     AudioSystem& Audio() { return _audio; }
     // The main camera enabled last and still enabled, or nullptr.
     Camera* MainCamera() const { return _mainCameras.empty() ? nullptr : _mainCameras.back(); }
@@ -177,6 +184,7 @@ class Engine {
     TimedCalls _calls;
     RoutineRunner _routines;
     TweenManager _tweens;
+    BackgroundWork _background;
     Physics2D _physics;
     AudioSystem _audio;
     std::vector<Camera*> _mainCameras;  // enabled main cameras, in the order they were enabled

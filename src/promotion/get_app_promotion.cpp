@@ -89,6 +89,8 @@ engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id
                              promotion::kIconFolder, id);
     // Nothing is fetched for an id that is not a file name: the icon would have nowhere to go.
     if (!path) co_return;
+    // Pending until the picture is checked and kept, not only until its bytes arrive.
+    const engine::BackgroundWork::Ticket work = GetEngine().Background().Begin("download");
     engine::Pending<platform::DownloadResult> arrived;
     services->downloads->Get(
         url, promotion::kMaxDownloadBytes,

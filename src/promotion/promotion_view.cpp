@@ -164,6 +164,8 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string l
         missing();
         co_return;
     }
+    // Pending until the picture is checked and kept, not only until its bytes arrive.
+    const engine::BackgroundWork::Ticket work = GetEngine().Background().Begin("download");
     engine::Pending<platform::DownloadResult> arrived;
     services->downloads->Get(
         link, promotion::kMaxDownloadBytes,

@@ -105,9 +105,13 @@ void RemoteConfigController::FetchData() {
         apply();
         return;
     }
-    source->Fetch(kCacheSeconds, [apply](const platform::FetchResult& result) {
+    engine::Engine* e = EngineBinding::Bound();
+    const engine::BackgroundWork::Ticket work =
+        e != nullptr ? e->Background().Begin("remote-config") : engine::BackgroundWork::Ticket();
+    source->Fetch(kCacheSeconds, [apply, work](const platform::FetchResult& result) {
         FetchCompleted(result);
         apply();
+        work.Done();
     });
 }
 
