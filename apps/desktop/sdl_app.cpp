@@ -20,6 +20,7 @@
 #include "desktop/reported_prefs_backend.h"
 #include "desktop/sdl_ad_overlay.h"
 #include "desktop/sdl_audio.h"
+#include "desktop/sdl_gamepad.h"
 #include "desktop/sdl_intents.h"
 #include "desktop/sdl_renderer.h"
 #include "desktop/sdl_screen_capture.h"
@@ -126,6 +127,10 @@ std::string SoftwareRasteriser(SDL_Renderer* renderer) {
     return {};
 }
 
+double SecondsSince(SdlApp::TimePoint start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 double MillisecondsSince(SdlApp::TimePoint start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -178,6 +183,7 @@ SdlApp::~SdlApp() {
     _shownInterstitial.reset();
     _adOverlay.reset();
     _renderer.reset();
+    _gamepad.reset();
     _engine = nullptr;
     _session.reset();
     if (_sdlRenderer != nullptr) SDL_DestroyRenderer(_sdlRenderer);
@@ -460,6 +466,13 @@ int SdlApp::Run() {
         Log::Warning(Str("PNG support is missing: ", IMG_GetError()));
     if (TTF_Init() != 0) Log::Warning(Str("Font support is missing: ", TTF_GetError()));
     if (!OpenVideo()) return 1;
+    // Controllers play a window's game; one plugged in later arrives as an event.
+    if (!_offscreen) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            _gamepad = std::make_unique<SdlGamepad>();
+        else
+            Log::Warning(Str("No game controllers: ", SDL_GetError()));
+    }
     Layout();
     const double videoReady = MillisecondsSince(_started);
 
@@ -533,6 +546,9 @@ int SdlApp::Run() {
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
             last = now;
         }
+        if (_gamepad)
+            _gamepad->Repeat(InPlay(), SecondsSince(_started),
+                             [this](const std::string& key) { PressKey(key); });
         _engine->Frame(dt);
         if (!_shownPlacement.empty() &&
             _session->Services().videoNetwork->IsReady(_shownPlacement)) {
@@ -685,6 +701,10 @@ SdlApp::Clock::duration SdlApp::FramePeriod() const {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
 }
 
+bool SdlApp::InPlay() {
+    return _session && _session->Controller().IsPlaying();
+}
+
 void SdlApp::PressKey(const std::string& key) {
     if (_adScreen && _adScreen->FullScreen()) {
         if (key == "Escape") _adScreen->Back();
@@ -814,6 +834,15 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             if (const char* key = KeyName(event.key.keysym.sym, event.key.keysym.mod);
                 key != nullptr && (event.key.repeat == 0 || IsArrow(event.key.keysym.sym)))
                 PressKey(key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            if (_gamepad)
+                _gamepad->Handle(event, InPlay(), SecondsSince(_started),
+                                 [this](const std::string& key) { PressKey(key); });
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

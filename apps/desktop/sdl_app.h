@@ -40,6 +40,7 @@ namespace lumora::desktop {
 class HeldAudioBackend;
 class SdlAdOverlay;
 class SdlRenderer;
+class SdlGamepad;
 class SdlToast;
 
 // The assets folder the build points at.
@@ -79,6 +80,8 @@ class SdlApp {
     // A key as the keyboard sends it: to a full-screen ad while one is up (Escape closes it
     // once it may be closed, the rest are dropped), otherwise to the game.
     void PressKey(const std::string& key);
+    // A level is being played (the board cursor moves, not the focus ring).
+    bool InPlay();
     // The window in points and the drawable output in pixels.
     struct Sizes {
         engine::Vector2 window;
@@ -133,6 +136,7 @@ class SdlApp {
     std::future<void> _mixerLoading;         // from the first frame until OpenSound
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlToast> _toast;
+    std::unique_ptr<SdlGamepad> _gamepad;  // a window run's game controllers
     bool _toastOnScreen = false;
 
     // The test ads on screen (null with --ads off), drawn over the game.
