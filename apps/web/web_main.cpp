@@ -624,4 +624,19 @@ EMSCRIPTEN_KEEPALIVE const char* lumora_cell(int row, int col) {
         json::array({at.x + static_cast<float>(p.view.x), at.y + static_cast<float>(p.view.y)}));
 }
 
+// 1 when a tap on board cell (row, col) now would pick the tile standing there (see
+// ManagerController::TileTakingPressAt): the browser test waits for this before it taps, as a
+// player waits for a tile to show.
+EMSCRIPTEN_KEEPALIVE int lumora_cell_takes_tap(int row, int col) {
+    Page& p = ThePage();
+    if (!p.session) return 0;
+    lumora::ManagerController& mc = p.session->Controller();
+    const engine::Camera* camera = E().MainCamera();
+    if (camera == nullptr || row < 0 || col < 0 || row >= mc.NumRow || col >= mc.NumColl ||
+        !mc.Items(row, col))
+        return 0;
+    const Vector2 at = camera->WorldToScreenPoint(mc.CellPosition(row, col));
+    return mc.TileTakingPressAt(at) == mc.Items(row, col).Get() ? 1 : 0;
+}
+
 }  // extern "C"

@@ -129,6 +129,14 @@ void ManagerController::OnUpdate() {
     HandlePress();
 }
 
+Item* ManagerController::TileTakingPressAt(engine::Vector2 screen) {
+    Engine& e = GetEngine();
+    const engine::Camera* camera = e.MainCamera();
+    if (!IsPlaying() || camera == nullptr || e.Ui().HitTest(screen) != nullptr) return nullptr;
+    engine::BoxCollider2D* hit = e.Physics().Raycast(camera->ScreenToWorldPoint(screen));
+    return hit != nullptr ? hit->Object().GetComponent<Item>() : nullptr;
+}
+
 void ManagerController::HandlePress() {
     Engine& e = GetEngine();
     IsSuggestion = false;

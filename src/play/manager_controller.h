@@ -139,6 +139,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     void SetSize3();
     // World position of a board cell (ring cells included).
     engine::Vector3 CellPosition(int row, int col) const;
+    // The tile a press at this screen point would pick now: the level plays, nothing of the
+    // interface is there, and a tile catches it (one still popping in catches nothing).
+    Item* TileTakingPressAt(engine::Vector2 screen);
     void CreateNewGame(bool reset);
     // Chooses the set the next board is dealt with; a board in play keeps its own.
     void InitAllSprite();

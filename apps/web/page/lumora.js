@@ -732,6 +732,8 @@ async function start() {
     state: () => hook.state(),
     buttons: () => hook.buttons(),
     cell: (row, col) => hook.cell(row, col),
+    // Whether a tap on that cell now would pick its tile (not one still popping in).
+    takesTap: (row, col) => program._lumora_cell_takes_tap(row, col) === 1,
     log: () => hook.log(),
     ads: () => hook.ads(),
     focused: () => JSON.parse(program.UTF8ToString(program._lumora_focused())),

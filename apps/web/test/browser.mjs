@@ -64,7 +64,7 @@ export async function open(page, url) {
 export const state = (page) => page.evaluate(() => window.lumora.state());
 
 // Taps a button once nothing covers it (a page or panel may still be moving in).
-export async function tapButton(page, name, timeout = 5000) {
+export async function tapButton(page, name, timeout = 30000) {
   const end = Date.now() + timeout;
   let buttons = [];
   let b = null;
@@ -85,7 +85,56 @@ export async function tapCell(page, [row, col]) {
   await page.touchscreen.tap(at[0], at[1]);
 }
 
-export async function until(page, test, what, timeout = 10000) {
+// Waits until a tap on each cell would pick its tile: tiles dealt on a new board, or coming
+// back after an overlay, pop in and catch no tap until they have.
+export async function untilTakesTap(page, cells, timeout = 30000) {
+  await page.waitForFunction((all) => all.every(([r, c]) => window.lumora.takesTap(r, c)),
+    cells, { timeout });
+}
+
+// Taps a tile once it takes taps.
+export async function tapTile(page, cell) {
+  await untilTakesTap(page, [cell]);
+  await tapCell(page, cell);
+}
+
+// Taps a button until the game takes the tap: a panel still coming in may let a tap through
+// to nothing (a player taps again). Taken means the button has left the screen a few frames
+// later (its panel closes), or `taken(page)` says so.
+export async function tapButtonUntilTaken(page, name, taken = async () => false, tries = 10) {
+  for (let i = 0; i < tries; i++) {
+    await tapButton(page, name);
+    await framesPass(page, 3);
+    if (await taken(page)) return;
+    const buttons = await page.evaluate(() => window.lumora.buttons());
+    if (!buttons.some((b) => b.name === name && b.reachable)) return;
+  }
+  throw new Error(`the game never took a tap on ${name}`);
+}
+
+// Waits until the buttons on screen stand still: the same buttons in the same places for a
+// few frames (a page's buttons arrive one after another and slide into place).
+export async function untilButtonsAtRest(page, frames = 4, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let last = "";
+  let still = 0;
+  while (still < frames) {
+    const now = JSON.stringify(await page.evaluate(() => window.lumora.buttons()));
+    still = now === last ? still + 1 : 0;
+    last = now;
+    if (Date.now() > end) throw new Error(`the buttons never stood still: ${now}`);
+    await framesPass(page, 1);
+  }
+}
+
+// Waits until the game has run `count` more frames: input the page was given before the call
+// has been taken by the game by then, however slowly the machine runs.
+export async function framesPass(page, count = 2, timeout = 30000) {
+  const start = await page.evaluate(() => window.lumora.frames);
+  await page.waitForFunction((until) => window.lumora.frames >= until, start + count, { timeout });
+}
+
+export async function until(page, test, what, timeout = 30000) {
   const end = Date.now() + timeout;
   for (;;) {
     const s = await state(page);

@@ -6,7 +6,8 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  PHONE, ROOT, SITE, decoded, findPair, launch, open, pixels, serve, state, tapButton, tapCell, until,
+  PHONE, ROOT, SITE, decoded, findPair, framesPass, launch, open, pixels, serve, state, tapButton,
+  tapButtonUntilTaken, tapCell, tapTile, until, untilButtonsAtRest, untilTakesTap,
 } from "./browser.mjs";
 
 const SHOTS = process.env.LUMORA_WEB_SHOTS || path.join(ROOT, "build/web/shots");
@@ -27,6 +28,15 @@ after(async () => {
 async function pageOn(options) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
+  // LUMORA_WEB_FRAME_MS=N plays every page as a loaded machine does, a frame every N ms at
+  // most: the tests must wait for states, not for time, to pass so.
+  const frameMs = Number(process.env.LUMORA_WEB_FRAME_MS || 0);
+  if (frameMs > 0) {
+    await page.addInitScript((ms) => {
+      const next = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => setTimeout(() => next(callback), ms);
+    }, frameMs);
+  }
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   return { context, page, errors };
@@ -37,13 +47,8 @@ const desktopPage = () => pageOn({ viewport: { width: 1280, height: 800 } });
 
 // The first start's tutorial panel takes taps once it has popped in: a player taps again.
 async function closeTutorial(page) {
-  for (let tries = 0; tries < 10; tries++) {
-    await tapButton(page, "buttonClose");
-    const playing = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level", 500)
-      .catch(() => null);
-    if (playing) return playing;
-  }
-  return null;
+  await tapButtonUntilTaken(page, "buttonClose");
+  return until(page, (s) => s.overlay === "none" && s.isPlaying, "the level").catch(() => null);
 }
 
 const near = (a, b, tolerance = 6) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= tolerance);
@@ -77,16 +82,16 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
   // The page's sound runs once the player has touched it. (Whether it waited for the touch is
   // not seen here: the test's own calls into the page count as gestures.)
-  await page.waitForFunction(() => window.lumora.sound() === "running", null, { timeout: 5000 });
+  await page.waitForFunction(() => window.lumora.sound() === "running", null, { timeout: 30000 });
   const before = await closeTutorial(page);
   assert.ok(before, "the tutorial closes and the level plays");
 
   const pair = findPair(before.board);
   assert.ok(pair, "the board has a pair that joins");
-  await tapCell(page, pair[0]);
+  await tapTile(page, pair[0]);
   await until(page, (s) => s.selected !== null, "the first tile to be picked");
   await page.screenshot({ path: path.join(SHOTS, "level.png"), scale: "css" });
-  await tapCell(page, pair[1]);
+  await tapTile(page, pair[1]);
   const matched = await until(page, (s) => s.board[pair[0][0]][pair[0][1]] === -1 &&
       s.board[pair[1][0]][pair[1][1]] === -1, "both tiles to leave");
   assert.equal(matched.numItem, before.numItem - 2);
@@ -212,7 +217,7 @@ test("remote settings from an address shape the level as on the driver", { skip:
   await page.route(address, (r) => r.fulfill({ contentType: "application/json", body: JSON.stringify(settings),
     headers: { "access-control-allow-origin": "*" } }));
   await open(page, `${server.url}?seed=7&remote-config=${encodeURIComponent(address)}`);
-  await page.waitForFunction(() => window.lumora.log().includes("Active"), null, { timeout: 5000 });
+  await page.waitForFunction(() => window.lumora.log().includes("Active"), null, { timeout: 30000 });
   await tapButton(page, "ButtonHomePlayClick");
   const web = await until(page, (s) => s.page === "game" && s.numItem > 0, "a dealt board");
   assert.equal(web.maxTime, 60);
@@ -238,7 +243,7 @@ test("remote settings that are too large or not on the web are refused and the g
   for (const [source, reason] of [[big, /larger than 1048576 bytes/], ["file:///etc/passwd", /not a web address/],
     ["javascript:alert(1)", /not a web address/]]) {
     await open(page, `${server.url}?seed=7&remote-config=${encodeURIComponent(source)}`);
-    await page.waitForFunction(() => window.lumora.log().some((l) => l.includes("fetch failed")), null, { timeout: 5000 });
+    await page.waitForFunction(() => window.lumora.log().some((l) => l.includes("fetch failed")), null, { timeout: 30000 });
     const log = await page.evaluate(() => window.lumora.log());
     assert.match(log.find((l) => l.includes("fetch failed")), reason, source);
     assert.ok(!log.includes("Active"), source);
@@ -262,10 +267,12 @@ test("a level played with a mouse", async () => {
   assert.ok(pair, "the board has a pair that joins");
   const at = async ([r, c]) => page.evaluate(([row, col]) => window.lumora.cell(row, col), [r, c]);
   const [a, b] = [await at(pair[0]), await at(pair[1])];
+  // The tiles pop in as the level starts and catch nothing until they have.
+  await untilTakesTap(page, pair);
 
   await page.mouse.click(a[0], a[1], { button: "right" });
   await page.mouse.click(a[0], a[1], { button: "middle" });
-  await page.waitForTimeout(200);
+  await framesPass(page);
   assert.equal((await state(page)).selected, null, "only the main button picks");
 
   await page.mouse.click(a[0], a[1]);
@@ -288,6 +295,7 @@ test("the first finger is the pointer; a second finger does not press", async ()
   const pair = findPair(level.board);
   const at = async ([r, c]) => page.evaluate(([row, col]) => window.lumora.cell(row, col), [r, c]);
   const [a, b] = [await at(pair[0]), await at(pair[1])];
+  await untilTakesTap(page, pair);
   const cdp = await context.newCDPSession(page);
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
     type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
@@ -296,7 +304,7 @@ test("the first finger is the pointer; a second finger does not press", async ()
   await touch("touchStart", [rest]);
   await touch("touchStart", [rest, a]);
   await touch("touchEnd", [rest]);
-  await page.waitForTimeout(200);
+  await framesPass(page);
   assert.equal((await state(page)).selected, null, "the second finger picked a tile");
   await touch("touchEnd", []);
   // Once the first finger is up, the next finger down is the pointer again.
@@ -362,7 +370,7 @@ const STRIP = [255, 249, 234];
 
 async function banner(page) {
   await page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "banner"), null,
-    { timeout: 10000 });
+    { timeout: 30000 });
   return (await page.evaluate(() => window.lumora.ads())).find((a) => a.kind === "banner");
 }
 
@@ -411,27 +419,23 @@ test("more time for a test video: watched to the end, the level plays on", async
   await page.route(address, (r) => r.fulfill({ contentType: "application/json",
     body: JSON.stringify({ LevelConfig: { 0: "4:6:8" } }), headers: { "access-control-allow-origin": "*" } }));
   await open(page, `${server.url}?seed=7&ads=fill&ad-video-seconds=1&remote-config=${encodeURIComponent(address)}`);
-  await page.waitForFunction(() => window.lumora.log().includes("Active"), null, { timeout: 5000 });
+  await page.waitForFunction(() => window.lumora.log().includes("Active"), null, { timeout: 30000 });
   // The home page has the first rewarded video loaded (after the test SDK's latency).
   await page.waitForFunction(() => window.lumora.log().includes("HandleRewardBasedVideoLoaded event received"),
-    null, { timeout: 10000 });
+    null, { timeout: 30000 });
   await tapButton(page, "ButtonHomePlayClick");
   await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
   const playing = await closeTutorial(page);
   assert.ok(playing, "the level plays");
   assert.equal(playing.maxTime, 4);
-  const out = await until(page, (s) => s.overlay === "Continue", "the time-out offer", 15000);
+  const out = await until(page, (s) => s.overlay === "Continue", "the time-out offer", 60000);
   assert.ok(out.curTime >= out.maxTime);
 
   // The offer takes taps once it has come in: a player taps again.
-  const videoUp = () => page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "video"),
-    null, { timeout: 500 }).then(() => true, () => false);
-  let shown = false;
-  for (let tries = 0; tries < 10 && !shown; tries++) {
-    await tapButton(page, "ButtonReviveAd");
-    shown = await videoUp();
-  }
-  assert.ok(shown, "More time shows the test video");
+  await tapButtonUntilTaken(page, "ButtonReviveAd",
+    (p) => p.evaluate(() => window.lumora.ads().some((a) => a.kind === "video")));
+  await page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "video"), null,
+    { timeout: 30000 });
   const shot = await page.screenshot();
   const video = (await page.evaluate(() => window.lumora.ads())).find((a) => a.kind === "video");
   const [corner] = await pixels(page, shot, [[3, 300]], PHONE.deviceScaleFactor);
@@ -441,12 +445,12 @@ test("more time for a test video: watched to the end, the level plays on", async
   const pair = findPair(out.board);
   await tapCell(page, pair[0]);
   await page.keyboard.press("Tab");
-  await page.waitForTimeout(200);
+  await framesPass(page);
   assert.equal((await state(page)).selected, null, "a tap went through the video");
   assert.equal(await page.evaluate(() => window.lumora.focused()), "", "a key went through the video");
 
   await page.waitForFunction(() => window.lumora.ads().some((a) => a.kind === "video" && a.finished),
-    null, { timeout: 5000 });
+    null, { timeout: 30000 });
   assert.ok(video.closeShown, "a rewarded video may be closed all along");
   const [cx, cy, cw, ch] = video.close;
   await page.touchscreen.tap(cx + cw / 2, cy + ch / 2);
@@ -475,6 +479,8 @@ test("the keyboard plays: Tab and Enter press Play, the arrows and Enter pick a 
   // A click (here on the bar beside the view) gives the keys back to a canvas that lost them.
   await page.evaluate(() => document.activeElement.blur());
   await page.mouse.click(10, 400);
+  // The home page's small buttons arrive one after another: the reading order settles then.
+  await untilButtonsAtRest(page);
   await focusOn("ButtonHomePlayClick");
   assert.equal(await page.evaluate(() => document.activeElement.id), "game", "Tab left the canvas");
   await page.keyboard.press("Shift+Tab");
@@ -483,11 +489,14 @@ test("the keyboard plays: Tab and Enter press Play, the arrows and Enter pick a 
   assert.equal(await page.evaluate(() => window.lumora.focused()), "ButtonHomePlayClick");
   await page.keyboard.press("Enter");
   await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
-  await page.waitForTimeout(500);
+  await page.waitForFunction(() => window.lumora.buttons().some((b) => b.name === "buttonClose" &&
+    b.reachable), null, { timeout: 30000 });
   await focusOn("buttonClose");
   await page.keyboard.press("Enter");
   const level = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level");
   assert.equal(level.selected, null);
+  // Enter presses the tile under the cursor as a tap would, so the tiles must have popped in.
+  await untilTakesTap(page, level.board.flatMap((row, r) => row.flatMap((t, c) => (t >= 0 ? [[r, c]] : []))));
   await page.keyboard.press("ArrowDown");
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("Enter");
