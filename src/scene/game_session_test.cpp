@@ -106,6 +106,8 @@ struct Cover {
     void (*close)(App&);
     // Closing it pays a hint: the video was asked for by the hint button with no hint left.
     bool paysHint;
+    // The second network shows it, so the primary has nothing of its kind loaded.
+    bool secondNetwork = false;
 };
 
 void AskHintVideo(App& app) {
@@ -127,7 +129,7 @@ const Cover kCovers[] = {
          app.session.Scripted()->videoNetwork->SetNextShowStays();
          AskHintVideo(app);
      },
-     [](App& app) { app.session.Scripted()->videoNetwork->Close(); }, true},
+     [](App& app) { app.session.Scripted()->videoNetwork->Close(); }, true, true},
     {"interstitial of the primary network",
      [](App& app) {
          GoogleAds::Instance(*app.engine).RequestInterstitialAds();
@@ -141,7 +143,7 @@ const Cover kCovers[] = {
          app.session.Scripted()->videoNetwork->SetNextShowStays();
          OrvexAds::Instance(*app.engine).ShowVideoAds(nullptr);
      },
-     [](App& app) { app.session.Scripted()->videoNetwork->Close(); }, false},
+     [](App& app) { app.session.Scripted()->videoNetwork->Close(); }, false, true},
     {"ad debug menu", [](App&) { GameServicesManager::Instance->ToggleTestMenu(); },
      [](App&) { GameServicesManager::Instance->ToggleTestMenu(); }, false},
 };
@@ -156,7 +158,7 @@ TEST(GameSession, AFullScreenCoverHoldsTheLevelAndItsRewardLandsWhenPlayResumes)
         App app(std::make_shared<engine::MemoryPrefsDisk>());
         platform::ScriptedPlatform& scripted = *app.session.Scripted();
         // The second network's videos show only when the primary has none.
-        if (std::string_view(cover.name).find("second") != std::string_view::npos) {
+        if (cover.secondNetwork) {
             scripted.ads->SetFill(platform::AdFormat::RewardedVideo, false);
             scripted.ads->SetFill(platform::AdFormat::Interstitial, false);
         }
