@@ -6,8 +6,10 @@
 
 The headless driver plays the same seed first to find a joinable pair (the hint) and a pair of
 equal tiles no line of at most two turns joins; the desktop game then walks its keyboard cursor
-there (--keys) and writes the frame. CTest runs this into the build tree and checks each picture;
-run it with --docs to refresh the README's copies.
+there (--keys) and writes the frame. The game-over and level-complete panels are opened once the
+first ads have loaded (--settle), so they show their native ad, and are taken from a real window
+under Xvfb when xvfb-run is there (offscreen otherwise). CTest runs this into the build tree and
+checks each picture; run it with --docs to refresh the README's copies.
 """
 import json
 import os
@@ -168,18 +170,27 @@ def main():
             "pause": (["--call", "ButtonPauseClick"], [], 60),
             # The first level's minute runs out.
             "revive": ([], [], 62 * 60),
-            "game-over": (["--call", "ButtonNoRevive"], [], 60),
-            "level-complete": ([], clear_keys, len(clear_keys) + 60),
+            # Opened once the first ads are in, so the panels show their native ad.
+            "game-over": (["--settle", "--call", "ButtonNoRevive"], [], 60),
+            "level-complete": (["--settle"], clear_keys, len(clear_keys) + 60),
         }
+        in_window = {"game-over", "level-complete"}
+        xvfb = shutil.which("xvfb-run")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         for name, (options, keys, frames) in shots.items():
             path = os.path.join(out_dir, name + ".png")
-            command = [game, "--screenshot", path, "--frames", str(frames), "--window", WINDOW,
-                       "--level", "1", "--seed", str(SEED),
-                       "--data-dir", os.path.join(work, name)] + options
+            if name in in_window and xvfb:
+                # The window's own frame, captured as the share button takes it.
+                command = [xvfb, "-a", "-s", "-screen 0 1080x1200x24", game, "--capture", path]
+            else:
+                command = [game, "--screenshot", path]
+            command += ["--frames", str(frames), "--window", WINDOW, "--level", "1",
+                        "--seed", str(SEED), "--data-dir", os.path.join(work, name)] + options
             if keys:
                 command += ["--keys", ",".join(keys)]
             subprocess.run(command, env=env, check=True, capture_output=True)
+            if not os.path.exists(path):
+                raise SystemExit("screenshots: no picture for " + name)
             print(path)
         if to_docs:
             docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "screenshots")

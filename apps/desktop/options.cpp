@@ -69,11 +69,13 @@ const std::vector<Rule>& Rules() {
         Flag("--help", &Options::help),
         Flag("--version", &Options::version),
         Flag("--fullscreen", &Options::fullscreen),
+        Flag("--settle", &Options::settle),
         Flag("--reminders", &Options::reminders),
         Text("--data-dir", &Options::dataDir),
         Text("--assets", &Options::assetsDir),
         Text("--remote-config", &Options::remoteConfig),
         Text("--screenshot", &Options::screenshot),
+        Text("--capture", &Options::capture),
         {"--network", true,
          [](Options& o, std::string_view v) -> std::string {
              if (v != "lan" && v != "carrier" && v != "none")
@@ -229,6 +231,9 @@ std::string HelpText() {
            "                           CheckDailyGift, ...)\n"
            "  --after-frame N          start --level and --call after frame N instead of the\n"
            "                           first (default 1)\n"
+           "  --settle                 and then wait until no background work is pending\n"
+           "                           (ad loads, downloads; at most 10 s); --frames counts\n"
+           "                           from there\n"
            "  --keys KEY[,KEY]         then press these keys, one a frame (Left, Right, Up,\n"
            "                           Down, Enter, Space, H, S, Escape, Tab, Shift+Tab)\n"
            "  --now \"YYYY-MM-DD HH:MM\" take this as the date and time now (daily gift, "
@@ -236,6 +241,7 @@ std::string HelpText() {
            "  --screenshot FILE        run offscreen, write a PNG of the window, exit\n"
            "  --frames N               frames to run before the screenshot (default 60);\n"
            "                           without --screenshot, quit after N frames\n"
+           "  --capture FILE           in the window, write the last of those frames to FILE\n"
            "  --remote-config SOURCE   read the remote configuration from a JSON file or an\n"
            "                           http(s) URL (default: the last one read, kept in DIR)\n"
            "  --network lan|carrier|none  report this network instead of the machine's own\n"

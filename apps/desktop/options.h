@@ -38,10 +38,17 @@ struct Options {
     // The frame after which `level` and `call` take effect (1: right after the first); a later
     // one lets the home page's first ad loads arrive first.
     int afterFrame = 1;
+    // With `settle`, `level`, `call` and `keys` wait from `afterFrame` on until no background
+    // work is pending (the first ad loads, downloads, the remote fetch; at most 10 s), and
+    // `frames` counts from there: a panel opened once its ads have loaded.
+    bool settle = false;
     // With a file, the game runs `frames` frames offscreen, writes what the window shows and
     // exits. Without one, `frames` (when set) ends an ordinary run after that many frames.
     std::string screenshot;
     std::optional<int> frames;
+    // With a file, a run in the window (no `screenshot`) writes its last frame there through the
+    // game's own capture, as the share button takes it, before it quits after `frames`.
+    std::string capture;
     // Empty: the assets folder the build points at.
     std::string assetsDir;
     // The test ads: "fill", "nofill", "flaky" or "off" (no ad network at all), for the

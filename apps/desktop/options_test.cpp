@@ -37,7 +37,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
                 args.push_back(v);
             }
         };
-        std::vector<std::string> args{"--fullscreen"};
+        std::vector<std::string> args{"--fullscreen", "--settle"};
         value(args, "--data-dir", "/tmp/d");
         value(args, "--seed", "18446744073709551615");
         value(args, "--window", "720x1280");
@@ -53,6 +53,7 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         value(args, "--show-ad", "rewarded");
         value(args, "--after-frame", "120");
         value(args, "--now", "2026-12-24 08:30");
+        value(args, "--capture", "frame.png");
         const ParsedOptions parsed = ParseOptions(args);
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
         const Options& o = parsed.options;
@@ -72,6 +73,8 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.adVideoSeconds, 15);
         EXPECT_EQ(o.showAd, "rewarded");
         EXPECT_EQ(o.afterFrame, 120);
+        EXPECT_TRUE(o.settle);
+        EXPECT_EQ(o.capture, "frame.png");
         ASSERT_TRUE(o.now);
         EXPECT_EQ(platform::FormatMinute(*o.now), "2026-12-24 08:30");
     }

@@ -574,7 +574,9 @@ int SdlApp::Run() {
             _mixerLoading.get();
             OpenSound();
         }
-        if (_frames == static_cast<std::uint64_t>(_options.afterFrame)) {
+        if (!_begun && _frames >= static_cast<std::uint64_t>(_options.afterFrame) && Settled()) {
+            _begun = true;
+            _frameShift = _frames - static_cast<std::uint64_t>(_options.afterFrame);
             if (_options.level > 0) _session->StartAtLevel(_options.level);
             // "--call A,B" presses A, then B, one after the other in the same frame.
             for (const std::string& name : SplitAtCommas(_options.call)) CallHandler(name);
@@ -583,7 +585,9 @@ int SdlApp::Run() {
             PressKey(_keys.front());
             _keys.pop_front();
         }
-        if (limit && _frames >= static_cast<std::uint64_t>(*limit)) _running = false;
+        if (limit && (_begun || !_options.settle) &&
+            _frames >= static_cast<std::uint64_t>(*limit) + _frameShift)
+            _running = false;
         if (!_offscreen) {
             // Frames come at the display's pace and no faster, whatever the renderer claims:
             // a present that waited for the display has used up the period, one that did not
@@ -610,7 +614,28 @@ int SdlApp::Run() {
     }
     int code = 0;
     if (_offscreen && !WriteScreenshot()) code = 1;
+    if (!_offscreen && !_options.capture.empty() && !stopSignal && limit &&
+        _frames >= static_cast<std::uint64_t>(*limit) + _frameShift) {
+        std::string error;
+        if (!CaptureFrame(_options.capture, error)) {
+            Log::Error(Str("Cannot write the capture ", _options.capture, ": ", error));
+            code = 1;
+        }
+    }
     return code;
+}
+
+bool SdlApp::Settled() {
+    if (!_options.settle) return true;
+    const std::vector<std::string> pending = _engine->PendingWork();
+    if (pending.empty()) return true;
+    const TimePoint now = Clock::now();
+    if (!_settleSince) _settleSince = now;
+    if (now - *_settleSince < std::chrono::seconds(10)) return false;
+    std::string names;
+    for (const std::string& name : pending) names += (names.empty() ? "" : ", ") + name;
+    Log::Warning("--settle: still pending after 10 s: " + names);
+    return true;
 }
 
 // The sound library loads after the first frame is on screen, on a thread of its own (it maps

@@ -72,6 +72,8 @@ class SdlApp {
                                                    const std::string& dataDir, std::uint64_t seed);
     // The frame as the window shows it, without the notice, to `pngPath`.
     bool CaptureFrame(const std::string& pngPath, std::string& error);
+    // Without --settle, always; with it, once no background work is pending or 10 s have gone.
+    bool Settled();
     // The test ads of both networks (or the scripted ones that never fill, for "off").
     void MakeAds(platform::PlatformServices& services, platform::ScriptedPlatform& scripted,
                  engine::MainThreadPoster post, std::uint64_t seed);
@@ -156,6 +158,11 @@ class SdlApp {
     std::optional<std::int64_t> _finger;  // the touch that acts as the pointer
     std::deque<std::string> _keys;        // --keys still to press, one a frame
     std::uint64_t _frames = 0;
+    // --level, --call and --keys have been given to the game; the frames --settle waited
+    // beyond --after-frame, which --frames does not count.
+    bool _begun = false;
+    std::uint64_t _frameShift = 0;
+    std::optional<TimePoint> _settleSince;
     std::uint64_t _presented = 0;
     std::optional<std::uint64_t> _shown;  // the signature of the frame on screen
     std::uint64_t _shownAds = 0;          // the signature of the ads over it
