@@ -131,6 +131,15 @@ double SecondsSince(SdlApp::TimePoint start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A kernel graphics driver offers a render node for each card; a machine without one (a
+// server, a virtual machine without 3D) has none, and its OpenGL is Mesa's software rasteriser.
+bool HasRenderNode() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
 double MillisecondsSince(SdlApp::TimePoint start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -265,12 +274,23 @@ bool SdlApp::OpenVideo() {
     }
     SDL_SetWindowMinimumSize(_window, 180, 320);
     constexpr Uint32 kAccelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, kAccelerated);
+    const bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!driverChosen && !HasRenderNode()) {
+        // Without a graphics card OpenGL could only be Mesa's software rasteriser, which the
+        // game would not draw with (below); asking for it would still map the driver, some
+        // 50 MB, and cost a third of the start-up.
+        Log::Info(
+            "No graphics card (no /dev/dri render node): drawing with the software "
+            "renderer into the window");
+        _sdlRenderer = WindowSurfaceRenderer();
+    }
+    if (_sdlRenderer == nullptr) _sdlRenderer = SDL_CreateRenderer(_window, -1, kAccelerated);
     if (_sdlRenderer == nullptr) {
         Log::Warning(Str("No accelerated renderer (", SDL_GetError(), "); drawing in software"));
         _sdlRenderer = WindowSurfaceRenderer();
-    } else if (const std::string rasteriser = SoftwareRasteriser(_sdlRenderer);
-               !rasteriser.empty() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+    } else if (const std::string rasteriser =
+                   _windowSurface ? std::string() : SoftwareRasteriser(_sdlRenderer);
+               !rasteriser.empty() && !driverChosen) {
         // An OpenGL driver that rasterises on the processor (a machine or virtual machine
         // without a graphics card) costs several times what SDL's own software renderer does:
         // each frame it fills the whole back buffer in its threads. Drawing into the window's
@@ -529,7 +549,10 @@ int SdlApp::Run() {
         }
         if (!_offscreen) {
             SDL_Event event;
-            while (SDL_PollEvent(&event)) HandleEvent(event);
+            while (SDL_PollEvent(&event)) {
+                HandleEvent(event);
+                _pacer.Wake();
+            }
             if (!_running) break;
             if (_paused) {
                 // Minimised: nothing to show, so wait for the window to come back.
@@ -559,7 +582,7 @@ int SdlApp::Run() {
                 });
         }
         FollowBanners();
-        DrawFrame();
+        _pacer.Stepped(DrawFrame());
         ++_frames;
         if (_frames == 1) {
             const double drawn = MillisecondsSince(_started);
@@ -588,7 +611,19 @@ int SdlApp::Run() {
         if (limit && (_begun || !_options.settle) &&
             _frames >= static_cast<std::uint64_t>(*limit) + _frameShift)
             _running = false;
-        if (!_offscreen) {
+        // A still picture rests the loop until input, the engine's next scheduled change or
+        // the pacer's short rest, whichever comes first. --frames, --keys and --after-frame
+        // count frames and a held direction repeats on time, so they step at the display's
+        // pace instead.
+        const bool paced = limit || !_keys.empty() ||
+                           _frames < static_cast<std::uint64_t>(_options.afterFrame) ||
+                           (_gamepad && _gamepad->Repeating());
+        const double rest = _offscreen || paced ? 0 : _pacer.Wait(_engine->SecondsUntilDue());
+        if (rest > 0) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(rest * 1000)));
+            deadline = Clock::now();
+            ++_rests;
+        } else if (!_offscreen) {
             // Frames come at the display's pace and no faster, whatever the renderer claims:
             // a present that waited for the display has used up the period, one that did not
             // wait (no vsync, a renderer that reports it without doing it, or no present at
@@ -601,9 +636,10 @@ int SdlApp::Run() {
     }
 
     if (!_offscreen)
-        Log::Info(Str("Frames: ", _frames, " stepped, ", _presented, " drawn (",
-                      _renderer->FramesOverLayer(), " over a layer of their still part, ",
-                      _renderer->LayersMade(), " layers made, ", _renderer->FramesInPart(),
+        Log::Info(Str("Frames: ", _frames, " stepped (", _rests, " after a rest), ", _presented,
+                      " drawn (", _renderer->FramesOverLayer(),
+                      " over a layer of their still part, ", _renderer->LayersMade(),
+                      " layers made, ", _renderer->FramesInPart(),
                       " drawn only where they changed; ", _renderer->OwnCopies(),
                       " pictures blended by the game)"));
     // Stopped early, a screenshot run has no picture of the frame it was asked for.
@@ -662,7 +698,7 @@ void SdlApp::OpenSound() {
 // A window shows the last frame presented until the next present, so a frame that would put
 // the same pixels there is not drawn: an idle page costs a game step and a measuring walk.
 // Uncovering or resizing the window asks for a full frame regardless.
-void SdlApp::DrawFrame() {
+bool SdlApp::DrawFrame() {
     std::vector<platform::AdScreen::Placed> ads;
     if (_adScreen && _adOverlay) {
         const Vector2 output = WindowSizes().output;
@@ -673,7 +709,7 @@ void SdlApp::DrawFrame() {
         _toast->Draw(_sdlRenderer, _view);
         if (!ads.empty()) _adOverlay->Draw(ads);
         SDL_RenderFlush(_sdlRenderer);
-        return;
+        return true;
     }
     // A notice on screen is drawn every frame it shows, and once more when it goes.
     const bool toast = _toast->Visible();
@@ -682,7 +718,7 @@ void SdlApp::DrawFrame() {
     const std::uint64_t adsSignature = SdlAdOverlay::Signature(ads);
     const std::uint64_t signature =
         _renderer->Measure(*_engine, _view) ^ (adsSignature * 0x100000001B3ull);
-    if (!_redraw && _shown && *_shown == signature) return;
+    if (!_redraw && _shown && *_shown == signature) return false;
     if (_windowSurface) {
         // The window's surface still shows the last frame: the renderer draws again only what
         // changed, unless the ads over it changed or the whole window must be drawn. Where it
@@ -712,6 +748,7 @@ void SdlApp::DrawFrame() {
     _shownAds = adsSignature;
     _redraw = false;
     ++_presented;
+    return true;
 }
 
 SdlApp::Clock::duration SdlApp::FramePeriod() const {

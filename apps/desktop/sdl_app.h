@@ -16,6 +16,7 @@
 
 #include "desktop/options.h"
 #include "desktop/view_layout.h"
+#include "engine/frame_pacer.h"
 #include "engine/math.h"
 #include "platform/ad_pointer_gate.h"
 #include "platform/ad_screen.h"
@@ -110,7 +111,8 @@ class SdlApp {
     void SetPaused(bool paused);
     void SetFocused(bool focused);
     void ToggleFullscreen();
-    void DrawFrame();
+    // Draws the frame unless the window already shows it; whether it drew.
+    bool DrawFrame();
     // One frame of the display: its refresh period, or 1/60 s when it does not say.
     Clock::duration FramePeriod() const;
     bool WriteScreenshot();
@@ -164,6 +166,8 @@ class SdlApp {
     std::uint64_t _frameShift = 0;
     std::optional<TimePoint> _settleSince;
     std::uint64_t _presented = 0;
+    std::uint64_t _rests = 0;  // steps that came after a rest of a still picture
+    engine::FramePacer _pacer;
     std::optional<std::uint64_t> _shown;  // the signature of the frame on screen
     std::uint64_t _shownAds = 0;          // the signature of the ads over it
     bool _redraw = true;                  // the screen needs a full frame, changed or not

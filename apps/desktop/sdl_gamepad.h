@@ -39,6 +39,8 @@ class SdlGamepad {
     bool Handle(const SDL_Event& event, bool inPlay, double now, const PressKey& press);
     // Presses again the direction held long enough; call it once a frame.
     void Repeat(bool inPlay, double now, const PressKey& press);
+    // A direction is held, so Repeat has presses to make.
+    bool Repeating() const { return _repeating >= 0; }
     // The controllers plugged in and open.
     int Connected() const { return static_cast<int>(_open.size()); }
 

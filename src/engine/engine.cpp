@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/log.h"
 #include "engine/memory_prefs_backend.h"
@@ -213,6 +214,18 @@ void Engine::NotifyFocus(bool focused) {
             c->OnAppFocus(focused);
     }
     if (!focused) _prefs->Flush();
+}
+
+double Engine::SecondsUntilDue() const {
+    const double inf = std::numeric_limits<double>::infinity();
+    const RoutineRunner::NextWaits routines = _routines.NextDue();
+    const double gameDue = std::min(routines.game, _calls.NextDue());
+    const double scale = _clock.TimeScale();
+    const double untilGame = gameDue == inf || scale <= 0
+                                 ? inf
+                                 : (gameDue - _clock.TimePrecise()) / static_cast<double>(scale);
+    const double untilReal = routines.real - _clock.RealtimePrecise();
+    return std::max(0.0, std::min(untilGame, untilReal));
 }
 
 void Engine::NotifyQuit() {

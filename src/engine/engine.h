@@ -113,6 +113,13 @@ class Engine {
     void NotifyFocus(bool focused);
     void NotifyQuit();
 
+    // Real seconds from now until the next change the engine has scheduled: a timed call or a
+    // routine waiting for seconds; infinity when nothing is. Tweens and components that change
+    // things in their own update say nothing here (an endless tween may show nothing new for
+    // seconds at a time); a front-end that rests while the picture is still still steps the
+    // scene now and then for them (FramePacer).
+    double SecondsUntilDue() const;
+
     // Runs at the render step of every frame (see the frame order above).
     void SetRenderHook(std::function<void(Engine&)> hook) { _renderHook = std::move(hook); }
 

@@ -1,6 +1,7 @@
 #include "engine/routine_runner.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/component.h"
 
@@ -140,6 +141,18 @@ void RoutineRunner::ResumeDue() {
         }
         return false;
     });
+}
+
+RoutineRunner::NextWaits RoutineRunner::NextDue() const {
+    NextWaits next{std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::infinity()};
+    for (const std::unique_ptr<Slot>& s : _slots) {
+        if (s->stopped || s->done || s->awaiting || s->running) continue;
+        const Routine::Wait& w = s->handle.promise().wait;
+        if (w.kind == WaitKind::GameSeconds) next.game = std::min(next.game, w.until);
+        if (w.kind == WaitKind::RealSeconds) next.real = std::min(next.real, w.until);
+    }
+    return next;
 }
 
 void RoutineRunner::ResumeEndOfFrame() {

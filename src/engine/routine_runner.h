@@ -35,6 +35,13 @@ class RoutineRunner {
     std::uint64_t EndPass() const { return _endPass; }
 
     std::size_t Count() const;
+    // The earliest time a routine waiting for seconds resumes, on the game clock and on the
+    // real clock (infinity when none waits on that clock).
+    struct NextWaits {
+        double game;
+        double real;
+    };
+    NextWaits NextDue() const;
 
   private:
     struct Slot {

@@ -1,6 +1,7 @@
 #include "engine/timed_calls.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -31,6 +32,13 @@ bool TimedCalls::Has(const Component& owner, const MethodKey& key) const {
     return std::any_of(_calls.begin(), _calls.end(), [&](const Call& c) {
         return !c.cancelled && c.owner == &owner && c.key == key && c.life.Alive();
     });
+}
+
+double TimedCalls::NextDue() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const Call& c : _calls)
+        if (!c.cancelled && c.due < next) next = c.due;
+    return next;
 }
 
 void TimedCalls::RunDue(double now, std::uint64_t frame) {

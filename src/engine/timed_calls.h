@@ -26,6 +26,8 @@ class TimedCalls {
     void RunDue(double now, std::uint64_t frame);
 
     std::size_t Count() const;
+    // The game time of the earliest call still to run; infinity when none is.
+    double NextDue() const;
 
   private:
     struct Call {
