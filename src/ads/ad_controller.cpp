@@ -73,6 +73,9 @@ void AdController::ShowInterstitial(const std::string& reason, std::function<voi
     const float now = GetEngine().Time().RealtimeSinceStartup();
     if (now - Context::timeStartAds < DataManager::TimeCappingAd()) return;
     if (DataManager::CheckShowAd() == 0) return;
+    // An interstitial asked for after a delay (the game over's, the level complete's) may come
+    // due once the window has lost focus: nobody would see it, so it is not shown.
+    if (!GetEngine().Focused()) return;
     callbackInterstitialCompleted = std::move(callback);
     engine::Handle<AdController> self = this;
     auto closed = [self] {

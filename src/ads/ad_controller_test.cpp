@@ -30,6 +30,7 @@ TEST(AdControllerTest, AnInterstitialPassesEveryGateOrLeavesNoTrace) {
         int showAd, removeAd, checkShowAd;
         float lastStart;  // timeStartAds; now is 100 and the capping time 60
         bool shown;
+        bool focused = true;  // the window has the player's eyes
     };
     const Case cases[] = {
         {"exactly the capping time", 1, 0, 1, 40.0f, true},
@@ -37,6 +38,7 @@ TEST(AdControllerTest, AnInterstitialPassesEveryGateOrLeavesNoTrace) {
         {"ShowAd 0", 0, 0, 1, 0.0f, false},
         {"RemoveAd 1", 1, 1, 1, 0.0f, false},
         {"CheckShowAd 0", 1, 0, 0, 0.0f, false},
+        {"the window out of focus", 1, 0, 1, 0.0f, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,6 +49,7 @@ TEST(AdControllerTest, AnInterstitialPassesEveryGateOrLeavesNoTrace) {
         DataManager::SetCheckShowAd(c.checkShowAd);
         (void)w.Events();
         Context::timeStartAds = c.lastStart;
+        w.engine.NotifyFocus(c.focused);
         int completed = 0;
         w.ads().ShowInterstitial("", [&] { ++completed; });
         w.Frames(2);

@@ -208,6 +208,7 @@ void Engine::NotifyPause(bool paused) {
 }
 
 void Engine::NotifyFocus(bool focused) {
+    _focused = focused;
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
         if (c != nullptr && c->Life().Alive() && c->_created && c->Object().ActiveInHierarchy())

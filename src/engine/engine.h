@@ -111,6 +111,9 @@ class Engine {
     // App notices from the platform, delivered between frames.
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
+    // Whether the app has the player's eyes: true from the start, then as the last focus notice
+    // said (a desktop window that lost focus, a browser tab hidden).
+    bool Focused() const { return _focused; }
     void NotifyQuit();
 
     // Real seconds from now until the next change the engine has scheduled: a timed call or a
@@ -201,6 +204,7 @@ class Engine {
     std::unique_ptr<MainThreadQueue> _mainThread;
     int _screenWidth;
     int _screenHeight;
+    bool _focused = true;
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components;  // creation order; null once destroyed
