@@ -376,6 +376,7 @@ void GoogleAds::RequestNativeAd() {
         if (!self) return;
         self->_nativeUnderWay = false;
         if (!ad) return;
+        engine::Log::Info("HandleNativeAdLoaded event received");
         self->nativeAd = std::move(ad);
         self->isLoadNative = true;
     };

@@ -506,3 +506,59 @@ test("the keyboard plays: Tab and Enter press Play, the arrows and Enter pick a 
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// The game-over and level-complete panels opened once the test ads have loaded show their native
+// ad on a phone, its call to action beside the picture and the panel's buttons above it (the
+// docs' pictures of them are taken here). A short level runs out for the one; a small board is
+// cleared for the other.
+test("the end panels show their native ad on a phone once the ads have loaded", async () => {
+  const address = "https://settings.example/end-panels.json";
+  for (const [name, config, overlay] of [["game-over", "4:4:4", "Gameover"],
+    ["level-complete", "60:4:4", "Complete"]]) {
+    const { context, page, errors } = await phonePage();
+    await page.route(address, (r) => r.fulfill({ contentType: "application/json",
+      body: JSON.stringify({ LevelConfig: { 0: config } }),
+      headers: { "access-control-allow-origin": "*" } }));
+    await open(page, `${server.url}?seed=7&ads=fill&remote-config=${encodeURIComponent(address)}`);
+    await page.waitForFunction(() => window.lumora.log().includes("HandleNativeAdLoaded event received"),
+      null, { timeout: 20000 });
+    await tapButton(page, "ButtonHomePlayClick");
+    await until(page, (s) => s.page === "game" && s.overlay === "Tut", "the tutorial");
+    let s = await closeTutorial(page);
+    assert.ok(s, `${name}: the level plays`);
+    if (overlay === "Gameover") {
+      await until(page, (now) => now.overlay === "Continue", "the time-out offer", 20000);
+      // The offer takes taps once it has come in: a player taps again.
+      await untilButtonsAtRest(page);
+      for (let tries = 0; tries < 10 && (await state(page)).overlay !== "Gameover"; tries++) {
+        await tapButton(page, "ButtonNoRevive");
+        await framesPass(page, 3);
+      }
+    } else {
+      while (s.numItem > 0 && s.overlay === "none") {
+        const pair = findPair(s.board);
+        if (pair) {
+          await tapTile(page, pair[0]);
+          await tapTile(page, pair[1]);
+        }
+        const before = s.numItem;
+        s = await until(page, (now) => now.numItem < before || now.overlay !== "none" ||
+            !findPair(now.board), "the pair to leave");
+      }
+    }
+    await until(page, (now) => now.overlay === overlay, `the ${name} panel`);
+    await untilButtonsAtRest(page);
+    fs.mkdirSync(SHOTS, { recursive: true });
+    const shot = await page.screenshot();
+    await page.screenshot({ path: path.join(SHOTS, `${name}.png`), scale: "css" });
+    // The native area's light backdrop between its picture and its call to action, well under
+    // the panel's second button: the ad is up.
+    const home = (await page.evaluate(() => window.lumora.buttons()))
+      .find((b) => b.name === "ButtonHomeCompleteClick" && b.reachable);
+    assert.ok(home, `${name}: the panel's Home button`);
+    const [area] = await pixels(page, shot, [[home.x + home.w * 0.8, home.y + home.h * 3.65]], PHONE.deviceScaleFactor);
+    assert.ok(area.every((v) => v > 200), `${name}: the native ad's area under the buttons: ${area}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
