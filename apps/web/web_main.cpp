@@ -20,10 +20,12 @@
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/engine.h"
+#include "engine/frame_pacer.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui_system.h"
+#include "kept_frame.h"
 #include "platform/ad_pointer_gate.h"
 #include "platform/ad_screen.h"
 #include "platform/platform_services.h"
@@ -72,6 +74,7 @@ EM_JS(void, js_text_draw, (int id, float x, float y, float w, float h, float alp
 });
 EM_JS(void, js_text_free, (int id), { Module.lumoraGfx.freeText(id); });
 EM_JS(void, js_overlay, (), { Module.lumoraGfx.overlay(); });
+EM_JS(int, js_frame_inexact, (), { return Module.lumoraGfx.inexact() ? 1 : 0; });
 EM_JS(void, js_label, (const char* text, float x, float y, float w, float h, float r, float g,
                        float b, float a, int centre), {
     Module.lumoraGfx.label(UTF8ToString(text), x, y, w, h, r, g, b, a, centre);
@@ -312,8 +315,11 @@ class ListedAssets : public AssetSource {
 struct Page {
     std::unique_ptr<GameSession> session;
     PageCanvas canvas;
+    // What the renderer and the ads draw, handed to the canvas only when it changed.
+    KeptFrame frame{canvas};
     std::unique_ptr<CanvasRenderer> renderer;
-    CanvasAdOverlay adOverlay{canvas};
+    CanvasAdOverlay adOverlay{frame};
+    engine::FramePacer pacer;
     // The test ads on screen (null when they are off), the room their banners keep at the
     // canvas's edges, and which presses they take.
     std::shared_ptr<platform::AdScreen> ads;
@@ -369,12 +375,18 @@ void FollowBanners() {
         Layout(p.canvasWidth, p.canvasHeight, p.pixelRatio);
 }
 
-void DrawAll() {
+// Whether the canvas was drawn: not when it already shows this frame. A frame the page drew
+// without some of its pictures (still loading) or in a stand-in colour (its tinted copy still
+// to be made) is drawn again next time.
+bool DrawAll() {
     Page& p = ThePage();
     p.renderer->Draw(E(), p.view, p.canvasWidth, p.canvasHeight);
     if (p.ads && !p.ads->Empty())
         p.adOverlay.Draw(p.ads->Layout(static_cast<float>(p.canvasWidth),
                                        static_cast<float>(p.canvasHeight), p.pixelRatio));
+    const bool drew = p.frame.Finish();
+    if (drew && js_frame_inexact() != 0) p.frame.Forget();
+    return drew;
 }
 
 }  // namespace
@@ -444,7 +456,7 @@ EMSCRIPTEN_KEEPALIVE int lumora_start(int canvasWidth, int canvasHeight, float p
     config.prefs =
         MakeWebPrefsBackend(storage, [](const std::string& text) { js_notice(text.c_str()); });
     p.session = std::make_unique<lumora::GameSession>(std::move(config));
-    p.renderer = std::make_unique<CanvasRenderer>(p.canvas);
+    p.renderer = std::make_unique<CanvasRenderer>(p.frame);
     E().Audio().SetBackend(std::make_unique<PageSound>());
     // Looping sounds the scene started before the backend came (the music) start again on it.
     for (engine::Component* c : E().Components()) {
@@ -474,21 +486,32 @@ EMSCRIPTEN_KEEPALIVE void lumora_fetch_done(int id, const std::uint8_t* bytes, i
 
 EMSCRIPTEN_KEEPALIVE void lumora_resize(int canvasWidth, int canvasHeight, float pixelRatio) {
     Layout(canvasWidth, canvasHeight, pixelRatio);
+    ThePage().pacer.Wake();
 }
 
-// One animation frame: the game steps `seconds` and the scene is drawn.
-EMSCRIPTEN_KEEPALIVE void lumora_frame(float seconds) {
+// One animation frame: the game steps `seconds` and the scene is drawn if it changed. Returns
+// the milliseconds the page may wait before the next step (0: the next animation frame); the
+// page steps sooner when input comes (lumora_wake).
+EMSCRIPTEN_KEEPALIVE int lumora_frame(float seconds) {
     Page& p = ThePage();
-    if (!p.session) return;
+    if (!p.session) return 0;
     E().Frame(std::clamp(seconds, 0.0f, kLongestFrame));
     FollowBanners();
-    DrawAll();
+    p.pacer.Stepped(DrawAll());
+    return static_cast<int>(std::ceil(p.pacer.Wait(E().SecondsUntilDue()) * 1000));
+}
+
+// Input or a fetch came, or the page was shown: the next frames step at the display's pace.
+EMSCRIPTEN_KEEPALIVE void lumora_wake() {
+    ThePage().pacer.Wake();
 }
 
 // Draws the scene again without stepping the game (a resize, a restored canvas).
 EMSCRIPTEN_KEEPALIVE void lumora_redraw() {
     Page& p = ThePage();
-    if (p.session) DrawAll();
+    if (!p.session) return;
+    p.frame.Forget();
+    DrawAll();
 }
 
 // The primary pointer at canvas pixels: 0 down, 1 move, 2 up (or cancelled).

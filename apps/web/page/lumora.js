@@ -73,6 +73,7 @@ function tinted(entry, r, g, b, white) {
   // once), so a frame makes a few; a colour past them is drawn, for a frame or two, in the
   // nearest colour the picture already has.
   if (!white && tintsThisFrame >= TINT_COPIES_PER_FRAME) {
+    inexact = true;
     let best = null;
     let distance = Infinity;
     for (const [k, c] of entry.tints) {
@@ -170,10 +171,14 @@ function shadowOf(entry) {
 // --- Drawing, as the program calls it: rectangles in view pixels ---
 
 let clipped = false;
+// Set while a frame is drawn without a picture that is still loading or in a stand-in colour;
+// the program then draws that frame again.
+let inexact = false;
 
 const gfx = {
   begin(vx, vy, vw, vh, cw, ch) {
     tintsThisFrame = 0;
+    inexact = false;
     if (clipped) ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -197,6 +202,7 @@ const gfx = {
   },
   draw(id, sx, sy, sw, sh, dx, dy, dw, dh, r, g, b, a, angle, flags) {
     const entry = pictures[id];
+    if (entry && !entry.ready) inexact = true;
     if (!entry || !entry.ready || !(a > 0) || !(sw > 0) || !(sh > 0)) return;
     const add = (flags & 4) !== 0;
     const [source, ox, oy] = tinted(entry, byte(r), byte(g), byte(b), add);
@@ -225,7 +231,10 @@ const gfx = {
   // textured one is the picture mapped onto it through the affine map its three corners fix.
   mesh(id, v, indices, add) {
     const entry = id >= 0 ? pictures[id] : null;
-    if (id >= 0 && (!entry || !entry.ready)) return;
+    if (id >= 0 && (!entry || !entry.ready)) {
+      inexact = true;
+      return;
+    }
     ctx.globalCompositeOperation = add ? "lighter" : "source-over";
     for (let t = 0; t + 2 < indices.length; t += 3) {
       const i0 = indices[t] * 8;
@@ -284,6 +293,9 @@ const gfx = {
     texts.delete(id);
   },
   // The test ads, drawn after the game: canvas pixels over the whole canvas, bars included.
+  inexact() {
+    return inexact;
+  },
   overlay() {
     if (clipped) ctx.restore();
     clipped = false;
@@ -614,6 +626,22 @@ async function start() {
     ["number", "number", "number", "number", "string", "string", "string", "number"],
     [width, height, pixelRatio(), numberFromPage("seed") ?? Math.floor(Math.random() * 2 ** 48),
       assetsText, remoteConfig, ads, numberFromPage("ad-video-seconds") ?? 0]);
+  // While the picture is still the program asks for a rest between frames (see lumora_frame);
+  // input and anything that changes the canvas end the rest at once.
+  let framePending = false;
+  let resting = null;
+  const nextFrame = () => {
+    if (framePending) return;
+    framePending = true;
+    requestAnimationFrame(frame);
+  };
+  const wake = () => {
+    program._lumora_wake();
+    if (resting === null) return;
+    clearTimeout(resting);
+    resting = null;
+    nextFrame();
+  };
   canvas.addEventListener("contextlost", (e) => {
     e.preventDefault();
     log(2, "the canvas was lost; drawing again once the browser gives it back");
@@ -622,11 +650,13 @@ async function start() {
     clipped = false;
     restoreCopies();
     program._lumora_redraw();
+    wake();
   });
   window.addEventListener("resize", () => {
     if (fit()) {
       program._lumora_resize(width, height, pixelRatio());
       program._lumora_redraw();
+      wake();
     }
   });
 
@@ -646,10 +676,13 @@ async function start() {
     primary = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* already gone */ }
     program._lumora_pointer(0, ...toCanvas(e));
+    wake();
   });
   canvas.addEventListener("pointermove", (e) => {
-    if (e.pointerId === primary || (primary === null && e.pointerType === "mouse"))
+    if (e.pointerId === primary || (primary === null && e.pointerType === "mouse")) {
       program._lumora_pointer(1, ...toCanvas(e));
+      wake();
+    }
   });
   const release = (e) => {
     if (e.pointerId !== primary) return;
@@ -657,6 +690,7 @@ async function start() {
     // A cancelled press (the browser took the touch over) lifts far away, so it clicks nothing.
     if (e.type === "pointercancel") program._lumora_pointer(2, -1e6, -1e6);
     else program._lumora_pointer(2, ...toCanvas(e));
+    wake();
   };
   canvas.addEventListener("pointerup", release);
   canvas.addEventListener("pointercancel", release);
@@ -688,6 +722,7 @@ async function start() {
     // Held arrows repeat, so the cursor runs along the board; the rest act once.
     if (e.repeat && !name.match(/^(Left|Right|Up|Down)$/)) return;
     program.ccall("lumora_key", null, ["string"], [name]);
+    wake();
   });
   for (const type of ["pointerdown", "pointerup", "touchend", "click", "keydown"])
     window.addEventListener(type, () => sound.unlock(), { capture: true, passive: true });
@@ -698,6 +733,7 @@ async function start() {
   const visible = (yes) => {
     program._lumora_visibility(yes ? 1 : 0);
     sound.setVisible(yes);
+    wake();
   };
   document.addEventListener("visibilitychange", () => visible(document.visibilityState === "visible"));
   window.addEventListener("pagehide", () => visible(false));
@@ -747,19 +783,21 @@ async function start() {
   const level = numberFromPage("level");
   let last = performance.now();
   function frame(now) {
+    framePending = false;
     const seconds = (now - last) / 1000;
     last = now;
     const began = performance.now();
-    program._lumora_frame(seconds);
+    const rest = program._lumora_frame(seconds);
     hook.frameTimes.push(performance.now() - began);
     if (hook.frameTimes.length > 600) hook.frameTimes.shift();
     hook.frames++;
     if (hook.frames === 2 && level) program._lumora_start_level(level);
     if (hook.firstFrameMs === null && picturesPending === 0 && hook.frames > 1)
       hook.firstFrameMs = performance.now();
-    requestAnimationFrame(frame);
+    if (rest > 0) resting = setTimeout(() => { resting = null; nextFrame(); }, rest);
+    else nextFrame();
   }
-  requestAnimationFrame(frame);
+  nextFrame();
 
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     const register = () =>
