@@ -718,7 +718,10 @@ bool SdlApp::DrawFrame() {
     const std::uint64_t adsSignature = SdlAdOverlay::Signature(ads);
     const std::uint64_t signature =
         _renderer->Measure(*_engine, _view) ^ (adsSignature * 0x100000001B3ull);
-    if (!_redraw && _shown && *_shown == signature) return false;
+    if (!_redraw && _shown && *_shown == signature) {
+        _renderer->Rest(*_engine);
+        return false;
+    }
     if (_windowSurface) {
         // The window's surface still shows the last frame: the renderer draws again only what
         // changed, unless the ads over it changed or the whole window must be drawn. Where it

@@ -51,8 +51,8 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         // A surface of another size than the renderer's output is not the one it draws on.
         int w = 0;
         int h = 0;
-        if (screen != nullptr && (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 ||
-                                  w != screen->w || h != screen->h))
+        if (screen != nullptr &&
+            (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w != screen->w || h != screen->h))
             screen = nullptr;
         _draw.SetScreen(screen);
     }
@@ -96,8 +96,7 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     // large copy only in a frame that has taken little so far.
     const bool madeLayer = _layersMade != layersBefore;
     const std::chrono::duration<double> soFar = std::chrono::steady_clock::now() - start;
-    const double largeBefore =
-        overLayer || _keepsPixels ? kAheadLargeFrame : kAheadLargeFullFrame;
+    const double largeBefore = overLayer || _keepsPixels ? kAheadLargeFrame : kAheadLargeFullFrame;
     _textures.AllowLargeAhead(soFar.count() < largeBefore ? 1 : 0);
     if ((overLayer && !madeLayer) || soFar.count() < kAheadQuickFrame) {
         // A drawn frame looks at the page only now and then: each look is a measuring walk
@@ -109,8 +108,8 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
         }
         // A frame over the layer may be slow itself (tiles settling after a shuffle drew for
         // 5.5 ms): what it does ahead keeps it within kAheadFrameBudget, but for a little.
-        const double seconds = std::clamp(kAheadFrameBudget - soFar.count(), kAheadLeastSeconds,
-                                          kAheadSeconds);
+        const double seconds =
+            std::clamp(kAheadFrameBudget - soFar.count(), kAheadLeastSeconds, kAheadSeconds);
         PrepareAhead(engine, view, std::chrono::steady_clock::now(), seconds);
     }
 }
@@ -410,8 +409,7 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
                 ++next;
             }
         if (next != _layerCalls.size()) _mendPending = Mends(w, h);
-        valid = (next == _layerCalls.size() || _mendPending) &&
-                (Commutes(_inLayer) || Patch(w, h));
+        valid = (next == _layerCalls.size() || _mendPending) && (Commutes(_inLayer) || Patch(w, h));
         if (!valid) _mendPending = false;
         if (_mendPending) {
             // What the layer holds once this frame has mended it.
@@ -425,8 +423,9 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
     _movingBoxes.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const bool still = frame - _since[_calls[i]] >= kLayerSettleFrames;
-        const bool under = std::none_of(_movingBoxes.begin(), _movingBoxes.end(),
-                                        [&](const SdlDrawing::Box& b) { return b.Meets(_boxes[i]); });
+        const bool under =
+            std::none_of(_movingBoxes.begin(), _movingBoxes.end(),
+                         [&](const SdlDrawing::Box& b) { return b.Meets(_boxes[i]); });
         if (still && under) {
             _candidate[i] = 1;
             ++candidates;
@@ -505,10 +504,9 @@ bool SdlRenderer::Mends(int width, int height) {
             continue;
         }
         const SdlDrawing::Box& b = _layerBoxes[j];
-        const SdlDrawing::Box clamped{std::max(b.x0, 0), std::max(b.y0, 0),
-                                      std::min(b.x1, width), std::min(b.y1, height)};
-        if (clamped.x1 > clamped.x0 && clamped.y1 > clamped.y0)
-            AddUncovered(_mendRegions, clamped);
+        const SdlDrawing::Box clamped{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width),
+                                      std::min(b.y1, height)};
+        if (clamped.x1 > clamped.x0 && clamped.y1 > clamped.y0) AddUncovered(_mendRegions, clamped);
     }
     auto area = [](const SdlDrawing::Box& a, const SdlDrawing::Box& b) {
         const long long w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
@@ -530,8 +528,7 @@ bool SdlRenderer::Mends(int width, int height) {
     return !_keptCalls.empty() && mended * 100 <= full * kMendMostPercent;
 }
 
-bool SdlRenderer::AddUncovered(std::vector<SdlDrawing::Box>& regions,
-                               const SdlDrawing::Box& box) {
+bool SdlRenderer::AddUncovered(std::vector<SdlDrawing::Box>& regions, const SdlDrawing::Box& box) {
     _pieces.assign(1, box);
     for (const SdlDrawing::Box& r : regions) {
         _rest.clear();
@@ -735,14 +732,14 @@ std::uint64_t SdlRenderer::Measure(engine::Engine& engine, const ViewRect& view)
     // same to the signature but is another. Counting what was made tells them apart.
     signature.Add(_textures.Made());
     signature.Add(_text.Made());
-    // A frame measured the same as the last is not drawn: a page at rest is drawn ahead into
-    // its picture here, once for each rest.
-    if (signature.Value() == _lastMeasured && signature.Value() != _pagePreparedFor) {
-        PreparePage(engine);
-        _pagePreparedFor = signature.Value();
-    }
     _lastMeasured = signature.Value();
     return signature.Value();
+}
+
+void SdlRenderer::Rest(engine::Engine& engine) {
+    if (_lastMeasured == _pagePreparedFor) return;
+    PreparePage(engine);
+    _pagePreparedFor = _lastMeasured;
 }
 
 void SdlRenderer::DecodeFirstPictures(engine::Engine& engine) {
@@ -923,8 +920,8 @@ void SdlRenderer::DrawUi(engine::Engine& engine) {
     const int height = engine.ScreenHeight();
     for (std::size_t i = 0; i < items.size();) {
         bool fading = false;
-        const std::size_t end = FadedPageEnd(items, i, static_cast<float>(width),
-                                             static_cast<float>(height), fading);
+        const std::size_t end =
+            FadedPageEnd(items, i, static_cast<float>(width), static_cast<float>(height), fading);
         if (end > i && fading) {
             DrawFadedPage(items, i, end, width, height);
             i = end;
@@ -941,8 +938,8 @@ void SdlRenderer::PreparePage(engine::Engine& engine) {
     const int height = engine.ScreenHeight();
     for (std::size_t i = 0; i < items.size(); ++i) {
         bool fading = false;
-        const std::size_t end = FadedPageEnd(items, i, static_cast<float>(width),
-                                             static_cast<float>(height), fading);
+        const std::size_t end =
+            FadedPageEnd(items, i, static_cast<float>(width), static_cast<float>(height), fading);
         if (end == i || fading) continue;
         // A page that changes from look to look (a character hopping) is left until it rests.
         const std::uint64_t looked = _draw.DigestOf([&] {
@@ -955,8 +952,7 @@ void SdlRenderer::PreparePage(engine::Engine& engine) {
 }
 
 std::size_t SdlRenderer::FadedPageEnd(const std::vector<engine::UiDrawItem>& items,
-                                      std::size_t first, float width, float height,
-                                      bool& fading) {
+                                      std::size_t first, float width, float height, bool& fading) {
     if (!_textures.Software()) return first;
     const engine::UiDrawItem& item = items[first];
     const auto* image = dynamic_cast<const engine::Image*>(item.graphic);
@@ -1004,8 +1000,8 @@ void SdlRenderer::DrawFadedPage(const std::vector<engine::UiDrawItem>& items, st
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(picture, 255, 255, 255);
     SDL_SetTextureAlphaMod(picture, Byte(fade));
-    _draw.PlainOf(picture,
-                  SDL_FRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, held);
+    _draw.PlainOf(picture, SDL_FRect{0, 0, static_cast<float>(width), static_cast<float>(height)},
+                  held);
 }
 
 std::uint64_t SdlRenderer::ComposePage(const std::vector<engine::UiDrawItem>& items,

@@ -57,6 +57,10 @@ class SdlRenderer {
     // labels not yet loaded are loaded). Equal signatures mean equal pixels, so a frame whose
     // signature matches the one on screen need not be drawn.
     std::uint64_t Measure(engine::Engine& engine, const ViewRect& view);
+    // The frame measured last is on screen and is not drawn: the still time draws a page at
+    // rest ahead into its picture, once for each rest, so that its fade's first frame only
+    // fades it.
+    void Rest(engine::Engine& engine);
 
     // Whether the target keeps its pixels from one frame to the next, as a window's own
     // surface does (a GPU's back buffer does not). Then the layer is not needed: each frame
@@ -195,8 +199,8 @@ class SdlRenderer {
     // When some of the layer's calls are gone from the frame and the rest come in it in
     // order: whether the layer can be mended instead of made anew, by drawing its remaining
     // calls again, clipped, where the gone ones were (`_mendRegions`); `_inLayer` then marks
-    // the remaining calls, `_keptCalls` and `_keptBoxes` hold them. False when a call there would not clip exactly or the places are
-    // most of the frame.
+    // the remaining calls, `_keptCalls` and `_keptBoxes` hold them. False when a call there would
+    // not clip exactly or the places are most of the frame.
     bool Mends(int width, int height);
     // Adds to `regions` what of `box` they do not hold yet, as rectangles that meet none of
     // them; whether anything was added.
@@ -276,9 +280,9 @@ class SdlRenderer {
     TexturePtr _layer;
     int _layerWidth = 0;
     int _layerHeight = 0;
-    std::vector<std::uint64_t> _layerCalls;  // the digests of the calls it holds, in order
+    std::vector<std::uint64_t> _layerCalls;    // the digests of the calls it holds, in order
     std::vector<SdlDrawing::Box> _layerBoxes;  // and their boxes
-    std::uint64_t _layerMadeAt = 0;          // engine frame
+    std::uint64_t _layerMadeAt = 0;            // engine frame
     std::uint64_t _layersMade = 0;
     std::uint64_t _layersGrown = 0;
     std::vector<char> _grow;
@@ -288,7 +292,7 @@ class SdlRenderer {
     std::vector<std::uint64_t> _keptCalls;  // the layer's calls left in this frame, and boxes
     std::vector<SdlDrawing::Box> _keptBoxes;
     std::uint64_t _framesOverLayer = 0;
-    std::uint64_t _unlikeSince = 0;          // engine frame since which frames differ from it
+    std::uint64_t _unlikeSince = 0;  // engine frame since which frames differ from it
     // This frame's calls with their boxes, since when each has been drawn the same, and
     // which calls the layer holds, which are drawn over it, and which a layer made now would
     // hold; reused every frame.
@@ -308,9 +312,9 @@ class SdlRenderer {
     std::vector<SdlDrawing::Box> _movingBoxes;
     // The picture of a fading page: what it holds (0: nothing yet), whether this frame drew it.
     std::uint64_t _pageContents = 0;
-    std::uint64_t _pageLooked = 0;  // what it would hold, at the last look ahead
-    std::uint64_t _lastMeasured = 0;     // Measure's last signature
-    std::uint64_t _pageLookNext = 0;     // the engine frame a drawn frame next looks at it
+    std::uint64_t _pageLooked = 0;    // what it would hold, at the last look ahead
+    std::uint64_t _lastMeasured = 0;  // Measure's last signature
+    std::uint64_t _pageLookNext = 0;  // the engine frame a drawn frame next looks at it
     static constexpr std::uint64_t kPageLookEvery = 8;
     std::uint64_t _pagePreparedFor = 0;  // and the one the page was last looked at for
     bool _pageDrawn = false;

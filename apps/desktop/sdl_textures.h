@@ -6,12 +6,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,7 +78,6 @@ class SdlTextures {
         _fitted.EndPass();
         _tinted.EndPass();
     }
-    std::size_t AheadPixels() const { return _fitted.aheadPixels + _tinted.aheadPixels; }
     // What the passes ahead go over (a digest of the graphics, in their order): a copy a
     // pass over the same graphics has not wanted yet is one it comes to later, and keeps
     // its room; only a copy wanted last by a pass over other graphics (an overlay of a page
@@ -213,8 +212,8 @@ class SdlTextures {
         // multiplier its texture holds now (-1: none yet).
         SurfacePtr pixels;
         int alpha = -1;
-        bool ahead = false;  // made ahead and not drawn since
-        std::uint64_t pass = 0;  // the last pass ahead that wanted it
+        bool ahead = false;       // made ahead and not drawn since
+        std::uint64_t pass = 0;   // the last pass ahead that wanted it
         std::uint64_t order = 0;  // and what that pass went over (see SetAheadOrder)
     };
     // Copies kept within a budget of pixels, the one unused the longest going first.
@@ -223,10 +222,10 @@ class SdlTextures {
         std::size_t pixels = 0;
         std::size_t aheadPixels = 0;  // of copies made ahead and not drawn since
         std::uint64_t freed = 0;
-        bool ahead = false;  // copies are being made ahead
-        std::uint64_t pass = 0;  // passes ahead ended
-        std::uint64_t order = 0;  // what the pass under way goes over
-        Copies* derived = nullptr;  // holds copies made from these, dropped with them
+        bool ahead = false;            // copies are being made ahead
+        std::uint64_t pass = 0;        // passes ahead ended
+        std::uint64_t order = 0;       // what the pass under way goes over
+        Copies* derived = nullptr;     // holds copies made from these, dropped with them
         SdlTextures* owner = nullptr;  // drops the pieces of a copy that goes
         CopyEntry* Find(const CopyKey& key, std::uint64_t frame);
         // Whether `key`'s pixels fit, once older copies have gone to make room; ahead, only

@@ -138,6 +138,19 @@ void CanvasRenderer::DrawUi(engine::Engine& engine) {
     }
 }
 
+namespace {
+
+// A bar filled in part (the level's clock) shrinks by a fraction of a pixel a frame. Its ends go
+// to whole pixels, as the desktop draws them, so the canvas changes only when an end crosses
+// a pixel and a still level draws nothing between.
+engine::Rect WholePixels(const engine::Rect& r) {
+    const float left = std::round(r.x);
+    const float top = std::round(r.y);
+    return {left, top, std::round(r.x + r.width) - left, std::round(r.y + r.height) - top};
+}
+
+}  // namespace
+
 void CanvasRenderer::DrawImage(const engine::Image& image, const engine::UiDrawItem& item) {
     const Color color = image.GetColor();
     const float alpha = item.groups.alpha;
@@ -156,7 +169,8 @@ void CanvasRenderer::DrawImage(const engine::Image& image, const engine::UiDrawI
         case Shape::Whole:
         case Shape::Part:
             if (picture < 0)
-                _calls.Fill(fill.screen, faded);
+                _calls.Fill(fill.shape == Shape::Part ? WholePixels(fill.screen) : fill.screen,
+                            faded);
             else
                 _calls.Draw(picture, fill.shape == Shape::Part ? fill.source : kWhole, fill.screen,
                             faded, 0, 0);
