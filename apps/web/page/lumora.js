@@ -776,6 +776,8 @@ async function start() {
     sound: () => sound.state,
     frameTimes: () => hook.frameTimes.slice(),
     get frames() { return hook.frames; },
+    // Pictures asked for and not yet loaded (or failed).
+    get picturesPending() { return picturesPending; },
     get firstFrameMs() { return hook.firstFrameMs; },
   };
   Object.freeze(window.lumora);

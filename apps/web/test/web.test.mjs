@@ -51,6 +51,9 @@ async function closeTutorial(page) {
   return until(page, (s) => s.overlay === "none" && s.isPlaying, "the level").catch(() => null);
 }
 
+// The cells of a board that hold a tile.
+const tiles = (board) => board.flatMap((row, r) => row.flatMap((t, c) => (t >= 0 ? [[r, c]] : [])));
+
 const near = (a, b, tolerance = 6) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= tolerance);
 
 test("a level on a phone: drawn, played by touch, kept across a reload", async () => {
@@ -60,8 +63,8 @@ test("a level on a phone: drawn, played by touch, kept across a reload", async (
   assert.equal((await state(page)).page, "home");
 
   // The 9:16 view is letterboxed in the phone's taller screen, the backdrop and the play
-  // button drawn inside it at the device's pixels.
-  await page.waitForTimeout(300);
+  // button drawn inside it at the device's pixels, once the page's buttons have come in.
+  await untilButtonsAtRest(page);
   fs.mkdirSync(SHOTS, { recursive: true });
   const home = await page.screenshot();
   await page.screenshot({ path: path.join(SHOTS, "home.png"), scale: "css" });
@@ -194,8 +197,13 @@ test("after one visit the game starts and plays offline", async () => {
     { timeout: 20000 });
   await tapButton(page, "ButtonHomePlayClick");
   await until(page, (x) => x.page === "game" && x.numItem > 0, "a level offline");
-  // The board's pictures, first drawn now, come from the cache too.
-  await page.waitForTimeout(500);
+  // The board's pictures, first drawn now, come from the cache too: once the tutorial is closed,
+  // every tile shows and no picture is on its way.
+  const offline = await closeTutorial(page);
+  assert.ok(offline, "the level plays offline");
+  await untilTakesTap(page, tiles(offline.board));
+  await framesPass(page);
+  await page.waitForFunction(() => window.lumora.picturesPending === 0, null, { timeout: 30000 });
   assert.deepEqual(missing, []);
   assert.deepEqual(errors, []);
   await context.close();
@@ -381,7 +389,10 @@ test("the test banner is drawn below the view and the board is never under it", 
   const strip = await banner(page);
   const [x, y, w, h] = strip.area;
   assert.ok(Math.abs(y + h - 915) < 1 && Math.abs(h - 50) < 1, `a 50-point strip at the bottom: ${strip.area}`);
-  await page.waitForTimeout(200);
+  // The view steps up above the strip: its buttons and tiles stand still once it has.
+  await untilButtonsAtRest(page);
+  await untilTakesTap(page, tiles(level.board));
+  await framesPass(page);
   const shot = await page.screenshot();
   fs.mkdirSync(SHOTS, { recursive: true });
   await page.screenshot({ path: path.join(SHOTS, "level-banner.png"), scale: "css" });
@@ -496,7 +507,7 @@ test("the keyboard plays: Tab and Enter press Play, the arrows and Enter pick a 
   const level = await until(page, (s) => s.overlay === "none" && s.isPlaying, "the level");
   assert.equal(level.selected, null);
   // Enter presses the tile under the cursor as a tap would, so the tiles must have popped in.
-  await untilTakesTap(page, level.board.flatMap((row, r) => row.flatMap((t, c) => (t >= 0 ? [[r, c]] : []))));
+  await untilTakesTap(page, tiles(level.board));
   await page.keyboard.press("ArrowDown");
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("Enter");
