@@ -92,10 +92,12 @@ export async function untilTakesTap(page, cells, timeout = 30000) {
     cells, { timeout });
 }
 
-// Taps a tile once it takes taps.
+// Taps a tile once it takes taps, then lets the game take the tap: two taps that reach the
+// game between the same two frames count as one, the last.
 export async function tapTile(page, cell) {
   await untilTakesTap(page, [cell]);
   await tapCell(page, cell);
+  await framesPass(page, 2);
 }
 
 // Taps a button until the game takes the tap: a panel still coming in may let a tap through
