@@ -637,10 +637,10 @@ int SdlApp::Run() {
 
     if (!_offscreen)
         Log::Info(Str("Frames: ", _frames, " stepped (", _rests, " after a rest), ", _presented,
-                      " drawn (", _renderer->FramesOverLayer(),
-                      " over a layer of their still part, ", _renderer->LayersMade(),
-                      " layers made, ", _renderer->FramesInPart(),
-                      " drawn only where they changed; ", _renderer->OwnCopies(),
+                      " drawn (", _renderer->GetStats().framesOverLayer,
+                      " over a layer of their still part, ", _renderer->GetStats().layersMade,
+                      " layers made, ", _renderer->GetStats().framesInPart,
+                      " drawn only where they changed; ", _renderer->GetStats().ownCopies,
                       " pictures blended by the game)"));
     // Stopped early, a screenshot run has no picture of the frame it was asked for.
     if (_offscreen && stopSignal) {

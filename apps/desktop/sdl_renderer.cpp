@@ -42,7 +42,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile)
 
 void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     const auto start = std::chrono::steady_clock::now();
-    const std::uint64_t layersBefore = _layersMade;
+    const std::uint64_t layersBefore = _stats.layersMade;
     bool overLayer = false;
     if (_textures.Software()) {
         SDL_Surface* screen = _screenSurface;
@@ -72,7 +72,7 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     // The picture of a page faded as one goes once a frame neither fades one nor shows one
     // that may fade: it is the size of the view.
     if (_pageDrawn) {
-        ++_framesWithFadedPage;
+        ++_stats.framesWithFadedPage;
     } else if (!_pageShown) {
         _textures.DropPageTexture();
         _pageContents = 0;
@@ -94,7 +94,7 @@ void SdlRenderer::Draw(engine::Engine& engine, const ViewRect& view) {
     }
     // Not in a frame that made the layer (a frame in full and the layer's copy already), and a
     // large copy only in a frame that has taken little so far.
-    const bool madeLayer = _layersMade != layersBefore;
+    const bool madeLayer = _stats.layersMade != layersBefore;
     const std::chrono::duration<double> soFar = std::chrono::steady_clock::now() - start;
     const double largeBefore = overLayer || _keepsPixels ? kAheadLargeFrame : kAheadLargeFullFrame;
     _textures.AllowLargeAhead(soFar.count() < largeBefore ? 1 : 0);
@@ -216,7 +216,7 @@ bool SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
     const Plan plan = _layerOn ? PlanLayer(engine, view) : Plan::Full;
     _draw.Measure(nullptr);
     if (_mendPending && plan != Plan::Make && plan != Plan::Full) {
-        ++_layersMended;
+        ++_stats.layersMended;
         _draw.BeginPatchOnto(_layer.get(), &_inLayer, &_boxes, &_mendRegions);
         Walk(engine, view);
         _draw.EndWalk();
@@ -230,13 +230,13 @@ bool SdlRenderer::DrawLayered(engine::Engine& engine, const ViewRect& view) {
     if (plan == Plan::Full) {
         _draw.BeginWalk();
     } else {
-        ++_framesOverLayer;
+        ++_stats.framesOverLayer;
         _draw.BeginWalk(SdlDrawing::Walk::Over, _layer.get(), &_live);
     }
     Walk(engine, view);
     _draw.EndWalk();
     if (plan != Plan::Full && !_regions.empty()) {
-        ++_framesPatched;
+        ++_stats.framesPatched;
         _draw.BeginPatch(&_patched, &_boxes, &_regions);
         Walk(engine, view);
         _draw.EndWalk();
@@ -271,7 +271,7 @@ void SdlRenderer::DrawChanges(engine::Engine& engine, const ViewRect& view) {
         Walk(engine, view);
         _draw.EndWalk();
     } else if (!_regions.empty()) {
-        ++_framesInPart;
+        ++_stats.framesInPart;
         _live.assign(_calls.size(), 1);
         _draw.BeginPatch(&_live, &_boxes, &_regions);
         Walk(engine, view);
@@ -473,10 +473,10 @@ SdlRenderer::Plan SdlRenderer::PlanLayer(engine::Engine& engine, const ViewRect&
             _layerCalls.push_back(_calls[i]);
             _layerBoxes.push_back(_boxes[i]);
         }
-    ++_layersMade;
+    ++_stats.layersMade;
     Over();
     if (!grow) return Plan::Make;
-    ++_layersGrown;
+    ++_stats.layersGrown;
     return Plan::Grow;
 }
 
@@ -759,6 +759,7 @@ void SdlRenderer::DecodeFirstPictures(engine::Engine& engine) {
 }
 
 void SdlRenderer::Walk(engine::Engine& engine, const ViewRect& view) {
+    ++_stats.walks;
     if (!_firstDecoded) {
         _firstDecoded = true;
         DecodeFirstPictures(engine);
@@ -1029,7 +1030,7 @@ std::uint64_t SdlRenderer::ComposePage(const std::vector<engine::UiDrawItem>& it
         _draw.DrawInto(picture, width, height, paint);
         _textures.PageDrawn(ahead);
         _pageContents = held;
-        ++_pagesComposed;
+        ++_stats.pagesComposed;
     }
     return held;
 }

@@ -81,11 +81,26 @@ class SdlRenderer {
     // SdlDrawing::SetScreen). A software renderer of a window finds the window's surface
     // itself.
     void SetScreen(SDL_Surface* surface) { _screenSurface = surface; }
-    std::uint64_t OwnCopies() const { return _draw.OwnCopies(); }
+    // What the renderer has done so far, counted: for tests, benchmarks and the log.
+    struct Stats {
+        std::uint64_t walks = 0;            // walks over the scene, drawing or measuring
+        std::uint64_t framesInPart = 0;     // drawn only where they changed (kept pixels)
+        std::uint64_t framesOverLayer = 0;  // drawn over a layer of their still part
+        std::uint64_t framesPatched = 0;    // of those, with some layer calls drawn again
+        std::uint64_t layersMade = 0;       // layers of the still part made
+        std::uint64_t layersGrown = 0;      // of those, by drawing into the one before
+        std::uint64_t layersMended = 0;     // kept after calls left them, mended in place
+        std::uint64_t pagesComposed = 0;    // pictures of a fading page drawn
+        std::uint64_t framesWithFadedPage = 0;
+        std::uint64_t ownCopies = 0;  // pictures blended by the game's own code
+    };
+    Stats GetStats() const {
+        Stats stats = _stats;
+        stats.ownCopies = _draw.OwnCopies();
+        return stats;
+    }
     // Makes the next frame draw the whole target (uncovered, or drawn over by something else).
     void ForgetTarget() { _onTargetValid = false; }
-    // Frames drawn in part on a target that keeps its pixels.
-    std::uint64_t FramesInPart() const { return _framesInPart; }
     // A frame is drawn in part only when its rectangles hold at most this share of the target
     // (beyond that, drawing it whole costs about the same and needs no clipping).
     static constexpr int kInPartMostPercent = 60;
@@ -128,17 +143,8 @@ class SdlRenderer {
     static constexpr double kAheadLeastSeconds = 0.25e-3;
     static constexpr std::uint64_t kAheadEvery = 30;
     static constexpr float kAheadAlpha = 0.5f;
-    // Calls the layer holds now, and layers made so far.
+    // Calls the layer holds now.
     std::size_t LayerCalls() const { return _layer ? _layerCalls.size() : 0; }
-    std::uint64_t LayersMade() const { return _layersMade; }
-    // Of those, the layers made by drawing only the calls they gained into the one before.
-    std::uint64_t LayersGrown() const { return _layersGrown; }
-    // Layers kept after calls left them (a matched pair's tiles), their places drawn again.
-    std::uint64_t LayersMended() const { return _layersMended; }
-    std::uint64_t FramesOverLayer() const { return _framesOverLayer; }
-    // Frames over the layer that drew some of its calls again in a few regions, as when a
-    // flash runs under the pictures on the tiles.
-    std::uint64_t FramesPatched() const { return _framesPatched; }
     // A frame is drawn over the layer with regions drawn again only when that draws at most
     // this share of the pixels the frame in full draws (drawing many small pieces costs more
     // per pixel than drawing a few large ones).
@@ -153,11 +159,8 @@ class SdlRenderer {
     // once into a picture of the view and that one picture is faded, where its graphics
     // faded one by one cost several times more. The picture is drawn again whenever any of
     // its graphics would be drawn otherwise, and ahead while such a page is shown at full
-    // strength and idle (it is kept while the page is shown). Pictures of such pages drawn
-    // so far, and frames drawn with one.
+    // strength and idle (it is kept while the page is shown).
     static constexpr std::size_t kPageLeastItems = 8;
-    std::uint64_t PagesComposed() const { return _pagesComposed; }
-    std::uint64_t FramesWithFadedPage() const { return _framesWithFadedPage; }
 
     // World draw order: particle bursts have no sorting order of their own.
     engine::DrawList& WorldList() { return _world; }
@@ -283,15 +286,11 @@ class SdlRenderer {
     std::vector<std::uint64_t> _layerCalls;    // the digests of the calls it holds, in order
     std::vector<SdlDrawing::Box> _layerBoxes;  // and their boxes
     std::uint64_t _layerMadeAt = 0;            // engine frame
-    std::uint64_t _layersMade = 0;
-    std::uint64_t _layersGrown = 0;
     std::vector<char> _grow;
-    std::uint64_t _layersMended = 0;
     bool _mendPending = false;  // this frame draws `_mendRegions` into the layer first
     std::vector<SdlDrawing::Box> _mendRegions;
     std::vector<std::uint64_t> _keptCalls;  // the layer's calls left in this frame, and boxes
     std::vector<SdlDrawing::Box> _keptBoxes;
-    std::uint64_t _framesOverLayer = 0;
     std::uint64_t _unlikeSince = 0;  // engine frame since which frames differ from it
     // This frame's calls with their boxes, since when each has been drawn the same, and
     // which calls the layer holds, which are drawn over it, and which a layer made now would
@@ -307,7 +306,6 @@ class SdlRenderer {
     std::vector<SdlDrawing::Box> _regions;
     std::vector<SdlDrawing::Box> _pieces;
     std::vector<SdlDrawing::Box> _rest;
-    std::uint64_t _framesPatched = 0;
     std::vector<char> _candidate;
     std::vector<SdlDrawing::Box> _movingBoxes;
     // The picture of a fading page: what it holds (0: nothing yet), whether this frame drew it.
@@ -319,8 +317,6 @@ class SdlRenderer {
     std::uint64_t _pagePreparedFor = 0;  // and the one the page was last looked at for
     bool _pageDrawn = false;
     bool _pageShown = false;  // a page that may fade as a whole was drawn at full strength
-    std::uint64_t _pagesComposed = 0;
-    std::uint64_t _framesWithFadedPage = 0;
 
     // A target that keeps its pixels: the calls of the frame on it with their boxes, and
     // what the last frame drew.
@@ -333,10 +329,10 @@ class SdlRenderer {
     int _onTargetHeight = 0;
     std::uint64_t _onTargetLabels = 0;
     std::vector<char> _matched;
+    Stats _stats;
     std::vector<SDL_Rect> _covered;
     std::vector<SDL_Rect> _drawn;
     bool _drewWhole = true;
-    std::uint64_t _framesInPart = 0;
 };
 
 }  // namespace lumora::desktop

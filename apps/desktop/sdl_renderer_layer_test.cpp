@@ -13,13 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "desktop/asset_loader.h"
 #include "desktop/desktop_test_support.h"
-#include "desktop/sdl_blend.h"
 #include "desktop/sdl_app.h"
+#include "desktop/sdl_blend.h"
 #include "desktop/sdl_renderer.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -90,10 +92,10 @@ class SdlRendererLayerTest : public ::testing::Test {
         const SDL_Surface& a = *first.surface;
         const SDL_Surface& b = *second.surface;
         for (int y = 0; y < kH; ++y) {
-            const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) +
-                                                             y * a.pitch);
-            const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b.pixels) +
-                                                             y * b.pitch);
+            const auto* ra =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) + y * a.pitch);
+            const auto* rb =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b.pixels) + y * b.pitch);
             for (int x = 0; x < kW; ++x)
                 if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF)) return false;
         }
@@ -115,6 +117,28 @@ class SdlRendererLayerTest : public ::testing::Test {
             return true;
         }
         return false;
+    }
+
+    // The work the kept target (a player's window without a graphics card) did over a
+    // moment: scene walks in its most walked frame, and pixels written in all its frames.
+    struct Work {
+        std::uint64_t mostWalks = 0;
+        long long pixels = 0;
+    };
+    Work PlayCounting(int frames) {
+        Work work;
+        for (int i = 0; i < frames; ++i) {
+            const std::uint64_t walks = kept->GetStats().walks;
+            Play(1);
+            work.mostWalks = std::max(work.mostWalks, kept->GetStats().walks - walks);
+            if (kept->DrewWhole()) {
+                work.pixels += static_cast<long long>(kW) * kH;
+            } else {
+                for (const SDL_Rect& r : kept->DrawnRegions())
+                    work.pixels += static_cast<long long>(r.w) * r.h;
+            }
+        }
+        return work;
     }
 
     const FolderAssets assets{DefaultAssetsDir()};
@@ -144,20 +168,21 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     const Point a = controller.Hint1->P;
     const Point b = controller.Hint2->P;
     controller.RemoveHint();
-    const std::uint64_t mended = layered->LayersMended();
+    const std::uint64_t mended = layered->GetStats().layersMended;
     TapCell(a);
     EXPECT_EQ(Play(1), 0);
     TapCell(b);
-    const std::uint64_t over = layered->FramesOverLayer();
+    const std::uint64_t over = layered->GetStats().framesOverLayer;
     EXPECT_EQ(Play(120), 0) << "match";
-    EXPECT_GT(layered->LayersMended(), mended) << "the layer is kept without the pair";
-    EXPECT_GE(layered->FramesOverLayer() - over, 110u)
+    EXPECT_GT(layered->GetStats().layersMended, mended) << "the layer is kept without the pair";
+    EXPECT_GE(layered->GetStats().framesOverLayer - over, 110u)
         << "the lightning and the breaking pair are drawn over the kept layer";
 
-    const std::uint64_t grown = layered->LayersGrown();
+    const std::uint64_t grown = layered->GetStats().layersGrown;
     ASSERT_TRUE(TapButton("ButtonSwapClick"));
     EXPECT_EQ(Play(120), 0) << "shuffle";
-    EXPECT_GT(layered->LayersGrown(), grown) << "the settled tiles drawn into the layer as it is";
+    EXPECT_GT(layered->GetStats().layersGrown, grown)
+        << "the settled tiles drawn into the layer as it is";
 
     ASSERT_TRUE(TapButton("ButtonPauseClick"));
     EXPECT_EQ(Play(60), 0) << "pause panel";
@@ -166,29 +191,80 @@ TEST_F(SdlRendererLayerTest, FramesOverTheLayerAreTheFramesDrawnInFull) {
     ASSERT_TRUE(TapButton("ButtonHomeClick"));
     EXPECT_EQ(Play(90), 0) << "home page again";
     if (SdlBlendsAlike(SDL_PIXELFORMAT_RGB888)) {
-        EXPECT_GT(layered->OwnCopies(), 1000u) << "the game blended the copies on screen itself";
-        EXPECT_GT(kept->OwnCopies(), 1000u);
+        EXPECT_GT(layered->GetStats().ownCopies, 1000u)
+            << "the game blended the copies on screen itself";
+        EXPECT_GT(kept->GetStats().ownCopies, 1000u);
     } else {
-        EXPECT_EQ(layered->OwnCopies(), 0u) << "an SDL that blends otherwise draws every copy";
+        EXPECT_EQ(layered->GetStats().ownCopies, 0u)
+            << "an SDL that blends otherwise draws every copy";
     }
-    EXPECT_EQ(full->OwnCopies(), 0u);
+    EXPECT_EQ(full->GetStats().ownCopies, 0u);
+}
+
+// A guard on work, not time: each moment of play on a player's window draws within these
+// bounds, in whole-target frames' worth of pixels over the moment and scene walks in a frame.
+// Counted, so the same on any machine; a rule that draws more than it must shows here.
+TEST_F(SdlRendererLayerTest, EachMomentOfPlayWritesAndWalksWithinItsBounds) {
+    constexpr long long kTarget = static_cast<long long>(kW) * kH;
+    Play(60);
+    struct Moment {
+        const char* name;
+        std::function<bool()> begin;
+        int frames;
+        double mostTargets;  // pixels written over the moment, in whole targets
+    };
+    ManagerController* controller = nullptr;
+    Point second{};
+    const Moment moments[] = {
+        {"level start",
+         [&] {
+             session->StartAtLevel(19);
+             return true;
+         },
+         120, 22.0},
+        {"match",
+         [&] {
+             controller = &session->Controller();
+             if (!controller->CheckCanEat()) return false;
+             const Point a = controller->Hint1->P;
+             second = controller->Hint2->P;
+             controller->RemoveHint();
+             TapCell(a);
+             Play(1);
+             TapCell(second);
+             return true;
+         },
+         120, 5.0},
+        {"shuffle", [&] { return TapButton("ButtonSwapClick"); }, 120, 14.0},
+        {"pause panel", [&] { return TapButton("ButtonPauseClick"); }, 60, 24.0},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(m.begin());
+        const Work work = PlayCounting(m.frames);
+        const double targets = static_cast<double>(work.pixels) / kTarget;
+        std::printf("%s: %.2f targets of pixels over %d frames, at most %llu walks a frame\n",
+                    m.name, targets, m.frames, static_cast<unsigned long long>(work.mostWalks));
+        EXPECT_LE(targets, m.mostTargets);
+        EXPECT_LE(work.mostWalks, 2u) << "Draw walks once to measure the calls, once to draw them";
+    }
 }
 
 TEST_F(SdlRendererLayerTest, TheHomePageHopDrawsOnlyTheHoppingCharacter) {
     EXPECT_EQ(Play(120), 0) << "the page's entrance";
-    const std::uint64_t inPart = kept->FramesInPart();
+    const std::uint64_t inPart = kept->GetStats().framesInPart;
     largestPart = 0;
     EXPECT_EQ(Play(180), 0) << "three characters hop";
-    EXPECT_GT(kept->FramesInPart(), inPart + 6);
+    EXPECT_GT(kept->GetStats().framesInPart, inPart + 6);
     // A character's tile is 150 of the reference's 1080 points wide: its column of the page.
     EXPECT_GT(largestPart, 0);
     EXPECT_LT(largestPart, kW * kH / 20);
 
     // Under something drawn over the frame (an ad), every frame is drawn whole.
     kept->SetCoveredAreas({SDL_Rect{0, 0, kW, kH}});
-    const std::uint64_t uncovered = kept->FramesInPart();
+    const std::uint64_t uncovered = kept->GetStats().framesInPart;
     EXPECT_EQ(Play(240), 0);
-    EXPECT_EQ(kept->FramesInPart(), uncovered);
+    EXPECT_EQ(kept->GetStats().framesInPart, uncovered);
 }
 
 TEST_F(SdlRendererLayerTest, WithBarsAroundTheViewTheBarsStayAsTheyAre) {
@@ -198,10 +274,10 @@ TEST_F(SdlRendererLayerTest, WithBarsAroundTheViewTheBarsStayAsTheyAre) {
     EXPECT_EQ(Play(240), 0) << "home page";
     session->StartAtLevel(19);
     EXPECT_EQ(Play(120), 0) << "level start";
-    const std::uint64_t inPart = kept->FramesInPart();
+    const std::uint64_t inPart = kept->GetStats().framesInPart;
     session->Controller().FlashAll();
     EXPECT_EQ(Play(60), 0) << "flash sweep";
-    EXPECT_GT(kept->FramesInPart(), inPart);
+    EXPECT_GT(kept->GetStats().framesInPart, inPart);
 }
 
 TEST_F(SdlRendererLayerTest, AFrameCapturedIntoATextureIsWholeAndTheTargetStaysRight) {
@@ -228,15 +304,15 @@ TEST_F(SdlRendererLayerTest, AFlashSweepUnderThePicturesIsTheFrameDrawnInFull) {
     session->StartAtLevel(19);
     EXPECT_EQ(Play(120), 0) << "level start";
     ASSERT_GT(layered->LayerCalls(), SdlRenderer::kLayerLeastCalls);
-    const std::uint64_t patched = layered->FramesPatched();
-    const std::uint64_t over = layered->FramesOverLayer();
+    const std::uint64_t patched = layered->GetStats().framesPatched;
+    const std::uint64_t over = layered->GetStats().framesOverLayer;
 
     session->Controller().FlashAll();
     EXPECT_EQ(Play(90), 0) << "flash sweep";
     // While few tiles flash, the frame is the layer with those tiles drawn again.
-    EXPECT_GT(layered->FramesPatched(), patched + 5);
-    EXPECT_GT(layered->FramesOverLayer(), over + 30);
-    EXPECT_GT(kept->FramesInPart(), 30u) << "the sweep redraws the flashing tiles only";
+    EXPECT_GT(layered->GetStats().framesPatched, patched + 5);
+    EXPECT_GT(layered->GetStats().framesOverLayer, over + 30);
+    EXPECT_GT(kept->GetStats().framesInPart, 30u) << "the sweep redraws the flashing tiles only";
 }
 
 }  // namespace

@@ -227,7 +227,8 @@ TEST_F(SdlRendererTest, AGrowingPictureKeepsItsPlaceAtEverySize) {
         float scale;
         bool flipX;
     };
-    const Case cases[] = {{0.5f, false}, {0.8f, false}, {0.8f, true}, {1.3f, false}, {-0.7f, false}};
+    const Case cases[] = {
+        {0.5f, false}, {0.8f, false}, {0.8f, true}, {1.3f, false}, {-0.7f, false}};
     // 128 pixels of picture over 40 of screen, settled.
     auto& sprite = AddSprite(Picture("halves", kRed, kBlue, 128), {0, 0, 0});
     for (const Case& c : cases) {
@@ -281,12 +282,15 @@ TEST_F(SdlRendererTest, TintedCopiesAndLargeFillsKeepTheirPixels) {
         return Rgb{mix(below.r, above.r), mix(below.g, above.g), mix(below.b, above.b)};
     };
     auto expectNear = [&](Rgb got, Rgb want) {
-        EXPECT_TRUE(Near(got, want)) << got.r << "," << got.g << "," << got.b << " for "
-                                     << want.r << "," << want.g << "," << want.b;
+        EXPECT_TRUE(Near(got, want)) << got.r << "," << got.g << "," << got.b << " for " << want.r
+                                     << "," << want.g << "," << want.b;
     };
     // Held for two frames, then fading out frame by frame, then tinted another colour.
-    const Color tints[] = {{0.5f, 1, 0.25f, 0.6f}, {0.5f, 1, 0.25f, 0.6f}, {0.5f, 1, 0.25f, 0.4f},
-                           {0.5f, 1, 0.25f, 0.2f}, {1, 0.5f, 1, 0.8f}};
+    const Color tints[] = {{0.5f, 1, 0.25f, 0.6f},
+                           {0.5f, 1, 0.25f, 0.6f},
+                           {0.5f, 1, 0.25f, 0.4f},
+                           {0.5f, 1, 0.25f, 0.2f},
+                           {1, 0.5f, 1, 0.8f}};
     for (const Color& tint : tints) {
         SCOPED_TRACE(::testing::Message() << tint.r << "," << tint.g << "," << tint.a);
         sprite.SetColor(tint);
@@ -471,30 +475,33 @@ TEST_F(SdlRendererTest, APageFadingAsAWholeFadesAsOnePicture) {
         const std::vector<Rgb> whole = snapshot(1);
         const std::vector<Rgb> faded = snapshot(alpha);
         for (std::size_t i = 0; i < faded.size(); ++i) {
-            auto mix = [&](int b, int w) { return static_cast<int>(std::lround(b + (w - b) * alpha)); };
+            auto mix = [&](int b, int w) {
+                return static_cast<int>(std::lround(b + (w - b) * alpha));
+            };
             const Rgb want{mix(below[i].r, whole[i].r), mix(below[i].g, whole[i].g),
                            mix(below[i].b, whole[i].b)};
-            EXPECT_TRUE(Near(faded[i], want)) << i << ": " << faded[i].r << "," << faded[i].g
-                                              << "," << faded[i].b << " for " << want.r << ","
-                                              << want.g << "," << want.b;
+            EXPECT_TRUE(Near(faded[i], want))
+                << i << ": " << faded[i].r << "," << faded[i].g << "," << faded[i].b << " for "
+                << want.r << "," << want.g << "," << want.b;
         }
     };
     expectFaded(0.5f);
-    const std::uint64_t composed = renderer->PagesComposed();
+    const std::uint64_t composed = renderer->GetStats().pagesComposed;
     EXPECT_GE(composed, 1u);
     for (float alpha : {0.45f, 0.4f, 0.3f}) snapshot(alpha);
-    EXPECT_EQ(renderer->PagesComposed(), composed) << "the page did not change, only its fade";
+    EXPECT_EQ(renderer->GetStats().pagesComposed, composed)
+        << "the page did not change, only its fade";
 
     marks.back()->SetColor({0, 1, 0, 1});
     expectFaded(0.6f);
-    EXPECT_GT(renderer->PagesComposed(), composed);
+    EXPECT_GT(renderer->GetStats().pagesComposed, composed);
     EXPECT_TRUE(Near(snapshot(1)[2], {0, 255, 0}));
 
     // A page whose own picture lets what is below show through is faded graphic by graphic.
     page.GetComponent<engine::Image>()->SetColor({1, 1, 1, 0.9f});
-    const std::uint64_t seeThrough = renderer->PagesComposed();
+    const std::uint64_t seeThrough = renderer->GetStats().pagesComposed;
     snapshot(0.5f);
-    EXPECT_EQ(renderer->PagesComposed(), seeThrough);
+    EXPECT_EQ(renderer->GetStats().pagesComposed, seeThrough);
 }
 
 TEST_F(SdlRendererTest, TheFlashBrightensTheTileFace) {
@@ -551,8 +558,9 @@ TEST_F(SdlRendererTest, TheFirstFrameDecodesItsPicturesTogether) {
         engine::Sprite{"gone", dir.File("gone.png"), {40, 40}, 40});
     AddSprite(missing, {0, -2, 0});
     auto& canvas = Canvas();
-    Element(canvas, 0, 0, 40, 40).AddComponent<engine::Image>().SetSprite(
-        Picture("corner", kBlue, kBlue));
+    Element(canvas, 0, 0, 40, 40)
+        .AddComponent<engine::Image>()
+        .SetSprite(Picture("corner", kBlue, kBlue));
     auto& hidden = AddSprite(Picture("hidden", kRed, kRed), {0, 4, 0});
     hidden.Object().SetActive(false);
     engine::Log::Clear();
@@ -649,8 +657,8 @@ TEST_F(SdlRendererTest, ASwitchedOffPanelIsPreparedAheadOfItsFirstFrame) {
     int unlike = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            const auto* row = static_cast<const std::uint8_t*>(fresh.surface->pixels) +
-                              y * fresh.surface->pitch;
+            const auto* row =
+                static_cast<const std::uint8_t*>(fresh.surface->pixels) + y * fresh.surface->pitch;
             Uint8 r = 0;
             Uint8 g = 0;
             Uint8 b = 0;
@@ -820,9 +828,9 @@ TEST_F(SdlRendererTest, ThePageShownGetsItsOverlayMadeAheadInItsFirstPass) {
     engine::SceneObject* pages[2] = {&big.Page(), &big.Page()};
     engine::SceneObject* panels[2] = {};
     for (int i = 0; i < 2; ++i) {
-        auto& body = big.Panel(*pages[i], kPanelSide,
-                               Picture(("body" + std::to_string(i)).c_str(), 0x30C050C0,
-                                       0x30C050FF, 300));
+        auto& body =
+            big.Panel(*pages[i], kPanelSide,
+                      Picture(("body" + std::to_string(i)).c_str(), 0x30C050C0, 0x30C050FF, 300));
         body.SetColor({0.5f, 0.6f, 1, 1});
         panels[i] = &body.Object();
     }
@@ -851,8 +859,7 @@ TEST_F(SdlRendererTest, ACopyThePassComesToLaterKeepsItsRoom) {
     AheadGame big(1000);
     ASSERT_NE(big.target.renderer, nullptr);
     engine::SceneObject& page = big.Page();
-    engine::Image& first =
-        big.Panel(page, 400, Picture("first", 0x30C050C0, 0x30C050FF, 50));
+    engine::Image& first = big.Panel(page, 400, Picture("first", 0x30C050C0, 0x30C050FF, 50));
     big.Panel(page, 900, Picture("later", 0x30C050C0, 0x30C050FF, 50));
     static_assert(400 * 400 + 900 * 900 <= SdlTextures::kAheadPixelLimit &&
                   520 * 520 + 900 * 900 > SdlTextures::kAheadPixelLimit);
