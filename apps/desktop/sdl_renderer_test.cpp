@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -1137,6 +1138,84 @@ TEST(FrameSignatureTest, ATextureInAFreedOnesPlaceIsAnotherTexture) {
     }
     // AddressSanitizer holds freed memory back, so no address comes back there.
     if (reused == 0) GTEST_SKIP() << "no address came back: nothing to try";
+}
+
+}  // namespace
+}  // namespace lumora::desktop
+
+namespace lumora::desktop {
+namespace {
+
+// Random overlapping pictures (tinted, see-through, stretched, turned, hidden and shown) and
+// texts, a few of them changing every frame: the frames drawn only where they changed, on a
+// target that keeps its pixels, must be the frames drawn in full, pixel for pixel. A scripted
+// game never puts calls in such tangles; a rectangle drawn again too small or a call left out
+// of one shows here.
+TEST_F(SdlRendererTest, RandomFramesDrawnWhereTheyChangedAreTheFramesDrawnInFull) {
+    SDL_Surface* keptSurface =
+        SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(keptSurface, nullptr);
+    SDL_Renderer* keptTarget = SDL_CreateSoftwareRenderer(keptSurface);
+    ASSERT_NE(keptTarget, nullptr);
+    {
+        auto kept = std::make_unique<SdlRenderer>(keptTarget, DefaultFontFile());
+        kept->SetKeepsPixels(true);
+        kept->SetScreen(keptSurface);
+        renderer->SetLayer(false);
+        const std::shared_ptr<const engine::Sprite> pictures[] = {
+            Picture("halves", kRed, kBlue), Picture("glass", 0x00FF0080, kWhite, 24),
+            Picture("wide", kBlue, 0xFFFF00FF, 64)};
+        std::mt19937 random(12345);
+        auto uniform = [&](float a, float b) {
+            return std::uniform_real_distribution<float>(a, b)(random);
+        };
+        auto chance = [&](float p) { return uniform(0, 1) < p; };
+        std::vector<engine::SpriteRenderer*> sprites;
+        for (int i = 0; i < 14; ++i)
+            sprites.push_back(&AddSprite(pictures[i % 3], {0, 0, 0}, i % 4));
+        auto& canvas = Canvas();
+        std::vector<engine::Text*> texts;
+        for (int i = 0; i < 4; ++i) {
+            const float y = 40.0f + 90.0f * static_cast<float>(i);
+            texts.push_back(&Element(canvas, 10, y, 190, y + 60)
+                                 .AddComponent<engine::Text>(std::to_string(i), 24 + 6 * i));
+        }
+        auto shuffleSprite = [&](engine::SpriteRenderer& s) {
+            engine::Transform& t = s.GetTransform();
+            t.SetPosition({uniform(-3, 3), uniform(-5, 5), 0});
+            t.SetLocalScale({uniform(0.3f, 2), uniform(0.3f, 2), 1});
+            t.SetLocalEulerAngles({0, 0, chance(0.5f) ? 0 : uniform(0, 360)});
+            s.SetColor(
+                {uniform(0, 1), uniform(0, 1), uniform(0, 1), chance(0.5f) ? 1 : uniform(0.1f, 1)});
+            s.Object().SetActive(chance(0.9f));
+        };
+        for (engine::SpriteRenderer* s : sprites) shuffleSprite(*s);
+        int unlike = 0;
+        for (int frame = 0; frame < 150; ++frame) {
+            for (engine::SpriteRenderer* s : sprites)
+                if (chance(0.05f)) shuffleSprite(*s);
+            for (engine::Text* t : texts)
+                if (chance(0.1f)) t->SetText(std::to_string(random() % 1000));
+            run->Frames(1);
+            Draw();
+            kept->Draw(*engine, ViewRect{0, 0, kW, kH});
+            SDL_RenderFlush(keptTarget);
+            bool same = true;
+            for (int y = 0; y < kH && same; ++y) {
+                const auto* a = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+                const auto* b = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(keptSurface->pixels) + y * keptSurface->pitch);
+                for (int x = 0; x < kW; ++x)
+                    if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF)) same = false;
+            }
+            if (!same) ++unlike;
+        }
+        EXPECT_EQ(unlike, 0);
+        EXPECT_GT(kept->GetStats().framesInPart, 20u) << "most frames were drawn in part";
+    }
+    SDL_DestroyRenderer(keptTarget);
+    SDL_FreeSurface(keptSurface);
 }
 
 }  // namespace
