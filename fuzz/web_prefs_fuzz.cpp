@@ -1,7 +1,8 @@
 // The browser's preference store: the text kept under the page's storage key is outside input
 // (another version of the game, a browser extension, a person with the developer tools). Any
-// text must open as its values or as an empty store with the text set aside, and whatever a
-// page then flushes, the next page must read back.
+// text must open as the values of its entries that read (the text set aside when one does
+// not), or as an empty store with the text set aside, and whatever a page then flushes, the
+// next page must read back.
 //
 // The input is the stored text, then optionally a line "#writes" and preference lines
 // (fuzz_support.h) that the first page writes and flushes.
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string stored(storedText);
     const engine::PrefsMap writes = fuzzing::ParsePrefsLines(writeLines);
 
-    const std::optional<engine::PrefsMap> decoded = lumora::web::DecodePrefs(stored);
+    const std::optional<lumora::web::DecodedPrefs> read = lumora::web::DecodePrefs(stored);
+    const engine::PrefsMap* decoded = read ? &read->values : nullptr;
     auto storage = std::make_shared<MapStorage>();
     storage->texts[lumora::web::kPrefsKey] = stored;
     auto page = Open(storage);
@@ -70,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoded) {
         if (entries.size() != decoded->size()) Fail("the store opened other values than it holds");
         for (const auto& [key, value] : entries)
-            if (!fuzzing::SameValue(decoded->at(key), value)) Fail("the store opened another value");
+            if (!fuzzing::SameValue(decoded->at(key), value))
+                Fail("the store opened another value");
     } else {
         if (!entries.empty()) Fail("a text that is not a store opened with values");
-        if (storage->texts.count(std::string(lumora::web::kPrefsKey) + ".corrupt-1") == 0)
-            Fail("a text that is not a store was not set aside");
     }
+    if ((!read || !read->skipped.empty()) &&
+        storage->texts.count(std::string(lumora::web::kPrefsKey) + ".corrupt-1") == 0)
+        Fail("a text with entries that do not read was not set aside");
 
     fuzzing::WriteAll(*page, writes);
     page->Flush();

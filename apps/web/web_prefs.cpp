@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/log.h"
 #include "engine/saturating.h"
@@ -33,14 +34,26 @@ class WebPrefsBackend : public engine::PrefsBackend {
         }
         const std::optional<std::string> text = _storage->Get(kPrefsKey);
         if (!text) return {};
-        if (std::optional<PrefsMap> values = DecodePrefs(*text)) {
-            _values = *values;
+        const std::optional<DecodedPrefs> decoded = DecodePrefs(*text);
+        if (decoded && decoded->skipped.empty()) {
+            _values = decoded->values;
             return _values;
         }
-        // Not a store of ours: keep it under another key for a look and start afresh.
+        // Not a store of ours, or one with entries that do not read: the text is kept under
+        // another key for a look, and whatever reads of it stays in play.
         std::string aside = Str(kPrefsKey, ".corrupt-1");
         for (int n = 2; _storage->Get(aside); ++n) aside = Str(kPrefsKey, ".corrupt-", n);
-        if (_storage->Set(aside, *text)) {
+        const bool kept = _storage->Set(aside, *text);
+        if (decoded) {
+            for (const std::string& key : decoded->skipped)
+                Log::Warning(Str("prefs: ignoring unreadable value of '", key, "' in ", kPrefsKey));
+            Log::Warning(Str("prefs: ", kPrefsKey, " had ", decoded->skipped.size(),
+                             " unreadable entries; the rest are kept",
+                             kept ? Str(", the whole text is also in ", aside) : std::string()));
+            _values = decoded->values;
+            return _values;
+        }
+        if (kept) {
             _storage->Remove(kPrefsKey);
             Log::Error(Str("prefs: ", kPrefsKey, " is not a preference store; moved it to ", aside,
                            " and started an empty store"));
@@ -109,6 +122,84 @@ std::optional<float> FloatOf(const json& v) {
     return engine::NarrowToFloat(v.get<double>());
 }
 
+// U+FFFF, a noncharacter, stands in for an escaped lone surrogate ("\\ud800" alone, which a
+// script's JSON.stringify writes for a broken string), which the JSON reader refuses for the
+// whole text: the entry holding it is skipped instead. In a text that has one, an entry that
+// held U+FFFF itself goes too; the game never writes either.
+constexpr std::string_view kMark = "\xEF\xBF\xBF";
+
+bool HasMark(std::string_view text) {
+    return text.find(kMark) != std::string_view::npos;
+}
+
+std::optional<unsigned> SurrogateAt(const std::string& text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+    unsigned unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return std::nullopt;
+        unit = unit * 16 + static_cast<unsigned>(digit);
+    }
+    if (unit < 0xD800 || unit > 0xDFFF) return std::nullopt;
+    return unit;
+}
+
+std::string MarkLoneSurrogates(const std::string& text, bool& marked) {
+    marked = false;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        // An escape: a backslash and the character it escapes, kept as they are unless they
+        // begin a surrogate that is not the first of a pair.
+        const std::optional<unsigned> unit = SurrogateAt(text, i);
+        if (!unit) {
+            out += text[i];
+            if (i + 1 < text.size()) out += text[++i];
+            continue;
+        }
+        const std::optional<unsigned> next = SurrogateAt(text, i + 6);
+        if (*unit < 0xDC00 && next && *next >= 0xDC00) {
+            out.append(text, i, 12);
+            i += 11;
+        } else {
+            out += kMark;
+            marked = true;
+            i += 5;
+        }
+    }
+    return out;
+}
+
+// One entry's value; nothing when the entry is not {"int"|"float"|"string": value} of its type.
+std::optional<PrefsValue> DecodeEntry(const json& entry) {
+    if (!entry.is_object() || entry.size() != 1) return std::nullopt;
+    const auto field = entry.begin();
+    const std::string& type = field.key();
+    const json& v = field.value();
+    if (type == "int" && v.is_number_integer()) {
+        // An unsigned number beyond 64 bits reads as a huge one either way.
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX) return std::nullopt;
+        const auto n = v.get<std::int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+        return PrefsValue{static_cast<int>(n)};
+    }
+    if (type == "float" && (v.is_number() || v.is_string() || v.is_null())) {
+        const std::optional<float> f = FloatOf(v);
+        if (!f) return std::nullopt;
+        return PrefsValue{*f};
+    }
+    if (type == "string" && v.is_string()) return PrefsValue{v.get<std::string>()};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string EncodePrefs(const PrefsMap& values) {
@@ -124,30 +215,21 @@ std::string EncodePrefs(const PrefsMap& values) {
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::optional<PrefsMap> DecodePrefs(const std::string& text) {
-    const json in = json::parse(text, nullptr, false);
+std::optional<DecodedPrefs> DecodePrefs(const std::string& text) {
+    bool marked = false;
+    const json in = json::parse(MarkLoneSurrogates(text, marked), nullptr, false);
     if (in.is_discarded() || !in.is_object()) return std::nullopt;
-    PrefsMap values;
+    DecodedPrefs decoded;
     for (const auto& [key, entry] : in.items()) {
-        if (!entry.is_object() || entry.size() != 1) return std::nullopt;
-        const auto field = entry.begin();
-        const std::string& type = field.key();
-        const json& v = field.value();
-        if (type == "int" && v.is_number_integer()) {
-            const auto n = v.get<std::int64_t>();
-            if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-            values.emplace(key, PrefsValue{static_cast<int>(n)});
-        } else if (type == "float" && (v.is_number() || v.is_string() || v.is_null())) {
-            const std::optional<float> f = FloatOf(v);
-            if (!f) return std::nullopt;
-            values.emplace(key, PrefsValue{*f});
-        } else if (type == "string" && v.is_string()) {
-            values.emplace(key, PrefsValue{v.get<std::string>()});
-        } else {
-            return std::nullopt;
+        std::optional<PrefsValue> value = DecodeEntry(entry);
+        const auto* string = value ? std::get_if<std::string>(&*value) : nullptr;
+        if (!value || (marked && (HasMark(key) || (string != nullptr && HasMark(*string))))) {
+            decoded.skipped.push_back(key);
+            continue;
         }
+        decoded.values.emplace(key, std::move(*value));
     }
-    return values;
+    return decoded;
 }
 
 std::unique_ptr<engine::PrefsBackend> MakeWebPrefsBackend(

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/prefs_store.h"
 
@@ -34,8 +35,16 @@ inline constexpr const char* kPrefsKey = "lumora.prefs";
 std::unique_ptr<engine::PrefsBackend> MakeWebPrefsBackend(
     std::shared_ptr<TextStorage> storage, std::function<void(const std::string&)> notice);
 
-// The store's text for a set of values, and back; nullopt for a text that is not a store.
+// A store's text read back: the entries that read, and the keys of those that do not (an int
+// beyond 32 bits, an unknown type, a lone surrogate), which are skipped.
+struct DecodedPrefs {
+    engine::PrefsMap values;
+    std::vector<std::string> skipped;
+};
+
+// The store's text for a set of values, and back; nullopt for a text that is not a store at all
+// (not a JSON object).
 std::string EncodePrefs(const engine::PrefsMap& values);
-std::optional<engine::PrefsMap> DecodePrefs(const std::string& text);
+std::optional<DecodedPrefs> DecodePrefs(const std::string& text);
 
 }  // namespace lumora::web

@@ -78,13 +78,8 @@ TEST(WebPrefs, AStoreThatDoesNotParseIsSetAsideAndTheGameStartsEmpty) {
     const char* broken[] = {
         "not json at all",
         "[1, 2]",
-        "{\"Level\": 3}",
-        "{\"Level\": {\"int\": 1.5}}",
-        "{\"Level\": {\"int\": 4294967296}}",
-        "{\"Level\": {\"int\": 1, \"float\": 2}}",
-        "{\"Level\": {\"bool\": true}}",
         "{\"Level\": {\"int\": 1}",
-        "{\"Level\": {\"float\": \"fast\"}}",
+        "\"Level\"",
     };
     for (const char* text : broken) {
         SCOPED_TRACE(text);
@@ -102,6 +97,42 @@ TEST(WebPrefs, AStoreThatDoesNotParseIsSetAsideAndTheGameStartsEmpty) {
         page->store->SetInt("Level", 2);
         page->store->Flush();
         EXPECT_EQ(Open(storage)->store->GetInt("Level"), 2);
+    }
+}
+
+// One entry that does not read costs that entry only, as a bad row does on the desktop: the
+// rest of the store stays in play, and the text as it was is kept aside for a look.
+TEST(WebPrefs, AnEntryThatDoesNotReadIsSkippedAndTheRestKept) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"a bare number", R"("Bad": 3)"},
+        {"not a whole number", R"("Bad": {"int": 1.5})"},
+        {"an int beyond 32 bits", R"("Bad": {"int": 4294967296})"},
+        {"an int beyond 64 bits", R"("Bad": {"int": 18446744073709551616})"},
+        {"two types", R"("Bad": {"int": 1, "float": 2})"},
+        {"an unknown type", R"("Bad": {"bool": true})"},
+        {"a float that is a word", R"("Bad": {"float": "fast"})"},
+        {"a lone surrogate in the text", R"("Bad": {"string": "a\ud800b"})"},
+        {"a lone low surrogate in the key", R"("B\udc00d": {"string": "x"})"},
+        {"a surrogate pair the wrong way round", R"("Bad": {"string": "\udc00\ud800"})"},
+    };
+    for (const auto& [name, entry] : bad) {
+        SCOPED_TRACE(name);
+        const std::string text = std::string(R"({"Level": {"int": 9}, )") + entry +
+                                 R"(, "Name": {"string": "\ud83d\ude00 \u00e9"}})";
+        auto storage = std::make_shared<MapStorage>();
+        storage->texts[kPrefsKey] = text;
+        auto page = Open(storage);
+        EXPECT_EQ(page->store->GetInt("Level"), 9);
+        EXPECT_EQ(page->store->GetString("Name"), "\xF0\x9F\x98\x80 \xC3\xA9");
+        EXPECT_EQ(page->store->Entries().size(), 2u);
+        EXPECT_EQ(storage->texts["lumora.prefs.corrupt-1"], text);
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "unreadable entries"));
+        page->store->SetInt("Level", 10);
+        page->store->Flush();
+        auto next = Open(storage);
+        EXPECT_EQ(next->store->GetInt("Level"), 10);
+        EXPECT_EQ(next->store->GetString("Name"), "\xF0\x9F\x98\x80 \xC3\xA9");
+        EXPECT_EQ(storage->texts.count("lumora.prefs.corrupt-2"), 0u);
     }
 }
 

@@ -124,6 +124,19 @@ bool PrefsStore::Flush() {
 }
 
 void PrefsStore::MergeSaved(PrefsMap saved) {
+    // A group the file keeps leaves nothing of this run pending: below, its keys take the
+    // file's values, and those the file lacks go.
+    for (const MergeGroup& group : _mergeGroups) {
+        PrefsMap savedPart, playedPart;
+        bool played = false;
+        for (const std::string& key : group.keys) {
+            if (const auto it = saved.find(key); it != saved.end()) savedPart.emplace(*it);
+            if (const auto it = _values.find(key); it != _values.end()) playedPart.emplace(*it);
+            played = played || _pending.contains(key);
+        }
+        if (!played || !group.keepSaved(savedPart, playedPart)) continue;
+        for (const std::string& key : group.keys) _pending.erase(key);
+    }
     for (auto& [key, value] : saved) {
         const auto played = _pending.find(key);
         if (played == _pending.end()) {
@@ -145,6 +158,10 @@ void PrefsStore::MergeSaved(PrefsMap saved) {
 
 void PrefsStore::SetMergeRule(std::string key, MergeRule rule) {
     _mergeRules.insert_or_assign(std::move(key), std::move(rule));
+}
+
+void PrefsStore::SetMergeGroup(std::vector<std::string> keys, GroupRule keepSaved) {
+    _mergeGroups.push_back({std::move(keys), std::move(keepSaved)});
 }
 
 std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() const {

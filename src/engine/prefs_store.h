@@ -84,6 +84,15 @@ class PrefsStore {
     // Without a rule this run's value is kept. (A high score keeps the higher of the two, say.)
     using MergeRule = std::function<PrefsValue(const PrefsValue& saved, const PrefsValue& played)>;
     void SetMergeRule(std::string key, MergeRule rule);
+    // The same for keys that only make sense together (the level in play: its number, board,
+    // clock): when this run wrote any of them, either every one comes from the file, when
+    // `keepSaved(saved, played)` says so, or every one stays this run's. Each map holds the
+    // group's keys as the file and this run have them.
+    using GroupRule = std::function<bool(const PrefsMap& saved, const PrefsMap& played)>;
+    void SetMergeGroup(std::vector<std::string> keys, GroupRule keepSaved);
+    // Whether the saved values could be read when the store opened (or once it reached the file
+    // again since).
+    [[nodiscard]] bool LoadedAll() const { return _loadedAll; }
 
     // Every key and value, sorted by key, for a debug dump.
     std::vector<std::pair<std::string, PrefsValue>> Entries() const;
@@ -104,6 +113,11 @@ class PrefsStore {
     bool _saving = true;
     bool _stoppedSaving = false;
     std::map<std::string, MergeRule, std::less<>> _mergeRules;
+    struct MergeGroup {
+        std::vector<std::string> keys;
+        GroupRule keepSaved;
+    };
+    std::vector<MergeGroup> _mergeGroups;
     // The latest state of every key touched since the last successful flush.
     std::map<std::string, std::optional<PrefsValue>, std::less<>> _pending;
 };

@@ -111,6 +111,7 @@ void ManagerController::OnCreate() {
                     kGameTimings.IdleEvery);
 
     KeepHighScoreOnMerge();
+    KeepTheFurtherLevelOnMerge(Prefs(), [this](int level) { _keptLevel = level; });
     HighScore = GetHighScore();
     SetScore(GetScore());
 }

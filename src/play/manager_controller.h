@@ -241,6 +241,8 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
   private:
     // Tells the store how to settle the high score when it merges a file it could not read.
     static void KeepHighScoreOnMerge();
+    // Whether a level kept from before this run still stands: the level in play is not past it.
+    bool SavedLevelIsKept();
     void HandlePress();
     void ResolveMatch();
     // Scores a match against the window and reopens it.
@@ -316,6 +318,9 @@ class ManagerController : public PersistentSingleton<ManagerController>, public 
     const CharaterSpritesList* _levelArt = nullptr;
     // What the last SaveData wrote, while the store still holds it.
     std::optional<SavedGame> _lastSaved;
+    // A level the store kept from before this run, which could not read it at the start: this
+    // run's levels up to it are not saved over it.
+    std::optional<int> _keptLevel;
     // A level is running: set by a new board, a restore, the continue and resume handlers and a
     // revive; cleared by a win, a time-up, a loss and the way home. The game plays only while
     // the overlay is closed as well (IsPlaying).

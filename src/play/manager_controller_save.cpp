@@ -61,15 +61,20 @@ SavedGame ManagerController::CurrentGame() const {
 
 void ManagerController::SaveData() {
     SavedGame game = CurrentGame();
-    WriteSavedGame(Prefs(), game);
+    if (!SavedLevelIsKept()) WriteSavedGame(Prefs(), game);
     _lastSaved = std::move(game);
     SaveHighScore();
     SaveScore();
 }
 
 void ManagerController::ClearData() {
-    Prefs().SetString(SavedGameKeys::kMatrix, "");
+    if (!SavedLevelIsKept()) Prefs().SetString(SavedGameKeys::kMatrix, "");
     _lastSaved.reset();
+}
+
+bool ManagerController::SavedLevelIsKept() {
+    if (_keptLevel && _level > *_keptLevel) _keptLevel.reset();
+    return _keptLevel.has_value();
 }
 
 void ManagerController::SaveLevelInPlay() {
@@ -82,6 +87,12 @@ void ManagerController::SaveLevelInPlay() {
 
 void ManagerController::SaveWonLevel() {
     SaveData();
+    if (_keptLevel && NextLevelIndex(_level) <= *_keptLevel) {
+        // The level won is not past the one kept: that stays the one to continue.
+        Prefs().Flush();
+        return;
+    }
+    _keptLevel.reset();
     Prefs().SetInt(SavedGameKeys::kCurLevel, NextLevelIndex(_level));
     ClearData();
     // A crash before the next pause must not bring the won board back.

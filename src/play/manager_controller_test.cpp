@@ -968,6 +968,47 @@ TEST_F(ManagerControllerTest, AHighScoreTheStoreCouldNotReadIsNeverLowered) {
     EXPECT_EQ(ManagerController::HighScore, 5000);
 }
 
+// A store that could not be read at the start does not offer the saved level, and says it is
+// kept: once the store can be read and written again, the saved level and its board stay,
+// unless this run played a level past it.
+TEST_F(ManagerControllerTest, ALevelTheStoreCouldNotReadIsKeptUnlessPlayedPast) {
+    const struct {
+        int saved;
+        int played;
+        bool savedKept;
+    } cases[] = {{5, 2, true}, {2, 2, true}, {1, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "saved " << c.saved << ", played " << c.played);
+        auto d = std::make_shared<engine::FaultyDisk>();
+        d->disk.values["curLevel"] = engine::PrefsValue(std::in_place_type<int>, c.saved);
+        d->disk.values["matrix"] = engine::PrefsValue(std::in_place_type<std::string>, "kept");
+        d->disk.values["curTime"] = engine::PrefsValue(std::in_place_type<float>, 12.5f);
+        d->readable = d->writable = false;
+        App app(std::make_unique<engine::FaultyBackend>(d));
+        app.run->Seconds(1.0f);
+        auto* notice = dynamic_cast<ConfirmPopup*>(BasePopup::CurrentPopup());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->textMessage->GetText().find("it is kept"), std::string::npos)
+            << notice->textMessage->GetText();
+        notice->buttonYes->Click();
+        app.run->Seconds(0.5f);
+        StartLevel(app, c.played);
+        MatchAPair(app);
+        app.run->Seconds(1.0f);
+        app.engine->NotifyPause(true);
+
+        d->readable = d->writable = true;
+        app.engine->NotifyPause(false);
+        app.engine->NotifyPause(true);
+        EXPECT_FALSE(app.Prefs().HasUnflushedChanges());
+        const engine::PrefsMap& kept = d->disk.values;
+        EXPECT_EQ(std::get<int>(kept.at("curLevel")), c.savedKept ? c.saved : c.played);
+        EXPECT_EQ(std::get<std::string>(kept.at("matrix")) == "kept", c.savedKept);
+        EXPECT_EQ(std::get<float>(kept.at("curTime")) == 12.5f, c.savedKept);
+        EXPECT_EQ(kept.contains("nrow"), !c.savedKept);  // a key of the level played
+    }
+}
+
 // Two last matches made within the wait before the win test: one win, one finish sound, one
 // complete overlay.
 TEST_F(ManagerControllerTest, TwoLastMatchesCompleteTheLevelOnce) {

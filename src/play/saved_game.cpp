@@ -44,6 +44,25 @@ void WriteSavedGame(engine::PrefsStore& prefs, const SavedGame& game) {
     prefs.SetString(Keys::kMatrix, game.Matrix);
 }
 
+void KeepTheFurtherLevelOnMerge(engine::PrefsStore& prefs, std::function<void(int level)> kept) {
+    prefs.SetMergeGroup(
+        {Keys::kMatrix, Keys::kCurLevel, Keys::kNumRow, Keys::kNumColl, Keys::kCurTime,
+         Keys::kMaxTime, Keys::kNumSearch, Keys::kNumRandom, Keys::kArtSet, Keys::kPlayTime},
+        [kept = std::move(kept)](const engine::PrefsMap& saved, const engine::PrefsMap& played) {
+            const auto level = [](const engine::PrefsMap& keys) -> std::optional<int> {
+                const auto it = keys.find(Keys::kCurLevel);
+                if (it == keys.end() || !std::holds_alternative<int>(it->second))
+                    return std::nullopt;
+                return std::get<int>(it->second);
+            };
+            const std::optional<int> stored = level(saved);
+            const std::optional<int> reached = level(played);
+            if (!stored || (reached && *reached > *stored)) return false;
+            if (kept) kept(*stored);
+            return true;
+        });
+}
+
 StagedGame StageSavedGame(const SavedGame& game, int typeCount) {
     using engine::Str;
     StagedGame staged;

@@ -10,6 +10,7 @@
 //     if (!staged.Ok()) Log::Error(staged.Error); else ...build from *staged.Game...
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,11 @@ struct SavedGame {
 [[nodiscard]] SavedGame ReadSavedGame(const engine::PrefsStore& prefs, int currentLevel);
 // Writes every key (the art set only when there is one).
 void WriteSavedGame(engine::PrefsStore& prefs, const SavedGame& game);
+// When the store reaches again a file it could not read at the start, the level kept there
+// stays (this run, not having seen it, began at level 1) unless this run played past it: the
+// saved level's keys are settled together, the higher level's all kept. `kept` is told the
+// level when the file's is the one kept.
+void KeepTheFurtherLevelOnMerge(engine::PrefsStore& prefs, std::function<void(int level)> kept);
 
 // A saved game that passed every check, with its board decoded.
 struct CheckedGame {

@@ -14,8 +14,10 @@ void PopupNotices::OnCreate() {
 void PopupNotices::OnUpdate() {
     // The store can stop saving before any screen exists (at start-up) or in the middle of a
     // level, so it is asked here, where a notice can be shown, rather than telling anyone.
-    if (GetEngine().Prefs().TakeStoppedSaving())
-        ShowNotice("Notice", std::string(kCannotSaveMessage), "OK");
+    engine::PrefsStore& prefs = GetEngine().Prefs();
+    if (prefs.TakeStoppedSaving())
+        ShowNotice("Notice",
+                   std::string(prefs.LoadedAll() ? kCannotSaveMessage : kCannotReadMessage), "OK");
 }
 
 void PopupNotices::OnDestroy() {

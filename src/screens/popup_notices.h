@@ -14,6 +14,12 @@ namespace lumora {
 
 inline constexpr std::string_view kCannotSaveMessage =
     "Your progress cannot be saved right now; the game will keep trying.";
+// When the saved game could not even be read: it is not lost, and a level played now replaces
+// it only if it goes further.
+inline constexpr std::string_view kCannotReadMessage =
+    "Your saved game cannot be read right now, so it cannot be continued; it is kept, and a "
+    "level you play now replaces it only if it goes further. The game will keep trying to "
+    "save.";
 
 class PopupNotices : public engine::Component, public NoticeBoard {
   public:
