@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/saturating.h"
 
 namespace lumora::web {
@@ -32,6 +33,7 @@ class WebPrefsBackend : public engine::PrefsBackend {
             GoMemoryOnly("storage is unavailable");
             return {};
         }
+        TakeTheStoreOver();
         const std::optional<std::string> text = _storage->Get(kPrefsKey);
         if (!text) return {};
         const std::optional<DecodedPrefs> decoded = DecodePrefs(*text);
@@ -66,6 +68,7 @@ class WebPrefsBackend : public engine::PrefsBackend {
     }
 
     bool Commit(const std::vector<engine::PrefsChange>& changes) override {
+        if (TakenOverElsewhere()) return false;
         PrefsMap next = _values;
         for (const engine::PrefsChange& change : changes) {
             if (change.value)
@@ -86,6 +89,30 @@ class WebPrefsBackend : public engine::PrefsBackend {
     }
 
   private:
+    // A page opening the store takes it over: its generation is one past the stored one.
+    void TakeTheStoreOver() {
+        if (_generation > 0) return;
+        _generation = StoredGeneration() + 1;
+        if (!_storage->Set(kGenerationKey, std::to_string(_generation)))
+            Log::Warning("prefs: the page cannot mark the store as its own");
+    }
+    // Whether a page opened since this one has taken the store over: this page then writes
+    // nothing more, so that it never puts an older game over the newer page's.
+    bool TakenOverElsewhere() {
+        if (_generation == 0 || StoredGeneration() <= _generation) return false;
+        if (!_overtaken)
+            Log::Warning(
+                "prefs: the game was opened in another page, which keeps the store now; "
+                "this page saves nothing more");
+        _overtaken = true;
+        return true;
+    }
+    long long StoredGeneration() {
+        const std::optional<std::string> text = _storage->Get(kGenerationKey);
+        const std::optional<long long> n = text ? engine::ParseInt<long long>(*text) : std::nullopt;
+        return n && *n > 0 ? *n : 0;
+    }
+
     void GoMemoryOnly(const char* why) {
         _memoryOnly = true;
         Log::Warning(Str("prefs: ", why, "; preferences are kept in memory for this session"));
@@ -98,6 +125,8 @@ class WebPrefsBackend : public engine::PrefsBackend {
     PrefsMap _values;
     bool _memoryOnly = false;
     bool _noticeGiven = false;
+    long long _generation = 0;  // 0 until the store is opened
+    bool _overtaken = false;
 };
 
 // JSON numbers cannot be infinite or NaN, so those are written as texts.

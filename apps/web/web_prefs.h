@@ -29,6 +29,10 @@ class TextStorage {
 
 // The key the store lives under.
 inline constexpr const char* kPrefsKey = "lumora.prefs";
+// The store's generation: each page that opens the store writes one more than it finds, and
+// before each write a page checks that no later page has opened it since. Two tabs of the game
+// then never write over each other: the newer one keeps the store.
+inline constexpr const char* kGenerationKey = "lumora.prefs.generation";
 
 // `notice` is called once, with the text to show the player, the first time the store has to
 // keep its values in memory only.

@@ -136,6 +136,29 @@ TEST(WebPrefs, AnEntryThatDoesNotReadIsSkippedAndTheRestKept) {
     }
 }
 
+// Two pages of the game on one storage (two tabs): once the later one has opened the store,
+// the earlier one writes nothing more, so closing it never puts its older game back.
+TEST(WebPrefs, APageOpenedLaterKeepsTheStoreAndTheEarlierWritesNoMore) {
+    auto storage = std::make_shared<MapStorage>();
+    auto earlier = Open(storage);
+    earlier->store->SetInt("curLevel", 1);
+    EXPECT_TRUE(earlier->store->Flush());
+
+    auto later = Open(storage);
+    EXPECT_EQ(later->store->GetInt("curLevel"), 1);
+    later->store->SetInt("curLevel", 4);
+    later->store->SetInt("HighScore", 900);
+    EXPECT_TRUE(later->store->Flush());
+
+    earlier->store->SetInt("curLevel", 2);
+    earlier->store->SetInt("HighScore", 100);
+    EXPECT_FALSE(earlier->store->Flush());
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "opened in another page"));
+    auto next = Open(storage);
+    EXPECT_EQ(next->store->GetInt("curLevel"), 4);
+    EXPECT_EQ(next->store->GetInt("HighScore"), 900);
+}
+
 TEST(WebPrefs, WithoutStorageTheSessionPlaysInMemoryAfterOneNotice) {
     auto storage = std::make_shared<MapStorage>();
     storage->available = false;

@@ -576,6 +576,51 @@ function notice(text) {
   noticeTimer = setTimeout(() => { noticeBox.style.display = "none"; }, 8000);
 }
 
+// --- One tab plays ---
+
+// The store has one writer: the tab that holds the lock "lumora.game". A tab opened while
+// another plays says so and offers to play here; that takes the lock over (the other tab stops
+// and says so in turn) and starts from what is stored. Besides the lock, the store's generation
+// number (web_prefs.h) keeps a tab that has not yet seen it lose the lock from writing over a
+// newer tab's store.
+const elsewhere = document.getElementById("elsewhere");
+const TAKE_OVER = "lumora.take-over";
+let stopPlaying = null;
+
+document.getElementById("play-here").addEventListener("click", () => {
+  try { sessionStorage.setItem(TAKE_OVER, "1"); } catch (e) { /* the reload asks again */ }
+  location.reload();
+});
+
+function takenOver() {
+  if (stopPlaying) stopPlaying();
+  elsewhere.style.display = "flex";
+}
+
+// Resolves once this tab holds the lock. While another tab plays, this one says so, with the
+// "play here" button, and starts by itself should the other tab close.
+function takeTheGame() {
+  if (!navigator.locks) return Promise.resolve();
+  let steal = false;
+  try {
+    steal = sessionStorage.getItem(TAKE_OVER) === "1";
+    sessionStorage.removeItem(TAKE_OVER);
+  } catch (e) {
+    steal = false;
+  }
+  return new Promise((resolve) => {
+    // A moment's grace: a reload's lock goes with the page it replaces.
+    const waiting = setTimeout(() => { elsewhere.style.display = "flex"; }, 500);
+    navigator.locks.request("lumora.game", steal ? { steal: true } : {}, () => {
+      clearTimeout(waiting);
+      elsewhere.style.display = "none";
+      resolve();
+      // Held while the page lives, unless another tab takes it over.
+      return new Promise(() => {});
+    }).catch(takenOver);
+  });
+}
+
 // --- Start ---
 
 // ?seed=N deals a given game; ?level=N opens that level once the home page is drawn.
@@ -585,6 +630,7 @@ function numberFromPage(name) {
 }
 
 async function start() {
+  await takeTheGame();
   const [program, assetsText] = await Promise.all([
     LumoraModule({ lumoraGfx: gfx, lumoraLog: log, lumoraNotice: notice, lumoraStorage: storage,
       lumoraSound: sound, lumoraIntents: intents, lumoraFetch: fetchBytes }),
@@ -729,8 +775,11 @@ async function start() {
   for (const type of ["touchstart", "touchmove", "gesturestart", "dblclick", "contextmenu"])
     canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
 
+  // Set once another tab has taken the game over: this one neither draws nor plays again.
+  let stopped = false;
   // Going out of sight pauses and saves; pagehide comes when the tab closes or navigates.
   const visible = (yes) => {
+    if (stopped && yes) return;
     program._lumora_visibility(yes ? 1 : 0);
     sound.setVisible(yes);
     wake();
@@ -738,6 +787,10 @@ async function start() {
   document.addEventListener("visibilitychange", () => visible(document.visibilityState === "visible"));
   window.addEventListener("pagehide", () => visible(false));
   window.addEventListener("pageshow", (e) => { if (e.persisted) visible(true); });
+  stopPlaying = () => {
+    stopped = true;
+    visible(false);
+  };
 
   const hook = {
     frames: 0,
@@ -786,6 +839,7 @@ async function start() {
   let last = performance.now();
   function frame(now) {
     framePending = false;
+    if (stopped) return;
     const seconds = (now - last) / 1000;
     last = now;
     const began = performance.now();

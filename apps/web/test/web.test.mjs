@@ -181,6 +181,39 @@ test("a store that does not parse is set aside and the game starts afresh", asyn
   await context.close();
 });
 
+// One store, one writer: a second tab of the game says the game is open elsewhere; playing
+// there takes it over, and the first tab, hidden or closed later, leaves the store as the
+// second one saved it.
+test("two tabs: the second plays once taken over and the first never writes over it", async () => {
+  const { context, page: first, errors } = await phonePage();
+  await open(first, `${server.url}?seed=3&ads=off`);
+  await tapButton(first, "ButtonHomePlayClick");
+  await until(first, (s) => s.page === "game", "a level in the first tab");
+
+  const second = await context.newPage();
+  await second.goto(`${server.url}?seed=4&ads=off&level=3`);
+  await second.waitForSelector("#elsewhere", { state: "visible" });
+  assert.match(await second.textContent("#elsewhere"), /open in another tab/);
+  assert.equal(await second.evaluate(() => window.lumora), undefined);
+
+  await second.click("#play-here");
+  await second.waitForFunction(() => window.lumora && window.lumora.firstFrameMs !== null, null,
+    { timeout: 20000 });
+  const played = await until(second, (s) => s.page === "game" && s.level === 2, "level 3 here");
+  await first.waitForSelector("#elsewhere", { state: "visible" });
+  // The second tab saves its level (hidden, as when the player switches away).
+  await second.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+  const stored = () => second.evaluate(() => JSON.parse(localStorage.getItem("lumora.prefs")));
+  assert.equal((await stored()).curLevel.int, played.level);
+
+  // The first tab hidden, then closed: its level in play goes nowhere.
+  await first.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+  await first.close({ runBeforeUnload: true });
+  assert.equal((await stored()).curLevel.int, played.level);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("after one visit the game starts and plays offline", async () => {
   const { context, page, errors } = await phonePage();
   const missing = [];
