@@ -171,7 +171,7 @@ TEST_F(DriverTest, PlaysALevelToAWinByTaps) {
     EXPECT_EQ(state.at("overlay"), "Complete");
     EXPECT_GT(state.at("score").get<int>(), 0);
     const json prefs = Run("prefs").at("prefs");
-    EXPECT_EQ(prefs.at("curLevel"), 1);  // the level to continue is the next one
+    EXPECT_EQ(prefs.at("curLevel"), 0);  // the won level, with no board
     EXPECT_EQ(prefs.at("matrix"), "");
     const json sounds = Run("sounds").at("sounds");
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "good"), sounds.end());

@@ -86,14 +86,10 @@ void ManagerController::SaveLevelInPlay() {
 }
 
 void ManagerController::SaveWonLevel() {
+    // A win at the level kept from an unreadable start, or past it, is progress of its own: the
+    // kept level gives way to it.
+    if (_keptLevel && _level >= *_keptLevel) _keptLevel.reset();
     SaveData();
-    if (_keptLevel && NextLevelIndex(_level) <= *_keptLevel) {
-        // The level won is not past the one kept: that stays the one to continue.
-        Prefs().Flush();
-        return;
-    }
-    _keptLevel.reset();
-    Prefs().SetInt(SavedGameKeys::kCurLevel, NextLevelIndex(_level));
     ClearData();
     // A crash before the next pause must not bring the won board back.
     Prefs().Flush();

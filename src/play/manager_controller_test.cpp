@@ -198,8 +198,8 @@ TEST_F(ManagerControllerTest, WinningALevelSavesItAndClearsTheBoard) {
     EXPECT_EQ(app.mc->NumItem, 0);
     EXPECT_STREQ(app.Overlay(), "Complete");
     EXPECT_FALSE(app.mc->IsPlay);
-    // The level to continue is the next one.
-    EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 1);
+    // The won level, with no board: Continue deals it anew, Next goes on to the one after it.
+    EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 0);
     EXPECT_EQ(app.Prefs().GetString("matrix", "x"), "");
     EXPECT_GT(ManagerController::Score(), 0);
 
@@ -628,7 +628,7 @@ TEST_F(ManagerControllerTest, AClearedBoardIsWonWhenTheLimitPassesBeforeTheWinTe
         EXPECT_EQ(mc.numberRevive, 0);
         EXPECT_EQ(mc.Level(), 3);
         EXPECT_GT(ManagerController::Score(), 0);
-        EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 4);
+        EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 3);
         EXPECT_EQ(app.Prefs().GetString("matrix", "x"), "");
         const std::vector<std::string> sounds = app.TakeSounds();
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "gameover"), 0);
@@ -638,9 +638,9 @@ TEST_F(ManagerControllerTest, AClearedBoardIsWonWhenTheLimitPassesBeforeTheWinTe
     }
 }
 
-// Leaving between the last match and the win test keeps the win: it is reported once, the store
-// holds the next level without a board, and continuing deals that level. The panel follows
-// unless the player went home.
+// Leaving between the last match and the win test keeps the win: it is reported once, and the
+// store holds the won level without a board, as after any win, so continuing deals it anew. The
+// panel follows unless the player went home.
 TEST_F(ManagerControllerTest, LeavingBeforeTheWinTestKeepsTheWin) {
     struct Way {
         const char* what;
@@ -676,13 +676,13 @@ TEST_F(ManagerControllerTest, LeavingBeforeTheWinTestKeepsTheWin) {
             ASSERT_EQ(ends.size(), 1u);
             EXPECT_EQ(ends[0].level, 3);
             EXPECT_EQ(ends[0].result, "win");
-            EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 4);
+            EXPECT_EQ(app.Prefs().GetInt("curLevel", -1), 3);
             EXPECT_EQ(DiskText(*store, "matrix"), "");
             EXPECT_STREQ(app.Overlay(), c.overlay);
         }
         App again(store);
         ContinueSaved(again);
-        EXPECT_EQ(again.mc->Level(), 4);
+        EXPECT_EQ(again.mc->Level(), 3);
         EXPECT_EQ(again.mc->NumItem, 36);
         EXPECT_TRUE(again.mc->IsPlaying());
         EXPECT_TRUE(TakeLevelEnds(again).empty());
