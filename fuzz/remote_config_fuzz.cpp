@@ -58,7 +58,7 @@ void BuildTables(const platform::RemoteConfigSource& source) {
     for (const auto& [name, set] : tables) {
         const std::optional<std::string> text = source.GetString(name);
         Context::TableMembers members;
-        if (text && lumora::ParseTableText(name, *text, members)) set(members);
+        if (text && lumora::ParseTableText(*text, members)) set(members);
     }
     for (int level : {-1, 0, 1, 5, 6, 17, 99, 1 << 30}) {
         const lumora::LevelDims dims =
