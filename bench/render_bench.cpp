@@ -202,7 +202,8 @@ void WorstFrames(benchmark::State& state, Lead lead, Moment moment, int frames) 
             // The game's first frame starts decoding every picture on a thread of its own,
             // done 150-165 ms later on a core to spare: well within the second or more a
             // player spends on the page before. Pinned to one core, the thread would share
-            // it with the lead's frames and the frames measured, so it is finished first.
+            // it with the frames leading up to the moment and the frames measured, so it is
+            // finished first.
             game.WorstOf(1);
             game.renderer->FinishPrefetch();
             const bool led = lead(game);

@@ -129,8 +129,8 @@ class AudioSource : public Component {
     bool _playingLoop = false;  // the loop flag the current clip was started with
     double _startedAt = 0;
     double _playingLength = 0;
-    // Whether the backend got a sound from this source since its last Stop; a source switched
-    // off or destroyed then stops, so the backend never keeps a source that is gone.
+    // Whether the backend got a sound from this source since it was last stopped; a source
+    // switched off or destroyed then stops, so the backend never keeps a source that is gone.
     bool _backendHolds = false;
 };
 
