@@ -134,6 +134,8 @@ engine::Routine PromotionView::IEGetIconFromCache(std::string id) {
         promotion::CachePath(DataFolderOf(GetEngine()), _aspects.cacheFolder, id);
     if (!path) co_return;
     engine::Log::Info("file:///" + *path);
+    // The check runs on a worker thread: work still pending until its answer is in.
+    const engine::BackgroundWork::Ticket work = GetEngine().Background().Begin("picture-check");
     platform::ImageCheck checked;
     if (auto bytes = promotion::ReadCacheFile(*path, checked.error)) {
         platform::PlatformServices* services = platform::FindServices(GetEngine());

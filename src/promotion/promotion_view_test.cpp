@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/button.h"
@@ -14,6 +19,7 @@
 #include "engine/raw_image.h"
 #include "engine/scene_object.h"
 #include "engine/text.h"
+#include "platform/image_decoder.h"
 #include "platform/scripted_remote_config.h"
 #include "play/manager_controller.h"
 #include "promotion/app_promotion_controller.h"
@@ -255,6 +261,44 @@ TEST_F(PromotionViewTest, ADownloadedPictureIsCachedAsItCameAndReadFromTheCacheN
     EXPECT_EQ(rig.p.downloads->Requests().size(), 1u);
     EXPECT_TRUE(engine::Log::Contains("file:///" + rig.PicturePath("a")));
     EXPECT_TRUE(engine::Log::Contains("file Path :" + rig.PicturePath("a")));
+}
+
+// A checker that answers only when told, as one on a worker thread answers later.
+class HeldChecker : public platform::ScriptedImageDecoder {
+  public:
+    void CheckLater(std::vector<std::uint8_t> bytes, CheckDone done) override {
+        _held.emplace_back(std::move(bytes), std::move(done));
+    }
+    void Answer() {
+        for (auto& [bytes, done] : std::exchange(_held, {}))
+            ScriptedImageDecoder::CheckLater(std::move(bytes), std::move(done));
+    }
+
+  private:
+    std::vector<std::pair<std::vector<std::uint8_t>, CheckDone>> _held;
+};
+
+TEST_F(PromotionViewTest, ACachedPictureIsPendingWorkUntilItsCheckAnswers) {
+    Catalogue() = {Record("a", 1)};
+    ServePictures({"a"});
+    ViewParts<PanelPromotion> popup(rig.e, "PanelPromotion");
+    popup.holder->SetActive(true);
+    rig.Frames(2);
+    ASSERT_EQ(ReadBytes(rig.PicturePath("a")), Png(64, 64, "full-a"));
+    popup.holder->SetActive(false);
+
+    // The next visit reads the picture from the cache and checks it again.
+    auto checker = std::make_unique<HeldChecker>();
+    HeldChecker& held = *checker;
+    rig.p.services.imageDecoder = std::move(checker);
+    popup.holder->SetActive(true);
+    rig.Frames(2);
+    EXPECT_EQ(rig.e.PendingWork(), std::vector<std::string>{"picture-check"});
+    held.Answer();
+    rig.Frames(2);
+    EXPECT_EQ(rig.e.PendingWork(), std::vector<std::string>{});
+    EXPECT_TRUE(popup.button->ActiveSelf());
+    EXPECT_EQ(rig.p.downloads->Requests().size(), 1u);
 }
 
 TEST_F(PromotionViewTest, ADamagedCacheFileIsDeletedAndFetchedAgain) {
